@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+class CCatalog;
+class CCassette;
+class CSettings;
+class CCassetteDlg;
+class QTableView;
+class QPushButton;
+class CCassetteRowModel;
+
+// The "Kazety" tab: the cassette list (control 1006), a read-only detail pane and four icon buttons.
+// Every committed change is reported to the frame with KL_KAZ_CHANGED.
+class CCassettePanel : public QWidget {
+    Q_OBJECT
+public:
+    CCassettePanel();
+    ~CCassettePanel() override;
+
+    void setCatalog(CCatalog* catalog);
+    // Creates the panel (control 108) under the parent; messages and the find command go to frame.
+    bool createWindow(QWidget* parent, QObject* frame);
+    void fillAll();
+    void onNewCassette();
+    void onChangeCassette();
+    void onDeleteCassette();
+    void selectCassette(CCassette* cassette);
+    int findCassetteRow(const CCassette* cassette) const;
+    std::vector<CCassette*> getSelectedCassettes() const;
+    int findFilm(const char* text, int matchOptions, bool fromStart);
+    void sortByColumn(int column);
+
+    QTableView* listCtrl() const { return list; }
+    CCassetteDlg* detail() const { return detailPane; }
+
+    CSettings* settings = nullptr;
+
+Q_SIGNALS:
+    void findRequested(); // the find button: command 40016 for the frame
+
+private:
+    CCatalog* catalog = nullptr;
+    QObject* frame = nullptr;
+    QTableView* list = nullptr;
+    CCassetteRowModel* model = nullptr;
+    CCassetteDlg* detailPane = nullptr;
+};

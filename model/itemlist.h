@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+
+// An owning doubly linked list with a cursor. Every item is a heap copy made by append; a pointer to an
+// item stays valid until that item is removed. The cursor makes a loop over getAt(0), getAt(1), ... cost
+// one step an item, so getAt moves it and is not a read-only operation.
+template <typename T> class CItemList {
+public:
+    struct ItemNode {
+        T* item = nullptr;
+        ItemNode* prevNode = nullptr;
+        ItemNode* nextNode = nullptr;
+    };
+
+    CItemList() = default;
+    CItemList(const CItemList&) = delete; // records copy their lists item by item
+    CItemList& operator=(const CItemList&) = delete;
+    ~CItemList() { clear(); }
+
+    T* append(const T& source) {
+        auto* node = new ItemNode;
+        node->item = new T(source);
+        node->prevNode = last;
+        if (last != nullptr)
+            last->nextNode = node;
+        last = node;
+        if (first == nullptr)
+            first = node;
+        ++itemCount;
+        cursorIndex = itemCount - 1;
+        cursorNode = node;
+        return node->item;
+    }
+
+    T* getAt(int index) {
+        if (index < 0 || index >= itemCount)
+            return cursorNode != nullptr ? cursorNode->item : nullptr;
+        moveCursorTo(index);
+        return cursorNode->item;
+    }
+
+    void removeAt(int index) {
+        if (index < 0 || index >= itemCount)
+            return;
+        moveCursorTo(index);
+        ItemNode* node = cursorNode;
+        if (node->prevNode != nullptr)
+            node->prevNode->nextNode = node->nextNode;
+        else
+            first = node->nextNode;
+        if (node->nextNode != nullptr)
+            node->nextNode->prevNode = node->prevNode;
+        else
+            last = node->prevNode;
+        delete node->item;
+        delete node;
+        --itemCount;
+        if (itemCount == 0) {
+            cursorIndex = -1;
+            cursorNode = nullptr;
+        } else {
+            cursorIndex = 0;
+            cursorNode = first;
+        }
+    }
+
+    // The index of that very object, or -1; compares pointers, never contents.
+    int indexOf(const T* item) const {
+        int index = 0;
+        for (const ItemNode* node = first; node != nullptr; node = node->nextNode, ++index)
+            if (node->item == item)
+                return index;
+        return -1;
+    }
+
+    T* stepForward() {
+        if (cursorNode == nullptr)
+            return nullptr;
+        if (cursorNode->nextNode != nullptr) {
+            ++cursorIndex;
+            cursorNode = cursorNode->nextNode;
+        }
+        return cursorNode->item;
+    }
+
+    T* stepBack() {
+        if (cursorNode == nullptr)
+            return nullptr;
+        if (cursorNode->prevNode != nullptr) {
+            --cursorIndex;
+            cursorNode = cursorNode->prevNode;
+        }
+        return cursorNode->item;
+    }
+
+    void clear() {
+        ItemNode* node = first;
+        while (node != nullptr) {
+            ItemNode* next = node->nextNode;
+            delete node->item;
+            delete node;
+            node = next;
+        }
+        itemCount = 0;
+        cursorIndex = -1;
+        cursorNode = first = last = nullptr;
+    }
+
+    int32_t itemCount = 0;
+    int32_t cursorIndex = -1;
+    ItemNode* cursorNode = nullptr;
+    ItemNode* first = nullptr;
+    ItemNode* last = nullptr;
+
+private:
+    void moveCursorTo(int index) {
+        while (cursorIndex != index) {
+            if (cursorIndex < index) {
+                ++cursorIndex;
+                cursorNode = cursorNode->nextNode;
+            } else {
+                --cursorIndex;
+                cursorNode = cursorNode->prevNode;
+            }
+        }
+    }
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// A growable, NUL-terminated byte string in code page 1250. Buffers are always allocated at exactly the
+// size needed, to keep many short texts small. Empty means size < 2: a constructed or cleared text has
+// size 0, a text assigned "" has size 1.
+class CText {
+public:
+    CText();
+    CText(int minCapacity, bool keepBuffer);
+    CText(const CText& source, int minCapacity, bool keepBuffer);
+    explicit CText(const char* text);
+    CText(const CText& other);
+    CText& operator=(const CText& other);
+    ~CText();
+
+    CText& assign(const char* text);
+    CText& append(const char* text);
+    void clear();
+    CText& erase(int from, int to);
+    bool isEmpty() const { return size < 2; }
+
+    // The stored form: the bytes and one 0x00, no length prefix.
+    bool write(FILE* file) const;
+    // Reads the stored form into an empty text; false when the end of the file was met.
+    bool read(FILE* file);
+
+    const char* data() const { return chars; }
+    int length() const;
+
+    int32_t size = 0;
+    char* chars = nullptr;
+    int32_t keepBuffer = 0;
+    int32_t minCapacity = 0;
+    int32_t capacity = 0;
+
+private:
+    void reallocate(int newCapacity);
+};
+
+bool operator==(const CText& a, const CText& b);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "model/text.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The one crossing between record texts (code page 1250) and Qt. All 256 byte values map to Unicode and
+// back unchanged (undefined bytes map to U+0080 + n); a character code page 1250 cannot hold becomes '?'.
+QString fromCp1250(const char* bytes);
+QString fromCp1250(const CText& text);
+QByteArray toCp1250(const QString& text);
+void assignCp1250(CText& target, const QString& text);

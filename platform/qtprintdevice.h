@@ -1,0 +1,36 @@
+#pragma once
+
+#include "output/printdevice.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPagedPaintDevice>
+#include <memory>
+
+// Paints the layouts on a printer or a PDF writer: MM_LOMETRIC units, fonts from LogFontA, text placed by
+// the top of its character cell.
+class QtPrintDevice : public PrintDevice {
+public:
+    explicit QtPrintDevice(QPagedPaintDevice* device);
+    ~QtPrintDevice() override;
+
+    bool startDoc(const char* name) override;
+    bool startPage() override;
+    bool endPage() override;
+    bool endDoc() override;
+    int pageHeightMm() const override;
+    void selectFont(const LogFontA& font) override;
+    void textOut(int x, int y, const char* text) override;
+    Size textExtent(const char* text) override;
+    void roundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) override;
+
+    // The font that selectFont makes of a LogFontA, at 0.1 mm per unit.
+    static QFont fontFor(const LogFontA& font);
+
+private:
+    QPagedPaintDevice* device;
+    std::unique_ptr<QPainter> painter;
+    LogFontA currentFont;
+    bool pageOpen = false;
+    bool pageStarted = false;
+};

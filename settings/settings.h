@@ -1,0 +1,69 @@
+#pragma once
+
+#include "model/itemlist.h"
+#include "model/text.h"
+#include "settings/exportformat.h"
+#include "settings/printcolumn.h"
+
+#include <cstdint>
+
+// The directory current when the program started; "ralo.ini" lives there whatever folder dialogs move to.
+extern CText startupDirectory;
+
+// What the last load found.
+enum class SettingsStatus {
+    Ok,
+    Missing,        // the file could not be opened
+    UnknownVersion, // a version other than 0, 1, 2: nothing was read and the file must be left alone
+};
+
+// Every user preference; kept in the binary file startupDirectory + "/ralo.ini", written as version 2.
+class CSettings {
+public:
+    enum class FirstRun { SaveDefaults, DoNotWrite };
+
+    // Fills startupDirectory when empty and loads the file. Without a file the defaults are applied and,
+    // unless told not to (ralo-cli), written at once. An unknown version gives the defaults in memory and
+    // leaves the file alone.
+    explicit CSettings(FirstRun firstRun = FirstRun::SaveDefaults);
+    CSettings(const CSettings&) = delete;
+    CSettings& operator=(const CSettings&) = delete;
+
+    // False only when the file cannot be opened.
+    bool load();
+    bool save();
+    bool loadFile(const char* path);
+    bool saveFile(const char* path);
+    // The binary form, version 2; false when a write failed.
+    bool writeTo(FILE* file) const;
+    // Reads any version over the current fields, as load does.
+    void readFrom(FILE* file);
+
+    void applyDefaults();
+    void resetPrintColumns();
+    void resetExportFormat();
+    void resetGenres();
+    void replaceGenres(CItemList<CText>& names);
+    void appendGenre(const char* name);
+    int32_t genreCount() const { return genres.itemCount; }
+
+    SettingsStatus status() const { return lastStatus; }
+    // startupDirectory + "/" + "ralo.ini".
+    static CText filePath();
+
+    CText startupCatalogPath;
+    int32_t listMarginTop = 0;
+    int32_t listMarginBottom = 0;
+    int32_t listMarginLeft = 0;
+    PrintColumn printColumns[kPrintColumnCount] = {};
+    CText labelFontFace;
+    int32_t labelMarginTop = 0;
+    int32_t labelMarginBottom = 0;
+    int32_t labelMarginLeft = 0;
+    CItemList<CText> genres;
+    uint8_t showHoursMinutes = 0;
+    ExportFormat exportFormat = {0, {0, 0, 0, 0, 0, 0}};
+
+private:
+    SettingsStatus lastStatus = SettingsStatus::Ok;
+};
