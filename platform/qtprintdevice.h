@@ -3,8 +3,9 @@
 #include "output/printdevice.h"
 
 #include <QFont>
-#include <QPainter>
 #include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPointF>
 #include <memory>
 
 // Paints the layouts on a printer or a PDF writer: MM_LOMETRIC units, fonts from LogFontA, text placed by
@@ -26,11 +27,18 @@ public:
 
     // The font that selectFont makes of a LogFontA, at 0.1 mm per unit.
     static QFont fontFor(const LogFontA& font);
+    // The same font with its pixel size in pixels of a device that has pixelsPerUnit pixels per 0.1 mm.
+    static QFont fontFor(const LogFontA& font, double pixelsPerUnit);
 
 private:
+    QPointF toDevice(int x, int y) const;
+
     QPagedPaintDevice* device;
     std::unique_ptr<QPainter> painter;
     LogFontA currentFont;
     bool pageOpen = false;
     bool pageStarted = false;
+    double pixelsPerUnitX = 1.0;
+    double pixelsPerUnitY = 1.0;
+    QFont deviceFont;
 };

@@ -1,0 +1,167 @@
+#include "platform/qtprintdevice.h"
+
+#include "platform/cp1250.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPen>
+#include <QPrinter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double kUnitsPerInch = 254.0; // 0.1 mm
+constexpr double kUnitsPerPoint = kUnitsPerInch / 72.0;
+constexpr double kFramePenUnits = 1.5; // a thin frame, 0.15 mm
+
+QString faceName(const LogFontA& font) {
+    return fromCp1250(font.lfFaceName, qsizetype(strnlen(font.lfFaceName, sizeof font.lfFaceName)));
+}
+
+} // namespace
+
+QtPrintDevice::QtPrintDevice(QPagedPaintDevice* device) : device(device) {
+    pixelsPerUnitX = device->logicalDpiX() / kUnitsPerInch;
+    pixelsPerUnitY = device->logicalDpiY() / kUnitsPerInch;
+    // Until a font is selected, the device's own default font (lfHeight 0) is in use.
+    deviceFont = fontFor(currentFont, pixelsPerUnitY);
+}
+
+QtPrintDevice::~QtPrintDevice() {
+    if (painter && painter->isActive())
+        painter->end();
+}
+
+QFont QtPrintDevice::fontFor(const LogFontA& font) {
+    return fontFor(font, 1.0);
+}
+
+QFont QtPrintDevice::fontFor(const LogFontA& logFont, double pixelsPerUnit) {
+    QFont font;
+    const QString face = faceName(logFont);
+    if (!face.isEmpty())
+        font.setFamily(face);
+    font.setWeight(logFont.lfWeight <= 0 ? QFont::Normal
+                                         : QFont::Weight(std::clamp(logFont.lfWeight, 1, 1000)));
+    font.setItalic(logFont.lfItalic != 0);
+    font.setUnderline(logFont.lfUnderline != 0);
+    font.setStrikeOut(logFont.lfStrikeOut != 0);
+    font.setKerning(false);
+
+    // Height 0 asks for the default size; negative is the character (em) height; positive the cell height.
+    double emUnits = 0;
+    if (logFont.lfHeight == 0) {
+        const QFont standard = QGuiApplication::font();
+        emUnits = standard.pointSizeF() > 0 ? standard.pointSizeF() * kUnitsPerPoint : standard.pixelSize();
+    } else if (logFont.lfHeight < 0) {
+        emUnits = -double(logFont.lfHeight);
+    } else {
+        // The cell of this face is a fixed multiple of its em; measure it large so rounding does not count.
+        QFont probe = font;
+        probe.setPixelSize(1000);
+        const QFontMetricsF metrics(probe);
+        const double cellPerEm = (metrics.ascent() + metrics.descent()) / 1000.0;
+        emUnits = double(logFont.lfHeight) / (cellPerEm > 0 ? cellPerEm : 1.0);
+    }
+    font.setPixelSize(std::max(1, int(std::lround(emUnits * pixelsPerUnit))));
+    return font;
+}
+
+QPointF QtPrintDevice::toDevice(int x, int y) const {
+    // The painter's origin is already the top-left of the printable area; only y changes direction.
+    return QPointF(x * pixelsPerUnitX, -y * pixelsPerUnitY);
+}
+
+bool QtPrintDevice::startDoc(const char* name) {
+    const QString title = fromCp1250(name);
+    const QString creator = QStringLiteral("Ralo 3");
+    if (auto* printer = dynamic_cast<QPrinter*>(device)) {
+        printer->setDocName(title);
+        printer->setCreator(creator);
+    } else if (auto* pdf = dynamic_cast<QPdfWriter*>(device)) {
+        pdf->setTitle(title);
+        pdf->setCreator(creator);
+    }
+    return true;
+}
+
+bool QtPrintDevice::startPage() {
+    if (!pageStarted) {
+        // The painter opens the job, so it waits for the first page.
+        painter = std::make_unique<QPainter>();
+        if (!painter->begin(device))
+            return false;
+        pageStarted = true;
+    } else if (!device->newPage()) {
+        return false;
+    }
+    pageOpen = true;
+    return true;
+}
+
+bool QtPrintDevice::endPage() {
+    const bool wasOpen = pageOpen;
+    pageOpen = false;
+    return wasOpen;
+}
+
+bool QtPrintDevice::endDoc() {
+    pageOpen = false;
+    if (!painter || !painter->isActive())
+        return pageStarted ? false : true;
+    return painter->end();
+}
+
+int QtPrintDevice::pageHeightMm() const {
+    const double height = device->pageLayout().paintRect(QPageLayout::Millimeter).height();
+    return int(std::floor(height + 1e-6));
+}
+
+void QtPrintDevice::selectFont(const LogFontA& font) {
+    currentFont = font;
+    deviceFont = fontFor(font, pixelsPerUnitY);
+}
+
+void QtPrintDevice::textOut(int x, int y, const char* text) {
+    if (!painter || !painter->isActive() || text == nullptr)
+        return;
+    const QString string = fromCp1250(text);
+    const QFontMetricsF metrics(deviceFont, device);
+    painter->save();
+    painter->setFont(deviceFont);
+    painter->setPen(Qt::black);
+    painter->translate(toDevice(x, y));
+    // Escapement is counter-clockwise in tenths of a degree; Qt turns clockwise with y pointing down.
+    if (currentFont.lfEscapement != 0)
+        painter->rotate(-currentFont.lfEscapement / 10.0);
+    painter->drawText(QPointF(0, metrics.ascent()), string);
+    painter->restore();
+}
+
+PrintDevice::Size QtPrintDevice::textExtent(const char* text) {
+    const QFontMetricsF metrics(deviceFont, device);
+    const double width = text == nullptr ? 0.0 : metrics.horizontalAdvance(fromCp1250(text));
+    Size size;
+    size.cx = int(std::lround(width / pixelsPerUnitX));
+    size.cy = int(std::lround((metrics.ascent() + metrics.descent()) / pixelsPerUnitY));
+    return size;
+}
+
+void QtPrintDevice::roundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
+    if (!painter || !painter->isActive())
+        return;
+    const QRectF rect = QRectF(toDevice(left, top), toDevice(right, bottom)).normalized();
+    painter->save();
+    QPen pen(Qt::black);
+    pen.setWidthF(kFramePenUnits * pixelsPerUnitY);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    // The ellipse sizes are whole corner ellipses; Qt takes their radii.
+    painter->drawRoundedRect(rect, ellipseWidth / 2.0 * pixelsPerUnitX, ellipseHeight / 2.0 * pixelsPerUnitY,
+                             Qt::AbsoluteSize);
+    painter->restore();
+}
