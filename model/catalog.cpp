@@ -29,7 +29,8 @@ bool CCatalog::open() {
         lastLoad = LoadStatus::Unreadable;
     }
     std::fclose(file);
-    return result;
+    // A file that opened but could not be read (a directory, an I/O error) was not loaded.
+    return result && lastLoad != LoadStatus::Unreadable;
 }
 
 int CCatalog::detectFormat(FILE* file) {
@@ -124,9 +125,12 @@ bool CCatalog::loadText(FILE* file) {
             film->genre.assign(nextField(cursor));
             film->isStandardPlay = cursor[0] == 'S' ? 1 : 0;
         }
-        // The line after each cassette is skipped; a file may end without the last one.
-        if (!readLine(file, line))
+        // The line after each cassette is skipped; a file may end without the last one, but not earlier.
+        if (!readLine(file, line)) {
+            if (i + 1 < count)
+                lastLoad = LoadStatus::Truncated;
             return true;
+        }
     }
     return true;
 }
@@ -138,7 +142,8 @@ bool CCatalog::writeBinary(FILE* file) const {
     writeInt32(file, cassettes.itemCount);
     for (auto* node = cassettes.first; node != nullptr; node = node->nextNode)
         node->item->write(file);
-    return !ferror(file);
+    // Flush here: a write that fails while the bytes are still buffered must still give false.
+    return std::fflush(file) == 0 && !ferror(file);
 }
 
 bool CCatalog::save() {
