@@ -1,0 +1,430 @@
+#include "model/catalog.h"
+
+#include "tests/model/catalogbytes.h"
+#include "tests/model/catalogdump.h"
+#include "tests/support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes toBytes(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+
+const Bytes kWorkedExample = {0x52, 0x41, 0x4C, 0x4F, 0x30, 0x33, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00,
+                              0x00, 0x00, 0x41, 0x00, 0xF0, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x42,
+                              0x00, 0x00, 0x00, 0x00, 0x00, 0x18, 0x15, 0x00, 0x00, 0x01, 0x00};
+
+class CatalogFile : public ::testing::Test {
+protected:
+    std::unique_ptr<CCatalog> load(const Bytes& bytes, bool* result = nullptr) {
+        const std::string path = dir.file("in.rlo");
+        if (bytes.empty()) // writeBytes hands fwrite a null pointer for an empty vector
+            std::fclose(std::fopen(path.c_str(), "wb"));
+        else
+            writeBytes(path, bytes);
+        return openCatalog(path, result);
+    }
+
+    TempDir dir;
+};
+
+TEST_F(CatalogFile, WorkedExampleIsWrittenByteForByteAndReadBack) {
+    ASSERT_EQ(kWorkedExample.size(), 37u);
+    CCatalog catalog;
+    CCassette* cassette = catalog.cassettes.append(CCassette());
+    cassette->number = 1;
+    cassette->label.assign("A");
+    CFilm* film = cassette->films.append(CFilm());
+    film->title.assign("B");
+    film->endSeconds = 5400;
+    catalog.fileName.assign(dir.file("example.rlo").c_str());
+    ASSERT_TRUE(catalog.save());
+    EXPECT_EQ(readBytes(dir.file("example.rlo")), kWorkedExample);
+
+    bool ok = false;
+    auto loaded = load(kWorkedExample, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(loaded->loadStatus(), LoadStatus::Ok);
+    EXPECT_EQ(dumpCatalog(*loaded), "cassette 1 [A] 240\n  film [B] 0..5400 SP []\n");
+
+    // The builder the other tests use agrees with the layout.
+    EXPECT_EQ(CatalogBytes().magic().i32(1).cassette(1, "A", 240, 1).film("B", 0, 5400, 1, "").bytes,
+              kWorkedExample);
+}
+
+TEST_F(CatalogFile, EmptyCatalogueIsElevenBytes) {
+    CCatalog catalog;
+    catalog.fileName.assign(dir.file("empty.rlo").c_str());
+    ASSERT_TRUE(catalog.save());
+    const Bytes expected = {'R', 'A', 'L', 'O', '0', '3', 0, 0, 0, 0, 0};
+    EXPECT_EQ(readBytes(dir.file("empty.rlo")), expected);
+
+    bool ok = false;
+    auto loaded = openCatalog(dir.file("empty.rlo"), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(loaded->cassettes.itemCount, 0);
+    EXPECT_EQ(loaded->loadStatus(), LoadStatus::Ok);
+}
+
+TEST_F(CatalogFile, SpeedBytesAndExtremeNumbers) {
+    const Bytes in = CatalogBytes()
+                         .magic()
+                         .i32(2)
+                         .cassette(-7, "x", INT32_MAX, 4)
+                         .film("a", INT32_MIN, INT32_MAX, 0, "")
+                         .film("b", 0, 1, 1, "")
+                         .film("c", 0, 1, 2, "")
+                         .film("d", 0, 1, 0xFF, "")
+                         .cassette(0, "", 0, 0)
+                         .bytes;
+    auto catalog = load(in);
+    EXPECT_EQ(catalog->loadStatus(), LoadStatus::Ok);
+    EXPECT_EQ(dumpCatalog(*catalog), "cassette -7 [x] 2147483647\n"
+                                     "  film [a] -2147483648..2147483647 LP []\n"
+                                     "  film [b] 0..1 SP []\n"
+                                     "  film [c] 0..1 SP []\n"
+                                     "  film [d] 0..1 SP []\n"
+                                     "cassette 0 [] 0\n");
+
+    catalog->fileName.assign(dir.file("out.rlo").c_str());
+    ASSERT_TRUE(catalog->save());
+    const Bytes expected = CatalogBytes()
+                               .magic()
+                               .i32(2)
+                               .cassette(-7, "x", INT32_MAX, 4)
+                               .film("a", INT32_MIN, INT32_MAX, 0, "")
+                               .film("b", 0, 1, 1, "")
+                               .film("c", 0, 1, 1, "")
+                               .film("d", 0, 1, 1, "")
+                               .cassette(0, "", 0, 0)
+                               .bytes;
+    EXPECT_EQ(readBytes(dir.file("out.rlo")), expected) << "SP is always written as 1";
+}
+
+TEST_F(CatalogFile, LongTextsAndHighBytesSurviveSaveAndReload) {
+    std::string label, title, genre;
+    for (int i = 0; i < 300; ++i)
+        label.push_back(char(0x80 + i % 0x80));
+    for (int i = 0; i < 700; ++i)
+        title.push_back(char('a' + i % 26));
+    for (int b = 1; b <= 0xFF; ++b)
+        genre.push_back(char(b));
+    const Bytes in = CatalogBytes()
+                         .magic()
+                         .i32(1)
+                         .cassette(12, label, 240, 2)
+                         .film(title, 0, 100, 1, genre)
+                         .film("Ko\x9E"
+                               "en\xE1",
+                               100, 200, 0, "\x8A\x8D\x8E\x9A\x9D\x9E")
+                         .bytes;
+    auto catalog = load(in);
+    ASSERT_EQ(catalog->cassettes.itemCount, 1);
+    CCassette* c = catalog->cassettes.getAt(0);
+    EXPECT_EQ(std::string(c->label.chars), label);
+    EXPECT_EQ(std::string(c->films.getAt(0)->title.chars), title);
+    EXPECT_EQ(std::string(c->films.getAt(0)->genre.chars), genre);
+
+    catalog->fileName.assign(dir.file("out.rlo").c_str());
+    ASSERT_TRUE(catalog->save());
+    EXPECT_EQ(readBytes(dir.file("out.rlo")), in);
+    auto reloaded = openCatalog(dir.file("out.rlo"));
+    EXPECT_EQ(dumpCatalog(*reloaded), dumpCatalog(*catalog));
+}
+
+// Two ordinary cassettes around one without films.
+const Bytes& smallSample() {
+    static const Bytes bytes = CatalogBytes()
+                                   .magic()
+                                   .i32(3)
+                                   .cassette(1, "Pel\xED\x9Aky", 240, 2)
+                                   .film("Pel\xED\x9Aky", 0, 6000, 1, "Komedie")
+                                   .film("Kolja", 6000, 12300, 0, "Drama")
+                                   .cassette(2, "", 180, 0)
+                                   .cassette(3, "Akce", 240, 1)
+                                   .film("Terminator", 0, 6420, 1, "Ak\xE8n\xED")
+                                   .bytes;
+    return bytes;
+}
+
+TEST_F(CatalogFile, CutAtEveryOffsetLoadsWhatIsThereAndSaysTruncated) {
+    const Bytes& full = smallSample();
+    auto whole = load(full);
+    ASSERT_EQ(whole->loadStatus(), LoadStatus::Ok);
+    ASSERT_EQ(whole->cassettes.itemCount, 3);
+
+    for (size_t n = 0; n < full.size(); ++n) {
+        SCOPED_TRACE("cut at " + std::to_string(n));
+        bool ok = false;
+        auto cut = load(Bytes(full.begin(), full.begin() + n), &ok);
+        EXPECT_TRUE(ok);
+        if (n < 7) {
+            // Too short for the magic: the text form, whose first line is no number.
+            EXPECT_EQ(cut->loadStatus(), LoadStatus::Ok);
+            EXPECT_EQ(cut->cassettes.itemCount, 0);
+            continue;
+        }
+        EXPECT_EQ(cut->loadStatus(), LoadStatus::Truncated);
+        ASSERT_LE(cut->cassettes.itemCount, 3);
+        // Every record before the one that was cut is complete.
+        for (int i = 0; i + 1 < cut->cassettes.itemCount; ++i)
+            EXPECT_EQ(dumpCassette(*cut->cassettes.getAt(i)), dumpCassette(*whole->cassettes.getAt(i)));
+        if (cut->cassettes.itemCount > 0) {
+            const int i = cut->cassettes.itemCount - 1;
+            CCassette* partial = cut->cassettes.getAt(i);
+            CCassette* original = whole->cassettes.getAt(i);
+            ASSERT_LE(partial->films.itemCount, original->films.itemCount);
+            EXPECT_EQ(std::string(original->label.chars).rfind(partial->label.chars, 0), 0u)
+                << "a cut label keeps the bytes that were there";
+            for (int k = 0; k + 1 < partial->films.itemCount; ++k)
+                EXPECT_EQ(dumpFilm(*partial->films.getAt(k)), dumpFilm(*original->films.getAt(k)));
+        }
+    }
+}
+
+TEST_F(CatalogFile, CountsLargerThanTheFileStopAtItsEnd) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int cassettes;
+        int films;
+    };
+    const Case cases[] = {
+        {"huge cassette count, nothing after", CatalogBytes().magic().i32(INT32_MAX).bytes, 0, 0},
+        {"huge cassette count, one cassette",
+         CatalogBytes().magic().i32(1000000).cassette(1, "A", 240, 0).bytes, 1, 0},
+        {"huge film count, one film",
+         CatalogBytes().magic().i32(1).cassette(1, "A", 240, INT32_MAX).film("B", 0, 1, 1, "").bytes, 1, 1},
+        {"count cut in half", CatalogBytes().magic().u8(3).u8(0).bytes, 0, 0},
+        {"film count cut", CatalogBytes().magic().i32(2).i32(1).text("A").i32(240).u8(5).bytes, 1, 0},
+    };
+    for (const Case& c : cases) {
+        auto catalog = load(c.bytes);
+        EXPECT_EQ(catalog->cassettes.itemCount, c.cassettes) << c.name;
+        EXPECT_EQ(catalog->totalFilmCount(), c.films) << c.name;
+        EXPECT_EQ(catalog->loadStatus(), LoadStatus::Truncated) << c.name;
+    }
+}
+
+TEST_F(CatalogFile, NegativeCountsMeanNoRecords) {
+    auto none = load(CatalogBytes().magic().i32(-5).bytes);
+    EXPECT_EQ(none->cassettes.itemCount, 0);
+
+    auto catalog =
+        load(CatalogBytes().magic().i32(2).cassette(1, "A", 240, -3).cassette(2, "B", 90, 0).bytes);
+    EXPECT_EQ(dumpCatalog(*catalog), "cassette 1 [A] 240\ncassette 2 [B] 90\n");
+    EXPECT_EQ(catalog->loadStatus(), LoadStatus::Ok);
+}
+
+TEST_F(CatalogFile, MagicDecidesTheForm) {
+    // The magic and its 0x00 make it binary even when text follows; the count is then the bytes "1\tA\t".
+    auto binary = load(toBytes(std::string("RALO03\0"
+                                           "1\tA\t240\n0\n\n",
+                                           19)));
+    EXPECT_EQ(binary->loadStatus(), LoadStatus::Truncated);
+    ASSERT_GE(binary->cassettes.itemCount, 1);
+    EXPECT_NE(binary->cassettes.getAt(0)->number, 1);
+
+    auto text = load(toBytes("RALO03\n"));
+    EXPECT_EQ(text->loadStatus(), LoadStatus::Ok);
+    EXPECT_EQ(text->cassettes.itemCount, 0);
+
+    CCatalog probe;
+    std::string sixBytes = "RALO03";
+    FILE* f = fmemopen(sixBytes.data(), sixBytes.size(), "rb");
+    EXPECT_EQ(probe.detectFormat(f), 0);
+    EXPECT_EQ(std::ftell(f), 0) << "a file that is not binary is read as text from its start";
+    std::fclose(f);
+}
+
+const char* const kTextForm = "3\n"
+                              "1\tPel\xED\x9Aky\t240\n"
+                              "2\n"
+                              "0:00:00\tPel\xED\x9Aky\t1:55:00\tKomedie\tSP\n"
+                              "1:55:00\tKolja\t3:40:00\tDrama\tLP\n"
+                              "----\n"
+                              "2\t\t180\n"
+                              "0\n"
+                              "\n"
+                              "3\tAkce 1\t240\n"
+                              "4\n"
+                              "0\tTerminator\t107m\tAk\xE8n\xED\tS\n"
+                              "107m\tPredator\t3:30\t\tSxyz\n"
+                              "3:30\tVetrelec\t4\tSci-fi\ts\n"
+                              "4\tKonec\t4:00:30\tSci-fi\t\n"
+                              "\n";
+
+const char* const kTextFormLoaded = "cassette 1 [Pel\xED\x9Aky] 240\n"
+                                    "  film [Pel\xED\x9Aky] 0..6900 SP [Komedie]\n"
+                                    "  film [Kolja] 6900..13200 LP [Drama]\n"
+                                    "cassette 2 [] 180\n"
+                                    "cassette 3 [Akce 1] 240\n"
+                                    "  film [Terminator] 0..6420 SP [Ak\xE8n\xED]\n"
+                                    "  film [Predator] 6420..12600 SP []\n"
+                                    "  film [Vetrelec] 12600..14400 LP [Sci-fi]\n"
+                                    "  film [Konec] 14400..14430 LP [Sci-fi]\n";
+
+std::string withCrLf(const std::string& lf) {
+    std::string out;
+    for (char c : lf) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+TEST_F(CatalogFile, TextFormWithLfAndWithCrLfLoadTheSame) {
+    for (const std::string& text : {std::string(kTextForm), withCrLf(kTextForm)}) {
+        bool ok = false;
+        auto catalog = load(toBytes(text), &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(catalog->loadStatus(), LoadStatus::Ok);
+        EXPECT_EQ(dumpCatalog(*catalog), kTextFormLoaded);
+        EXPECT_EQ(dumpCatalog(*catalog).find('\r'), std::string::npos);
+    }
+}
+
+TEST_F(CatalogFile, TextFormIsConvertedToBinaryOnSave) {
+    auto catalog = load(toBytes(withCrLf(kTextForm)));
+    catalog->fileName.assign(dir.file("converted.rlo").c_str());
+    ASSERT_TRUE(catalog->save());
+    auto reloaded = openCatalog(dir.file("converted.rlo"));
+    EXPECT_EQ(dumpCatalog(*reloaded), kTextFormLoaded);
+    const Bytes saved = readBytes(dir.file("converted.rlo"));
+    ASSERT_GE(saved.size(), 7u);
+    EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 7), CatalogBytes().magic().bytes);
+}
+
+TEST_F(CatalogFile, TextFormWithoutAPositiveFirstNumberIsEmpty) {
+    for (const char* text : {"", "0\n1\tA\t240\n0\n\n", "abc\n", "-2\n", "\n\n\n", " x 3\n"}) {
+        bool ok = false;
+        auto catalog = load(toBytes(text), &ok);
+        EXPECT_TRUE(ok) << '"' << text << '"';
+        EXPECT_EQ(catalog->cassettes.itemCount, 0) << '"' << text << '"';
+        EXPECT_EQ(catalog->loadStatus(), LoadStatus::Ok) << '"' << text << '"';
+    }
+}
+
+TEST_F(CatalogFile, TextFormThatEndsEarly) {
+    struct Case {
+        const char* text;
+        int cassettes;
+        int films;
+    };
+    const Case cases[] = {
+        {"3\n1\tA\t240\n0\n\n", 1, 0},
+        {"3\n1\tA\t240\n0\n", 1, 0},
+        {"2000000000\n1\tA\t240\n", 1, 0},
+        {"1\n1\tA\t240\n999999999\n0\tB\t1\tC\tSP\n", 1, 1},
+        {"1\n1\tA\t240\n2\n0\tB\t1\tC\tSP\n", 1, 1},
+    };
+    for (const Case& c : cases) {
+        auto catalog = load(toBytes(c.text));
+        EXPECT_EQ(catalog->cassettes.itemCount, c.cassettes) << c.text;
+        EXPECT_EQ(catalog->totalFilmCount(), c.films) << c.text;
+        EXPECT_EQ(catalog->loadStatus(), LoadStatus::Truncated) << c.text;
+    }
+    // The line after the last cassette may be missing: nothing was promised after it.
+    auto complete = load(toBytes("1\n1\tA\t240\n0\n"));
+    EXPECT_EQ(complete->loadStatus(), LoadStatus::Ok);
+    EXPECT_EQ(complete->cassettes.itemCount, 1);
+}
+
+TEST_F(CatalogFile, TextFormLinesWithTooFewFieldsKeepNoLineEnds) {
+    auto catalog = load(toBytes("2\r\n7\r\n1\r\n5\tOnly title\r\n\r\n8\tB\r\n1\r\n5\r\n\r\n"));
+    EXPECT_EQ(dumpCatalog(*catalog), "cassette 7 [] 0\n"
+                                     "  film [Only title] 18000..0 LP []\n"
+                                     "cassette 8 [B] 0\n"
+                                     "  film [] 18000..0 LP []\n");
+}
+
+TEST_F(CatalogFile, TextFormSplitsLinesLongerThanTheBuffer) {
+    // fgets with 1024 bytes: the first 1023 bytes are one line, the rest is read as the next.
+    const std::string longLabel(1100, 'x');
+    auto catalog = load(toBytes("1\n1\t" + longLabel + "\t240\n0\n\n"));
+    ASSERT_EQ(catalog->cassettes.itemCount, 1);
+    EXPECT_EQ(std::string(catalog->cassettes.getAt(0)->label.chars), std::string(1021, 'x'));
+    EXPECT_EQ(catalog->cassettes.getAt(0)->films.itemCount, 0);
+}
+
+TEST_F(CatalogFile, OpenAppendsToWhatIsThere) {
+    writeBytes(dir.file("a.rlo"), kWorkedExample);
+    CCatalog catalog;
+    CCassette* existing = catalog.cassettes.append(CCassette());
+    existing->number = 99;
+    catalog.fileName.assign(dir.file("a.rlo").c_str());
+    ASSERT_TRUE(catalog.open());
+    ASSERT_TRUE(catalog.open());
+    EXPECT_EQ(dumpCatalog(catalog), "cassette 99 [] 240\n"
+                                    "cassette 1 [A] 240\n  film [B] 0..5400 SP []\n"
+                                    "cassette 1 [A] 240\n  film [B] 0..5400 SP []\n");
+    EXPECT_EQ(catalog.totalFilmCount(), 2);
+}
+
+TEST_F(CatalogFile, OpenWithoutFileNameTouchesNothing) {
+    CCatalog catalog;
+    catalog.cassettes.append(CCassette());
+    EXPECT_FALSE(catalog.open());
+    EXPECT_EQ(catalog.loadStatus(), LoadStatus::NoFileName);
+    EXPECT_EQ(catalog.cassettes.itemCount, 1);
+    catalog.fileName.assign("");
+    EXPECT_FALSE(catalog.open());
+    EXPECT_EQ(catalog.loadStatus(), LoadStatus::NoFileName);
+}
+
+TEST_F(CatalogFile, MissingAndUnreadableFilesAreToldApart) {
+    bool ok = true;
+    auto missing = openCatalog(dir.file("nothing-here.rlo"), &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(missing->loadStatus(), LoadStatus::Missing);
+    EXPECT_EQ(missing->lastError(), ENOENT);
+    EXPECT_EQ(missing->cassettes.itemCount, 0);
+
+    ok = true;
+    auto directory = openCatalog(dir.path(), &ok);
+    EXPECT_FALSE(ok) << "a directory is not a catalogue that was read";
+    EXPECT_EQ(directory->loadStatus(), LoadStatus::Unreadable);
+    EXPECT_NE(directory->lastError(), 0);
+    EXPECT_EQ(directory->cassettes.itemCount, 0);
+
+    // The status belongs to the last open only.
+    writeBytes(dir.file("good.rlo"), kWorkedExample);
+    directory->fileName.assign(dir.file("good.rlo").c_str());
+    EXPECT_TRUE(directory->open());
+    EXPECT_EQ(directory->loadStatus(), LoadStatus::Ok);
+    EXPECT_EQ(directory->lastError(), 0);
+
+    for (LoadStatus s : {LoadStatus::Ok, LoadStatus::NoFileName, LoadStatus::Missing, LoadStatus::Unreadable,
+                         LoadStatus::Truncated})
+        EXPECT_STRNE(describeLoadStatus(s), "unknown");
+}
+
+TEST_F(CatalogFile, CassetteOfFilmFindsTheVeryObject) {
+    auto catalog = load(smallSample());
+    ASSERT_EQ(catalog->cassettes.itemCount, 3);
+    CCassette* third = catalog->cassettes.getAt(2);
+    CFilm* terminator = third->films.getAt(0);
+    EXPECT_EQ(catalog->cassetteOfFilm(terminator), third);
+    EXPECT_EQ(catalog->cassetteOfFilm(catalog->cassettes.getAt(0)->films.getAt(1)),
+              catalog->cassettes.getAt(0));
+
+    const CFilm copy(*terminator);
+    EXPECT_EQ(catalog->cassetteOfFilm(&copy), nullptr);
+    CFilm query;
+    query.title.assign("Terminator");
+    EXPECT_EQ(catalog->cassetteOfFilm(&query), nullptr);
+    EXPECT_EQ(catalog->cassetteOfFilm(nullptr), nullptr);
+    EXPECT_EQ(catalog->totalFilmCount(), 3);
+}
+
+} // namespace

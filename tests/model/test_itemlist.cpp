@@ -1,0 +1,155 @@
+#include "model/itemlist.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Counts live objects so tests can see that the list destroys what it owns.
+struct Tracked {
+    static int alive;
+    explicit Tracked(int v) : value(v) { ++alive; }
+    Tracked(const Tracked& o) : value(o.value) { ++alive; }
+    ~Tracked() { --alive; }
+    int value;
+};
+int Tracked::alive = 0;
+
+std::vector<int> forwardValues(const CItemList<Tracked>& list) {
+    std::vector<int> out;
+    for (auto* node = list.first; node != nullptr; node = node->nextNode)
+        out.push_back(node->item->value);
+    return out;
+}
+
+std::vector<int> backwardValues(const CItemList<Tracked>& list) {
+    std::vector<int> out;
+    for (auto* node = list.last; node != nullptr; node = node->prevNode)
+        out.insert(out.begin(), node->item->value);
+    return out;
+}
+
+void fill(CItemList<Tracked>& list, int n) {
+    for (int i = 0; i < n; ++i)
+        list.append(Tracked(10 * i));
+}
+
+TEST(ItemList, AppendStoresAHeapCopyAndPutsTheCursorOnIt) {
+    CItemList<Tracked> list;
+    Tracked source(7);
+    Tracked* stored = list.append(source);
+    EXPECT_NE(stored, &source);
+    EXPECT_EQ(stored->value, 7);
+    stored->value = 8;
+    EXPECT_EQ(source.value, 7);
+    list.append(Tracked(9));
+    EXPECT_EQ(list.itemCount, 2);
+    EXPECT_EQ(list.cursorIndex, 1);
+    EXPECT_EQ(list.cursorNode, list.last);
+    EXPECT_EQ(list.first->item, stored);
+}
+
+TEST(ItemList, GetAtWalksTheCursor) {
+    CItemList<Tracked> list;
+    fill(list, 5);
+    for (int i : {0, 3, 1, 4, 2}) {
+        EXPECT_EQ(list.getAt(i)->value, 10 * i);
+        EXPECT_EQ(list.cursorIndex, i);
+        EXPECT_EQ(list.cursorNode->item->value, 10 * i);
+    }
+}
+
+TEST(ItemList, RemoveAtLastPutsCursorOnFirstAndOutOfRangeGetReturnsIt) {
+    Tracked::alive = 0;
+    {
+        CItemList<Tracked> list;
+        fill(list, 3);
+        Tracked* firstItem = list.getAt(0);
+        list.removeAt(2);
+        EXPECT_EQ(Tracked::alive, 2);
+        EXPECT_EQ(list.itemCount, 2);
+        EXPECT_EQ(list.cursorIndex, 0);
+        EXPECT_EQ(list.getAt(-1), firstItem);
+        EXPECT_EQ(list.cursorIndex, 0);
+        EXPECT_EQ(list.getAt(3), firstItem);
+        EXPECT_EQ(list.cursorIndex, 0);
+        EXPECT_EQ(forwardValues(list), (std::vector<int>{0, 10}));
+        EXPECT_EQ(backwardValues(list), (std::vector<int>{0, 10}));
+    }
+    EXPECT_EQ(Tracked::alive, 0);
+}
+
+TEST(ItemList, RemoveKeepsLinksAndOtherPointers) {
+    Tracked::alive = 0;
+    CItemList<Tracked> list;
+    fill(list, 4);
+    Tracked* third = list.getAt(2);
+    list.removeAt(1);
+    EXPECT_EQ(list.cursorIndex, 0);
+    EXPECT_EQ(third->value, 20) << "pointers to other items stay valid";
+    EXPECT_EQ(list.getAt(1), third);
+    list.removeAt(0);
+    EXPECT_EQ(list.first->item, third);
+    EXPECT_EQ(list.first->prevNode, nullptr);
+    EXPECT_EQ(forwardValues(list), (std::vector<int>{20, 30}));
+    EXPECT_EQ(backwardValues(list), (std::vector<int>{20, 30}));
+    list.removeAt(-1);
+    list.removeAt(2);
+    EXPECT_EQ(list.itemCount, 2);
+    list.removeAt(1);
+    list.removeAt(0);
+    EXPECT_EQ(list.itemCount, 0);
+    EXPECT_EQ(list.cursorIndex, -1);
+    EXPECT_EQ(list.cursorNode, nullptr);
+    EXPECT_EQ(list.first, nullptr);
+    EXPECT_EQ(list.last, nullptr);
+    EXPECT_EQ(Tracked::alive, 0);
+}
+
+TEST(ItemList, StepsStopAtTheEnds) {
+    CItemList<Tracked> list;
+    EXPECT_EQ(list.getAt(0), nullptr);
+    EXPECT_EQ(list.stepForward(), nullptr);
+    EXPECT_EQ(list.stepBack(), nullptr);
+
+    fill(list, 3);
+    Tracked* lastItem = list.getAt(2);
+    EXPECT_EQ(list.stepForward(), lastItem);
+    EXPECT_EQ(list.cursorIndex, 2);
+    EXPECT_EQ(list.stepBack()->value, 10);
+    EXPECT_EQ(list.stepBack()->value, 0);
+    EXPECT_EQ(list.stepBack()->value, 0);
+    EXPECT_EQ(list.cursorIndex, 0);
+    EXPECT_EQ(list.stepForward()->value, 10);
+    EXPECT_EQ(list.cursorIndex, 1);
+}
+
+TEST(ItemList, ClearDestroysEverythingAndTheListIsReusable) {
+    Tracked::alive = 0;
+    CItemList<Tracked> list;
+    fill(list, 4);
+    list.clear();
+    EXPECT_EQ(Tracked::alive, 0);
+    EXPECT_EQ(list.itemCount, 0);
+    EXPECT_EQ(list.cursorIndex, -1);
+    EXPECT_EQ(list.cursorNode, nullptr);
+    EXPECT_EQ(list.first, nullptr);
+    EXPECT_EQ(list.last, nullptr);
+    list.append(Tracked(5));
+    EXPECT_EQ(list.itemCount, 1);
+    EXPECT_EQ(list.getAt(0)->value, 5);
+    EXPECT_EQ(list.first, list.last);
+}
+
+TEST(ItemList, IndexOfComparesIdentityNotContent) {
+    CItemList<Tracked> list;
+    fill(list, 3);
+    Tracked* middle = list.getAt(1);
+    Tracked equal(*middle);
+    EXPECT_EQ(list.indexOf(middle), 1);
+    EXPECT_EQ(list.indexOf(&equal), -1);
+    EXPECT_EQ(list.indexOf(nullptr), -1);
+}
+
+} // namespace
