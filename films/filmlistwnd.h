@@ -38,7 +38,17 @@ public:
     CCatalog* catalog = nullptr;
     CSettings* settings = nullptr;
 
+protected:
+    // Double clicks on the list's viewport, also below the last row where the view reports nothing.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void selectRow(int row);
+    std::vector<int> selectedRows() const; // ascending, each once
+    // Runs a change of the model; if it reset the model, the films selected before are selected again.
+    template <typename Change> void keepSelection(Change change);
+    void sendSelectCassette(int row);
+
     QTableView* list = nullptr;
     CFilmRowModel* model = nullptr;
     QObject* frame = nullptr; // receives RLFW_SEL_KAZ

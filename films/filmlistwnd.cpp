@@ -1,0 +1,222 @@
+#include "films/filmlistwnd.h"
+
+#include "films/filmrowmodel.h"
+#include "films/filmrows.h"
+#include "model/catalog.h"
+#include "platform/controlid.h"
+#include "platform/windowmessages.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr int kWindowId = 1000;
+constexpr int kListId = 1101;
+constexpr int kColumnWidths[kFilmColumnCount] = {200, 90, 70, 250, 70, 70};
+
+} // namespace
+
+CFilmListWnd::CFilmListWnd() = default;
+
+CFilmListWnd::~CFilmListWnd() = default;
+
+bool CFilmListWnd::createWindow(QWidget* parent, QObject* frame) {
+    if (list != nullptr)
+        return false;
+    this->frame = frame != nullptr ? frame : parent;
+    setParent(parent);
+    setObjectName(QStringLiteral("filmy"));
+    setControlId(this, kWindowId);
+    setGeometry(0, 0, 300, 300);
+    hide();
+
+    // The list first: children go in creation order, so the view is gone before its model.
+    list = new QTableView(this);
+    setControlId(list, kListId);
+    model = new CFilmRowModel(this);
+    model->setSettings(settings);
+    list->setModel(model);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSortingEnabled(false);
+    list->setShowGrid(false);
+    list->setWordWrap(false);
+    list->setTabKeyNavigation(false);
+    list->verticalHeader()->hide();
+    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+
+    QHeaderView* header = list->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(false);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    for (int column = 0; column < kFilmColumnCount; ++column)
+        list->setColumnWidth(column, kColumnWidths[column]);
+    connect(header, &QHeaderView::sectionClicked, this, &CFilmListWnd::sortByColumn);
+
+    list->viewport()->installEventFilter(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(list);
+
+    fillAll();
+    return true;
+}
+
+void CFilmListWnd::fillAll() {
+    if (model == nullptr)
+        return;
+    model->setSettings(settings);
+    model->fill(catalog);
+}
+
+void CFilmListWnd::onCassetteChanged(CCassette* cassette, bool removeRows) {
+    if (cassette == nullptr || model == nullptr)
+        return;
+    keepSelection([&] {
+        if (removeRows)
+            model->removeCassetteRows(*cassette);
+        else
+            model->updateCassetteRows(*cassette);
+    });
+}
+
+int CFilmListWnd::findFilmRow(const CFilm* film) const {
+    return ::findFilmRow(rows(), film);
+}
+
+void CFilmListWnd::selectFilm(const CFilm* film) {
+    if (rowCount() == 0)
+        return;
+    const int row = findFilmRow(film);
+    if (row < 0)
+        list->selectionModel()->clearSelection();
+    else
+        selectRow(row);
+}
+
+std::vector<CFilm*> CFilmListWnd::getSelectedFilms() const {
+    std::vector<CFilm*> films;
+    for (int row : selectedRows())
+        films.push_back(rows()[size_t(row)]);
+    return films;
+}
+
+int CFilmListWnd::findFilm(const char* text, int matchOptions, bool fromStart) {
+    if (text == nullptr || model == nullptr)
+        return -1;
+    int firstRow = 0;
+    if (!fromStart) {
+        int firstSelected = -1;
+        for (const QItemSelectionRange& range : list->selectionModel()->selection())
+            if (firstSelected < 0 || range.top() < firstSelected)
+                firstSelected = range.top();
+        firstRow = firstSelected + 1;
+    }
+    const int row = findMatchingRow(rows(), firstRow, text, matchOptions);
+    if (row >= 0)
+        selectRow(row);
+    return row;
+}
+
+void CFilmListWnd::sortByColumn(int column) {
+    if (model == nullptr || column < 0 || column >= kFilmColumnCount)
+        return;
+    if (column == kFilmCassetteColumn) {
+        fillAll();
+        return;
+    }
+    keepSelection([&] { model->sortBy(column); });
+}
+
+const std::vector<CFilm*>& CFilmListWnd::rows() const {
+    static const std::vector<CFilm*> none;
+    return model != nullptr ? model->films() : none;
+}
+
+int CFilmListWnd::rowCount() const {
+    return int(rows().size());
+}
+
+bool CFilmListWnd::eventFilter(QObject* watched, QEvent* event) {
+    if (list != nullptr && watched == list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton)
+            sendSelectCassette(list->indexAt(mouse->position().toPoint()).row());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CFilmListWnd::selectRow(int row) {
+    const QItemSelection selection(model->index(row, 0), model->index(row, kFilmColumnCount - 1));
+    list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    // Only the row is brought into view; the list keeps its horizontal position.
+    QScrollBar* horizontal = list->horizontalScrollBar();
+    const int left = horizontal->value();
+    list->scrollTo(model->index(row, 0), QAbstractItemView::EnsureVisible);
+    horizontal->setValue(left);
+}
+
+std::vector<int> CFilmListWnd::selectedRows() const {
+    std::vector<int> result;
+    if (list == nullptr)
+        return result;
+    for (const QItemSelectionRange& range : list->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            result.push_back(row);
+    std::sort(result.begin(), result.end());
+    result.erase(std::unique(result.begin(), result.end()), result.end());
+    return result;
+}
+
+template <typename Change> void CFilmListWnd::keepSelection(Change change) {
+    std::vector<const CFilm*> selected;
+    for (int row : selectedRows())
+        selected.push_back(rows()[size_t(row)]);
+    const QModelIndex current = list->selectionModel()->currentIndex();
+    const CFilm* currentFilm = current.isValid() ? rows()[size_t(current.row())] : nullptr;
+    const int resetsBefore = model->resetCount();
+
+    change();
+
+    if (model->resetCount() == resetsBefore || (selected.empty() && currentFilm == nullptr))
+        return;
+    const std::less<const CFilm*> before;
+    std::sort(selected.begin(), selected.end(), before);
+    QItemSelection selection;
+    const std::vector<CFilm*>& films = rows();
+    const int count = int(films.size());
+    int blockStart = -1;
+    for (int row = 0; row <= count; ++row) {
+        const bool isSelected =
+            row < count && std::binary_search(selected.begin(), selected.end(), films[size_t(row)], before);
+        if (isSelected && blockStart < 0)
+            blockStart = row;
+        if (!isSelected && blockStart >= 0) {
+            selection.select(model->index(blockStart, 0), model->index(row - 1, kFilmColumnCount - 1));
+            blockStart = -1;
+        }
+    }
+    if (!selection.isEmpty())
+        list->selectionModel()->select(selection, QItemSelectionModel::Select);
+    const int currentRow = ::findFilmRow(films, currentFilm);
+    if (currentRow >= 0)
+        list->selectionModel()->setCurrentIndex(model->index(currentRow, current.column()),
+                                                QItemSelectionModel::NoUpdate);
+}
+
+void CFilmListWnd::sendSelectCassette(int row) {
+    const CFilm* film = row >= 0 && row < rowCount() ? rows()[size_t(row)] : nullptr;
+    CCassette* cassette = catalog != nullptr ? catalog->cassetteOfFilm(film) : nullptr;
+    sendWindowMessage(frame, RLFW_SEL_KAZ, 0, cassette);
+}

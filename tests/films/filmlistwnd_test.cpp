@@ -1,0 +1,444 @@
+#include "films/filmlistwnd.h"
+
+#include "films/filmrows.h"
+#include "platform/controlid.h"
+#include "platform/cp1250.h"
+#include "platform/windowmessages.h"
+#include "settings/settings.h"
+#include "tests/films/filmfixture.h"
+#include "tests/support/tempdir.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Stands in for the main frame: records every window message it is sent.
+class FrameStub : public QObject {
+public:
+    struct Message {
+        QEvent::Type type;
+        int wParam;
+        CCassette* lParam;
+    };
+    std::vector<Message> received;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == RLFW_SEL_KAZ || e->type() == KL_KAZ_CHANGED) {
+            const auto* m = static_cast<WindowMessageEvent*>(e);
+            received.push_back({m->type(), m->wParam, m->lParam});
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+class FilmListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerWindowMessages();
+        startupDirectory.assign(temp.path().c_str());
+        settings = std::make_unique<CSettings>(CSettings::FirstRun::DoNotWrite);
+        settings->showHoursMinutes = 0;
+    }
+
+    // Creates the window over the catalogue as built so far and shows it, so mouse events reach it.
+    void create() {
+        wnd.catalog = &catalog;
+        wnd.settings = settings.get();
+        ASSERT_TRUE(wnd.createWindow(&parent, &frame));
+        parent.resize(1000, 500);
+        wnd.setGeometry(0, 0, 1000, 500);
+        parent.show();
+        wnd.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    }
+
+    QTableView* list() const { return wnd.listCtrl(); }
+    QAbstractItemModel* model() const { return list()->model(); }
+
+    QString cell(int row, int column) const { return model()->index(row, column).data().toString(); }
+
+    std::vector<std::string> shownTitles() const {
+        std::vector<std::string> result;
+        for (const CFilm* film : wnd.rows())
+            result.emplace_back(film->title.data());
+        return result;
+    }
+
+    std::vector<int> selectedRows() const {
+        std::vector<int> result;
+        for (int row = 0; row < model()->rowCount(); ++row)
+            if (list()->selectionModel()->isRowSelected(row, QModelIndex()))
+                result.push_back(row);
+        return result;
+    }
+
+    void clickHeader(int column) {
+        QHeaderView* header = list()->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    QPoint rowPoint(int row) const { return list()->visualRect(model()->index(row, 0)).center(); }
+
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, modifiers, rowPoint(row));
+    }
+
+    CFilm* film(CCassette* cassette, int index) { return cassette->films.getAt(index); }
+
+    TempDir temp;
+    std::unique_ptr<CSettings> settings;
+    CCatalog catalog;
+    FrameStub frame;
+    QWidget parent;
+    CFilmListWnd wnd;
+};
+
+TEST_F(FilmListTest, WindowAndListAreSetUpAsTheFrameExpects) {
+    addCassette(catalog, 1, "", {{"a", 0, 60}});
+    wnd.catalog = &catalog;
+    wnd.settings = settings.get();
+    ASSERT_TRUE(wnd.createWindow(&parent, &frame));
+    EXPECT_FALSE(wnd.isVisibleTo(&parent));
+    EXPECT_FALSE(wnd.createWindow(&parent, &frame));
+    EXPECT_EQ(wnd.objectName(), QStringLiteral("filmy"));
+    EXPECT_EQ(findControl<CFilmListWnd>(&parent, 1000), &wnd);
+    EXPECT_EQ(findControl<QTableView>(&parent, 1101), list());
+
+    const char* const headers[] = {"film", "druh", "délka", "kazeta", "začátek", "konec"};
+    const int widths[] = {200, 90, 70, 250, 70, 70};
+    const bool right[] = {false, false, true, false, true, true};
+    ASSERT_EQ(model()->columnCount(), 6);
+    for (int column = 0; column < 6; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(model()->headerData(column, Qt::Horizontal).toString(), QString::fromUtf8(headers[column]));
+        EXPECT_EQ(list()->columnWidth(column), widths[column]);
+        const int alignment = model()->index(0, column).data(Qt::TextAlignmentRole).toInt();
+        EXPECT_EQ((alignment & Qt::AlignRight) != 0, right[column]);
+    }
+    EXPECT_FALSE(list()->verticalHeader()->isVisible());
+    EXPECT_FALSE(list()->horizontalHeader()->isSortIndicatorShown());
+    EXPECT_EQ(list()->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(list()->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(model()->flags(model()->index(0, 0)) & Qt::ItemIsEditable, Qt::NoItemFlags);
+}
+
+TEST_F(FilmListTest, EmptyCatalogueOrCassettesWithoutFilmsGiveNoRows) {
+    create();
+    EXPECT_EQ(wnd.rowCount(), 0);
+    EXPECT_EQ(wnd.findFilm("a", kMatchTitle | kMatchAnywhere, true), -1);
+    wnd.selectFilm(nullptr);
+    EXPECT_TRUE(wnd.getSelectedFilms().empty());
+
+    addCassette(catalog, 1, "", {});
+    addCassette(catalog, 2, "x", {});
+    wnd.fillAll();
+    EXPECT_EQ(wnd.rowCount(), 0);
+    EXPECT_EQ(model()->rowCount(), 0);
+    EXPECT_EQ(wnd.findFilm("", kMatchTitle, true), -1);
+}
+
+TEST_F(FilmListTest, CellsShowTheRecordsThroughTheCodec) {
+    addCassette(catalog, 7, "",
+                {{"\xC8"
+                  "apek",
+                  0, 5400, "drama"}});
+    addCassette(catalog, 12,
+                "Poh\xE1"
+                "dky",
+                {{"Kratky", 3600, 3659,
+                  "\x9A"
+                  "kola"}});
+    create();
+    ASSERT_EQ(wnd.rowCount(), 2);
+    EXPECT_EQ(cell(0, 0), QString::fromUtf8("Čapek"));
+    EXPECT_EQ(cell(0, 1), QStringLiteral("drama"));
+    EXPECT_EQ(cell(0, 2), QStringLiteral("90 min."));
+    EXPECT_EQ(cell(0, 3), QStringLiteral("007 "));
+    EXPECT_EQ(cell(0, 4), QStringLiteral("00:00:00"));
+    EXPECT_EQ(cell(0, 5), QStringLiteral("01:30:00"));
+    EXPECT_EQ(cell(1, 1), QString::fromUtf8("škola"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("0 min."));
+    EXPECT_EQ(cell(1, 3), QString::fromUtf8("012 Pohádky"));
+
+    settings->showHoursMinutes = 1;
+    wnd.fillAll();
+    EXPECT_EQ(cell(0, 2), QStringLiteral("1:30"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("0:00"));
+
+    // Out of range asks give nothing.
+    EXPECT_FALSE(model()->index(2, 0).data().isValid());
+    EXPECT_FALSE(model()->index(0, 6).data().isValid());
+}
+
+TEST_F(FilmListTest, HeaderClicksSortAscendingAndKazetaRestoresCatalogueOrder) {
+    addCassette(catalog, 1, "",
+                {{"\xC8"
+                  "apek",
+                  0, 3599, "b"},
+                 {"alfa", 100, 3640, "a"}});
+    addCassette(catalog, 2, "", {{"Zorro", 50, 3650, "c"}});
+    create();
+    const std::vector<std::string> catalogueOrder = {"\xC8"
+                                                     "apek",
+                                                     "alfa", "Zorro"};
+    ASSERT_EQ(shownTitles(), catalogueOrder);
+
+    clickHeader(kFilmTitleColumn);
+    const std::vector<std::string> byTitle = {"Zorro", "alfa",
+                                              "\xC8"
+                                              "apek"};
+    EXPECT_EQ(shownTitles(), byTitle);
+    EXPECT_EQ(cell(0, 0), QStringLiteral("Zorro"));
+    clickHeader(kFilmTitleColumn);
+    EXPECT_EQ(shownTitles(), byTitle) << "a second click sorts the same way";
+
+    // 3540 s and 3599 s both show 59 min. but keep their order by seconds.
+    clickHeader(kFilmLengthColumn);
+    EXPECT_EQ(shownTitles(), (std::vector<std::string>{"alfa",
+                                                       "\xC8"
+                                                       "apek",
+                                                       "Zorro"}));
+    clickHeader(kFilmGenreColumn);
+    EXPECT_EQ(shownTitles(), (std::vector<std::string>{"alfa",
+                                                       "\xC8"
+                                                       "apek",
+                                                       "Zorro"}));
+    clickHeader(kFilmStartColumn);
+    EXPECT_EQ(shownTitles(), (std::vector<std::string>{"\xC8"
+                                                       "apek",
+                                                       "Zorro", "alfa"}));
+    clickHeader(kFilmEndColumn);
+    EXPECT_EQ(shownTitles(), (std::vector<std::string>{"\xC8"
+                                                       "apek",
+                                                       "alfa", "Zorro"}));
+    EXPECT_FALSE(list()->horizontalHeader()->isSortIndicatorShown());
+
+    clickHeader(kFilmTitleColumn);
+    clickRow(1);
+    ASSERT_EQ(selectedRows(), std::vector<int>{1});
+    clickHeader(kFilmCassetteColumn);
+    EXPECT_EQ(shownTitles(), catalogueOrder);
+    EXPECT_TRUE(selectedRows().empty());
+}
+
+TEST_F(FilmListTest, SortingKeepsTheSelectedFilmsSelected) {
+    CCassette* c = addCassette(catalog, 1, "", {{"d", 0, 1}, {"abc 1", 0, 1}, {"c", 0, 1}, {"abc 2", 0, 1}});
+    create();
+    clickRow(0);                      // "d"
+    clickRow(2, Qt::ControlModifier); // "c"
+    clickHeader(kFilmTitleColumn);    // abc 1, abc 2, c, d
+    EXPECT_EQ(selectedRows(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(wnd.getSelectedFilms(), (std::vector<CFilm*>{film(c, 2), film(c, 0)}));
+    EXPECT_EQ(list()->currentIndex().row(), 2) << "the current row follows its film";
+}
+
+TEST_F(FilmListTest, GetSelectedFilmsIsInRowOrder) {
+    CCassette* c = addCassette(catalog, 1, "", {{"a", 0, 1}, {"b", 0, 1}, {"c", 0, 1}, {"d", 0, 1}});
+    create();
+    clickRow(3);
+    clickRow(0, Qt::ControlModifier);
+    EXPECT_EQ(wnd.getSelectedFilms(), (std::vector<CFilm*>{film(c, 0), film(c, 3)}));
+
+    // Shift+Down from row 0 extends the selection to row 1; Ctrl keeps row 3 out of it.
+    clickRow(0);
+    QTest::keyClick(list(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(wnd.getSelectedFilms(), (std::vector<CFilm*>{film(c, 0), film(c, 1)}));
+
+    list()->selectAll();
+    EXPECT_EQ(wnd.getSelectedFilms().size(), 4u);
+}
+
+TEST_F(FilmListTest, AnEditedCassetteMovesToTheEndWhateverTheOrder) {
+    CCassette* a = addCassette(catalog, 1, "A", {{"m", 0, 1}, {"b", 0, 1}});
+    CCassette* b = addCassette(catalog, 2, "B", {{"k", 0, 1}, {"a", 0, 1}});
+    addCassette(catalog, 3, "C", {{"z", 0, 1}, {"c", 0, 1}});
+    create();
+    clickHeader(kFilmTitleColumn);
+    ASSERT_EQ(shownTitles(), (std::vector<std::string>{"a", "b", "c", "k", "m", "z"}));
+    clickRow(2); // "c"
+
+    // The panel announces the change while the old films exist, replaces them, then reports again.
+    wnd.onCassetteChanged(b, true);
+    EXPECT_EQ(shownTitles(), (std::vector<std::string>{"b", "c", "m", "z"}));
+    EXPECT_EQ(selectedRows(), std::vector<int>{1}) << "the selection stays on its film";
+    CCassette edited(*b);
+    edited.films.append(makeFilm({"new", 0, 1}));
+    edited.label.assign("B2");
+    b->copyFrom(edited);
+    wnd.onCassetteChanged(b, false);
+    EXPECT_EQ(shownTitles(), (std::vector<std::string>{"b", "c", "m", "z", "k", "a", "new"}));
+    EXPECT_EQ(cell(6, 3), QStringLiteral("002 B2"));
+    EXPECT_EQ(wnd.findFilmRow(film(b, 0)), 4);
+
+    // Reported again without removal: the rows are rewritten in place, none is added.
+    a->label.assign("A2");
+    wnd.onCassetteChanged(a, false);
+    EXPECT_EQ(wnd.rowCount(), 7);
+    EXPECT_EQ(cell(0, 3), QStringLiteral("001 A2"));
+
+    // A removed cassette: its rows go before it is destroyed.
+    wnd.onCassetteChanged(a, true);
+    catalog.cassettes.removeAt(0);
+    EXPECT_EQ(shownTitles(), (std::vector<std::string>{"c", "z", "k", "a", "new"}));
+    wnd.onCassetteChanged(nullptr, true);
+    wnd.onCassetteChanged(nullptr, false);
+    EXPECT_EQ(wnd.rowCount(), 5);
+}
+
+TEST_F(FilmListTest, RemovingAScatteredCassetteKeepsTheOthers) {
+    // After a sort by start, the big cassette's films lie in many separate blocks of rows.
+    CCassette big;
+    big.number = 1;
+    CCassette small;
+    small.number = 2;
+    for (int i = 0; i < 50; ++i) {
+        const std::string title = "big " + std::to_string(i);
+        big.films.append(makeFilm({title.c_str(), 10 * i, 10 * i + 1}));
+        const std::string other = "small " + std::to_string(i);
+        small.films.append(makeFilm({other.c_str(), 10 * i + 5, 10 * i + 6}));
+    }
+    CCassette* first = catalog.cassettes.append(big);
+    CCassette* second = catalog.cassettes.append(small);
+    create();
+    clickHeader(kFilmStartColumn);
+    ASSERT_EQ(wnd.findFilmRow(film(second, 20)), 41);
+    wnd.selectFilm(film(second, 20));
+    list()->selectionModel()->setCurrentIndex(model()->index(41, 0), QItemSelectionModel::NoUpdate);
+
+    wnd.onCassetteChanged(first, true);
+    ASSERT_EQ(wnd.rowCount(), 50);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(wnd.rows()[size_t(i)], film(second, i));
+    EXPECT_EQ(wnd.getSelectedFilms(), std::vector<CFilm*>{film(second, 20)});
+    EXPECT_EQ(list()->currentIndex().row(), 20);
+}
+
+TEST_F(FilmListTest, FindFilmSearchesFromStartOrAfterTheSelection) {
+    CCassette* c = addCassette(
+        catalog, 1, "",
+        {{"Abc jedna", 0, 1}, {"Jiny", 0, 1}, {"abc dva", 0, 1}, {"Dalsi", 0, 1}, {"ABC posledni", 0, 1}});
+    create();
+    const int options = kMatchTitle;
+
+    EXPECT_EQ(wnd.findFilm("abc", options, true), 0);
+    EXPECT_EQ(selectedRows(), std::vector<int>{0});
+    EXPECT_EQ(wnd.findFilm("abc", options, false), 2);
+    EXPECT_EQ(selectedRows(), std::vector<int>{2});
+    EXPECT_EQ(wnd.getSelectedFilms(), std::vector<CFilm*>{film(c, 2)});
+
+    // The last row is found and selected.
+    EXPECT_EQ(wnd.findFilm("abc", options, false), 4);
+    EXPECT_EQ(selectedRows(), std::vector<int>{4});
+    // From the last row nothing is tested: no hit, the selection stays.
+    EXPECT_EQ(wnd.findFilm("abc", options, false), -1);
+    EXPECT_EQ(selectedRows(), std::vector<int>{4});
+    // The walk does not go round to the top.
+    EXPECT_EQ(wnd.findFilm("jiny", options, false), -1);
+    EXPECT_EQ(wnd.findFilm("jiny", options, true), 1);
+
+    EXPECT_EQ(wnd.findFilm("", options, true), -1);
+    EXPECT_EQ(wnd.findFilm(nullptr, options, true), -1);
+    EXPECT_EQ(selectedRows(), std::vector<int>{1});
+
+    // Only the start of the title unless the whole title is searched.
+    EXPECT_EQ(wnd.findFilm("posledni", options, true), -1);
+    EXPECT_EQ(wnd.findFilm("posledni", options | kMatchAnywhere, true), 4);
+
+    // Several rows selected: the search starts after the first of them.
+    clickRow(1);
+    clickRow(3, Qt::ControlModifier);
+    EXPECT_EQ(wnd.findFilm("abc", options, false), 2);
+    EXPECT_EQ(selectedRows(), std::vector<int>{2});
+}
+
+TEST_F(FilmListTest, SelectFilmLeavesTheCurrentRowAndScrollsTheFilmIntoView) {
+    CCassette cassette;
+    cassette.number = 1;
+    for (int i = 0; i < 300; ++i)
+        cassette.films.append(makeFilm({("film " + std::to_string(i)).c_str(), i, i + 1}));
+    CCassette* c = catalog.cassettes.append(cassette);
+    create();
+    clickRow(1);
+    ASSERT_EQ(list()->currentIndex().row(), 1);
+
+    wnd.selectFilm(film(c, 250));
+    EXPECT_EQ(selectedRows(), std::vector<int>{250});
+    EXPECT_EQ(list()->currentIndex().row(), 1);
+    const QRect shown = list()->visualRect(model()->index(250, 0));
+    EXPECT_TRUE(list()->viewport()->rect().contains(shown)) << "the whole row is in view";
+
+    // A film without a row leaves no row selected.
+    const CFilm stranger;
+    wnd.selectFilm(&stranger);
+    EXPECT_TRUE(selectedRows().empty());
+    EXPECT_EQ(wnd.findFilmRow(&stranger), -1);
+    EXPECT_EQ(wnd.findFilmRow(nullptr), -1);
+}
+
+TEST_F(FilmListTest, DoubleClickAsksTheFrameForTheFilmsCassette) {
+    addCassette(catalog, 1, "", {{"a", 0, 1}});
+    CCassette* second = addCassette(catalog, 2, "", {{"b", 0, 1}, {"c", 0, 1}});
+    create();
+    clickHeader(kFilmTitleColumn);
+
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, rowPoint(2));
+    ASSERT_EQ(frame.received.size(), 1u);
+    EXPECT_EQ(frame.received[0].type, RLFW_SEL_KAZ);
+    EXPECT_EQ(frame.received[0].wParam, 0);
+    EXPECT_EQ(frame.received[0].lParam, second);
+
+    // Below the last row there is no film: the message goes with a null cassette.
+    const QPoint below(20, list()->visualRect(model()->index(2, 0)).bottom() + 40);
+    ASSERT_LT(below.y(), list()->viewport()->height());
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+    ASSERT_EQ(frame.received.size(), 2u);
+    EXPECT_EQ(frame.received[1].type, RLFW_SEL_KAZ);
+    EXPECT_EQ(frame.received[1].lParam, nullptr);
+}
+
+TEST_F(FilmListTest, ModelKeepsItsContractThroughEveryChange) {
+    std::vector<QString> complaints;
+    static std::vector<QString>* sink = nullptr;
+    sink = &complaints;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+            if (type != QtDebugMsg)
+                sink->push_back(message);
+        });
+
+    CCassette* a = addCassette(catalog, 1, "A", {{"m", 0, 60}, {"b", 0, 30}});
+    CCassette* b = addCassette(catalog, 2, "B", {{"k", 0, 10}, {"a", 0, 90}});
+    create();
+    {
+        QAbstractItemModelTester tester(model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        for (int column = 0; column < 6; ++column)
+            wnd.sortByColumn(column);
+        wnd.onCassetteChanged(b, true);
+        b->films.append(makeFilm({"new", 0, 1}));
+        wnd.onCassetteChanged(b, false);
+        wnd.onCassetteChanged(a, false);
+        wnd.onCassetteChanged(a, true);
+        wnd.fillAll();
+        catalog.cassettes.clear();
+        wnd.fillAll();
+        EXPECT_EQ(wnd.rowCount(), 0);
+    }
+    qInstallMessageHandler(previous);
+    sink = nullptr;
+    for (const QString& complaint : complaints)
+        ADD_FAILURE() << complaint.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+#include "films/filmrows.h"
+
+#include "tests/films/filmfixture.h"
+
+#include <climits>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CellCase {
+    FilmSpec film;
+    int32_t number;
+    const char* label;
+    bool hoursMinutes;
+    int column;
+    const char* expected;
+};
+
+class CellText : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(CellText, IsFormattedFromTheRecords) {
+    const CellCase& c = GetParam();
+    CFilm film = makeFilm(c.film);
+    CCassette cassette;
+    cassette.number = c.number;
+    if (c.label != nullptr)
+        cassette.label.assign(c.label);
+    EXPECT_EQ(filmCellText({&film, &cassette}, c.column, c.hoursMinutes), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CellText,
+    ::testing::Values(CellCase{{"Alf", 0, 5400, "komedie"}, 1, "", false, kFilmTitleColumn, "Alf"},
+                      CellCase{{"Alf", 0, 5400, "komedie"}, 1, "", false, kFilmGenreColumn, "komedie"},
+                      CellCase{{"", 0, 5400}, 1, "", false, kFilmTitleColumn, ""},
+                      CellCase{{"A", 0, 5400}, 1, "", true, kFilmLengthColumn, "1:30"},
+                      CellCase{{"A", 0, 5400}, 1, "", false, kFilmLengthColumn, "90 min."},
+                      CellCase{{"A", 100, 159}, 1, "", true, kFilmLengthColumn, "0:00"},
+                      CellCase{{"A", 100, 159}, 1, "", false, kFilmLengthColumn, "0 min."},
+                      CellCase{{"A", 0, 3599}, 1, "", false, kFilmLengthColumn, "59 min."},
+                      CellCase{{"A", 0, 36000 + 5 * 60}, 1, "", true, kFilmLengthColumn, "10:05"},
+                      // Positions far apart must not overflow 32 bits on the way to the minutes.
+                      CellCase{{"A", INT32_MIN, INT32_MAX}, 1, "", false, kFilmLengthColumn, "71582788 min."},
+                      CellCase{{"A", 0, 1}, 7, "", false, kFilmCassetteColumn, "007 "},
+                      CellCase{{"A", 0, 1}, 7, nullptr, false, kFilmCassetteColumn, "007 "},
+                      CellCase{{"A", 0, 1},
+                               7,
+                               "Poh\xE1"
+                               "dky",
+                               false,
+                               kFilmCassetteColumn,
+                               "007 Poh\xE1"
+                               "dky"},
+                      CellCase{{"A", 0, 1}, 1234, "x", false, kFilmCassetteColumn, "1234 x"},
+                      CellCase{{"A", 5400, 3 * 3600 + 61}, 1, "", false, kFilmStartColumn, "01:30:00"},
+                      CellCase{{"A", 5400, 3 * 3600 + 61}, 1, "", false, kFilmEndColumn, "03:01:01"},
+                      CellCase{{"A", 0, 1}, 1, "", false, kFilmColumnCount, ""},
+                      CellCase{{"A", 0, 1}, 1, "", false, -1, ""}));
+
+TEST(CellTextWithoutRecords, IsEmpty) {
+    CFilm film;
+    EXPECT_EQ(filmCellText({nullptr, nullptr}, kFilmTitleColumn, false), "");
+    EXPECT_EQ(filmCellText({&film, nullptr}, kFilmCassetteColumn, false), "");
+}
+
+struct CompareCase {
+    FilmSpec a;
+    FilmSpec b;
+    int column;
+    int expected;
+};
+
+class CompareFilms : public ::testing::TestWithParam<CompareCase> {};
+
+TEST_P(CompareFilms, GivesTheOrderOfTheColumn) {
+    const CompareCase& c = GetParam();
+    const CFilm a = makeFilm(c.a);
+    const CFilm b = makeFilm(c.b);
+    EXPECT_EQ(compareFilms(&a, &b, c.column), c.expected);
+    // The same pair the other way round gives the opposite order.
+    const int reverse = compareFilms(&b, &a, c.column);
+    EXPECT_EQ(reverse<0, c.expected> 0);
+    EXPECT_EQ(reverse > 0, c.expected < 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompareFilms,
+    ::testing::Values(
+        // Unsigned code page 1250 bytes: upper case, then lower case, then accented letters.
+        CompareCase{{"Zorro", 0, 0}, {"alfa", 0, 0}, kFilmTitleColumn, -1},
+        CompareCase{{"alfa", 0, 0},
+                    {"\xC8"
+                     "apek",
+                     0, 0},
+                    kFilmTitleColumn,
+                    -1},
+        CompareCase{{"Zorro", 0, 0},
+                    {"\xC8"
+                     "apek",
+                     0, 0},
+                    kFilmTitleColumn,
+                    -1},
+        CompareCase{{"abc", 0, 0}, {"abd", 0, 0}, kFilmTitleColumn, -1},
+        CompareCase{{"ab", 0, 0}, {"abc", 0, 0}, kFilmTitleColumn, -1},
+        CompareCase{{"", 0, 0}, {"a", 0, 0}, kFilmTitleColumn, -1},
+        CompareCase{{"same", 0, 10}, {"same", 0, 20}, kFilmTitleColumn, 0},
+        CompareCase{{"x", 0, 0, "drama"},
+                    {"a", 0, 0,
+                     "\x9A"
+                     "ok"},
+                    kFilmGenreColumn,
+                    -1},
+        CompareCase{{"x", 0, 0, "Drama"}, {"a", 0, 0, "drama"}, kFilmGenreColumn, -1},
+        // The difference in seconds: same whole minutes, still ordered.
+        CompareCase{{"a", 0, 3540}, {"b", 0, 3599}, kFilmLengthColumn, -59},
+        CompareCase{{"a", 100, 200}, {"b", 5000, 5100}, kFilmLengthColumn, 0},
+        // Lengths 2^32 - 1 and -(2^32 - 1) seconds: the sign survives.
+        CompareCase{{"a", INT32_MIN, INT32_MAX}, {"b", INT32_MAX, INT32_MIN}, kFilmLengthColumn, INT_MAX},
+        CompareCase{{"a", 60, 9000}, {"b", 120, 100}, kFilmStartColumn, -1},
+        CompareCase{{"a", INT32_MIN, 0}, {"b", INT32_MAX, 0}, kFilmStartColumn, -1},
+        CompareCase{{"a", 0, 9000}, {"b", 0, 100}, kFilmEndColumn, 1},
+        CompareCase{{"a", 0, 1}, {"b", 0, 2}, kFilmCassetteColumn, 0},
+        CompareCase{{"a", 0, 1}, {"b", 0, 2}, 17, 0}));
+
+std::vector<std::string> titles(const std::vector<FilmRow>& rows) {
+    std::vector<std::string> result;
+    for (const FilmRow& row : rows)
+        result.emplace_back(row.film->title.data());
+    return result;
+}
+
+TEST(CollectFilmRows, FollowsCatalogueThenCassetteOrder) {
+    CCatalog catalog;
+    EXPECT_TRUE(collectFilmRows(&catalog).empty());
+    EXPECT_TRUE(collectFilmRows(nullptr).empty());
+    addCassette(catalog, 1, "", {});
+    EXPECT_TRUE(collectFilmRows(&catalog).empty());
+
+    CCassette* second = addCassette(catalog, 2, "", {{"c", 0, 1}, {"a", 1, 2}});
+    CCassette* third = addCassette(catalog, 3, "", {{"b", 0, 1}});
+    const std::vector<FilmRow> rows = collectFilmRows(&catalog);
+    EXPECT_EQ(titles(rows), (std::vector<std::string>{"c", "a", "b"}));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].film, second->films.getAt(0));
+    EXPECT_EQ(rows[1].cassette, second);
+    EXPECT_EQ(rows[2].cassette, third);
+}
+
+TEST(SortFilmRows, IsStableAndAscending) {
+    CCatalog catalog;
+    addCassette(catalog, 1, "", {{"b", 0, 600}, {"a1", 0, 60}, {"a2", 0, 600}, {"c", 0, 60}});
+    std::vector<FilmRow> rows = collectFilmRows(&catalog);
+
+    sortFilmRows(rows, kFilmLengthColumn);
+    EXPECT_EQ(titles(rows), (std::vector<std::string>{"a1", "c", "b", "a2"}));
+    sortFilmRows(rows, kFilmLengthColumn);
+    EXPECT_EQ(titles(rows), (std::vector<std::string>{"a1", "c", "b", "a2"}));
+    sortFilmRows(rows, kFilmTitleColumn);
+    EXPECT_EQ(titles(rows), (std::vector<std::string>{"a1", "a2", "b", "c"}));
+    // The cassette column has no comparison: the order stays as it is.
+    sortFilmRows(rows, kFilmCassetteColumn);
+    EXPECT_EQ(titles(rows), (std::vector<std::string>{"a1", "a2", "b", "c"}));
+}
+
+TEST(RowsOfCassetteFilms, FindsEveryFilmWhereverItIs) {
+    CCatalog catalog;
+    CCassette* first = addCassette(catalog, 1, "", {{"a", 0, 1}, {"b", 0, 1}, {"c", 0, 1}});
+    CCassette* other = addCassette(catalog, 2, "", {{"d", 0, 1}});
+    std::vector<CFilm*> films = {other->films.getAt(0), first->films.getAt(2), first->films.getAt(0)};
+
+    // "b" has no row.
+    EXPECT_EQ(rowsOfCassetteFilms(films, *first), (std::vector<int>{2, -1, 1}));
+    EXPECT_EQ(rowsOfCassetteFilms(films, *other), (std::vector<int>{0}));
+    EXPECT_TRUE(rowsOfCassetteFilms(films, CCassette()).empty());
+
+    EXPECT_EQ(findFilmRow(films, first->films.getAt(0)), 2);
+    EXPECT_EQ(findFilmRow(films, first->films.getAt(1)), -1);
+    EXPECT_EQ(findFilmRow(films, nullptr), -1);
+    // Identity, not content: a copy of a shown film has no row.
+    const CFilm copy = *first->films.getAt(0);
+    EXPECT_EQ(findFilmRow(films, &copy), -1);
+}
+
+TEST(FindMatchingRow, WalksFromTheFirstRowToTheLast) {
+    CCatalog catalog;
+    addCassette(catalog, 1, "",
+                {{"Abeceda", 0, 1}, {"Pohadka o abc", 0, 1}, {"ABC", 0, 1}, {"Jiny", 0, 1}, {"abc", 0, 1}});
+    std::vector<CFilm*> films;
+    for (const FilmRow& row : collectFilmRows(&catalog))
+        films.push_back(row.film);
+
+    EXPECT_EQ(findMatchingRow(films, 0, "abc", kMatchTitle), 2);
+    EXPECT_EQ(findMatchingRow(films, 0, "abc", kMatchTitle | kMatchAnywhere), 1);
+    EXPECT_EQ(findMatchingRow(films, 3, "abc", kMatchTitle), 4);
+    EXPECT_EQ(findMatchingRow(films, 5, "abc", kMatchTitle), -1);
+    EXPECT_EQ(findMatchingRow(films, 0, "zzz", kMatchTitle | kMatchAnywhere), -1);
+    // An empty query would match every title; here it finds nothing.
+    EXPECT_EQ(findMatchingRow(films, 0, "", kMatchTitle), -1);
+    EXPECT_EQ(findMatchingRow(films, 0, nullptr, kMatchTitle), -1);
+    EXPECT_EQ(findMatchingRow({}, 0, "a", kMatchTitle), -1);
+}
+
+} // namespace
