@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class CCatalog;
@@ -41,9 +42,18 @@ Q_SIGNALS:
     void findRequested(); // the find button: command 40016 for the frame
 
 private:
+    void closeEvent(QCloseEvent* event) override;
+    QPushButton* makeButton(int id, int icon, const char* utf8Tip, std::function<void()> action);
+    void followRow(int row);
+    // Decided: the pane never keeps a cassette that is about to be destroyed.
+    void clearPaneIfShowing(const CCassette* cassette);
+    void selectRow(int row);
+    int firstSelectedRow() const;
+
     CCatalog* catalog = nullptr;
     QObject* frame = nullptr;
     QTableView* list = nullptr;
     CCassetteRowModel* model = nullptr;
     CCassetteDlg* detailPane = nullptr;
+    bool followPaused = false;
 };

@@ -1,0 +1,333 @@
+#include "cassettes/cassettedlg.h"
+
+#include "cassettes/cassetterows.h"
+#include "cassettes/filmdlg.h"
+#include "model/cassette.h"
+#include "platform/controlid.h"
+#include "platform/cp1250.h"
+#include "platform/icons.h"
+#include "platform/messagebox.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* iconButton(QWidget* parent, int id, int icon, const char* utf8Text) {
+    auto* button = new QPushButton(parent);
+    button->setIcon(loadIcon(icon));
+    button->setIconSize(QSize(20, 20));
+    button->setToolTip(QString::fromUtf8(utf8Text));
+    button->setAccessibleName(QString::fromUtf8(utf8Text));
+    setControlId(button, id);
+    return button;
+}
+
+} // namespace
+
+CCassetteDlg::CCassetteDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("VHS"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    buildControls();
+}
+
+CCassetteDlg::CCassetteDlg() : QDialog(nullptr), viewMode(true) {
+    buildControls();
+}
+
+bool CCassetteDlg::createWindow(QWidget* parent) {
+    if (!viewMode || parent == nullptr)
+        return false;
+    setParent(parent, Qt::Widget);
+    refresh();
+    show();
+    return true;
+}
+
+void CCassetteDlg::buildControls() {
+    numberEdit = new QLineEdit(this);
+    numberEdit->setAlignment(Qt::AlignRight);
+    setControlId(numberEdit, 1007);
+    labelEdit = new QLineEdit(this);
+    setControlId(labelEdit, 1008);
+    lengthEdit = new QLineEdit(this);
+    lengthEdit->setAlignment(Qt::AlignRight);
+    lengthEdit->installEventFilter(this);
+    setControlId(lengthEdit, 1009);
+    const int digitWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    numberEdit->setFixedWidth(digitWidth * 5 + 12);
+    lengthEdit->setFixedWidth(digitWidth * 4 + 12);
+
+    filmRows = new QStandardItemModel(0, kCassetteFilmColumnCount, this);
+    filmRows->setHorizontalHeaderLabels({QString::fromUtf8("Začátek"), QStringLiteral("Titul"),
+                                         QStringLiteral("Konec"), QStringLiteral("Druh"),
+                                         QStringLiteral("LP")});
+    films = new QTableView(this);
+    films->setModel(filmRows);
+    films->setSelectionMode(QAbstractItemView::SingleSelection);
+    films->setSelectionBehavior(QAbstractItemView::SelectRows);
+    films->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    films->setSortingEnabled(false);
+    films->setShowGrid(false);
+    films->setWordWrap(false);
+    films->verticalHeader()->hide();
+    films->horizontalHeader()->setSectionsClickable(false);
+    films->horizontalHeader()->setHighlightSections(false);
+    films->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    films->horizontalHeader()->setStretchLastSection(false);
+    const int widths[kCassetteFilmColumnCount] = {60, 250, 60, 90, 30};
+    for (int column = 0; column < kCassetteFilmColumnCount; ++column)
+        films->setColumnWidth(column, widths[column]);
+    films->installEventFilter(this);
+    setControlId(films, 1010);
+
+    freeTime = new QLabel(QStringLiteral("Volno:"), this);
+    setControlId(freeTime, 1012);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(2);
+    header->addWidget(numberEdit);
+    header->addWidget(labelEdit, 1);
+    header->addWidget(lengthEdit);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(2);
+    layout->addLayout(header);
+    layout->addWidget(films, 1);
+
+    if (viewMode) {
+        layout->setContentsMargins(0, 0, 0, 0);
+        numberEdit->setReadOnly(true);
+        labelEdit->setReadOnly(true);
+        lengthEdit->setReadOnly(true);
+        layout->addWidget(freeTime);
+        return;
+    }
+
+    addButton = iconButton(this, 1013, 111, "Přidat");
+    changeButton = iconButton(this, 1016, 113, "Změnit");
+    removeButton = iconButton(this, 1017, 112, "Odstranit");
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setDefault(true);
+    setControlId(okButton, 1);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    setControlId(cancelButton, 2);
+    connect(addButton, &QPushButton::clicked, this, &CCassetteDlg::onAddFilm);
+    connect(changeButton, &QPushButton::clicked, this, &CCassetteDlg::onChangeFilm);
+    connect(removeButton, &QPushButton::clicked, this, &CCassetteDlg::onRemoveFilm);
+    connect(okButton, &QPushButton::clicked, this, &CCassetteDlg::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &CCassetteDlg::reject);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(0);
+    bottom->addWidget(addButton);
+    bottom->addWidget(changeButton);
+    bottom->addWidget(removeButton);
+    bottom->addSpacing(10);
+    bottom->addWidget(freeTime, 1);
+    bottom->addWidget(cancelButton);
+    bottom->addSpacing(2);
+    bottom->addWidget(okButton);
+    layout->addLayout(bottom);
+
+    int width = 0;
+    for (int column = 0; column < kCassetteFilmColumnCount; ++column)
+        width += widths[column];
+    films->setMinimumWidth(width + 2 * films->frameWidth() + 4);
+
+    // The tab order of the layout, odd as it is.
+    setTabOrder(labelEdit, numberEdit);
+    setTabOrder(numberEdit, lengthEdit);
+    setTabOrder(lengthEdit, addButton);
+    setTabOrder(addButton, okButton);
+    setTabOrder(okButton, changeButton);
+    setTabOrder(changeButton, removeButton);
+    setTabOrder(removeButton, films);
+    setTabOrder(films, cancelButton);
+}
+
+void CCassetteDlg::showEvent(QShowEvent* event) {
+    if (!viewMode && !event->spontaneous()) {
+        closing = false;
+        refresh();
+        labelEdit->setFocus();
+    }
+    QDialog::showEvent(event);
+}
+
+void CCassetteDlg::setCassette(CCassette* c) {
+    cassette = c;
+}
+
+void CCassetteDlg::refresh() {
+    if (cassette == nullptr) {
+        numberEdit->clear();
+        labelEdit->clear();
+        lengthEdit->clear();
+        freeTime->clear();
+        filmRows->removeRows(0, filmRows->rowCount());
+        return;
+    }
+    numberEdit->setText(QString::fromLatin1(cassetteNumberText(cassette->number).c_str()));
+    labelEdit->setText(fromCp1250(cassette->label));
+    lengthEdit->setText(QString::number(cassette->lengthMinutes));
+    labelEdit->setCursorPosition(0);
+    showFreeTime();
+    fillFilms();
+}
+
+void CCassetteDlg::showFreeTime() {
+    freeTime->setText(cassette == nullptr ? QString() : QString::fromLatin1(freeTimeLine(*cassette).c_str()));
+}
+
+void CCassetteDlg::fillFilms() {
+    filmRows->removeRows(0, filmRows->rowCount());
+    if (cassette == nullptr)
+        return;
+    for (int index = 0; index < cassette->films.itemCount; ++index)
+        showFilmRow(index);
+}
+
+void CCassetteDlg::showFilmRow(int index) {
+    if (cassette == nullptr || index < 0 || index >= cassette->films.itemCount)
+        return;
+    const CFilm* film = cassette->films.getAt(index);
+    int row = index;
+    if (row >= filmRows->rowCount()) {
+        row = filmRows->rowCount();
+        filmRows->insertRow(row);
+    }
+    for (int column = 0; column < kCassetteFilmColumnCount; ++column) {
+        auto* item = new QStandardItem(fromCp1250(cassetteFilmCellText(*film, column).c_str()));
+        item->setEditable(false);
+        filmRows->setItem(row, column, item);
+    }
+}
+
+int CCassetteDlg::selectedFilmRow() const {
+    const QModelIndexList rows = films->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return -1;
+    const int row = rows.first().row();
+    return (cassette != nullptr && row < cassette->films.itemCount) ? row : -1;
+}
+
+void CCassetteDlg::onAddFilm() {
+    if (cassette == nullptr)
+        return;
+    const int count = cassette->films.itemCount;
+    CFilm* film = cassette->films.append(CFilm());
+    if (count > 0) {
+        // The new film follows the one that was last; later changes to that end do not move it.
+        const CFilm* previous = cassette->films.getAt(count - 1);
+        film->startSeconds = previous->endSeconds;
+        film->endSeconds = previous->endSeconds;
+    }
+    CFilmDlg dialog(this);
+    dialog.settings = settings;
+    dialog.setFilm(film);
+    if (dialog.exec() == QDialog::Accepted) {
+        showFilmRow(cassette->films.itemCount - 1);
+        showFreeTime();
+    } else {
+        cassette->films.removeAt(cassette->indexOfFilm(film));
+    }
+}
+
+void CCassetteDlg::onChangeFilm() {
+    const int row = selectedFilmRow();
+    if (row < 0)
+        return;
+    CFilmDlg dialog(this);
+    dialog.settings = settings;
+    dialog.setFilm(cassette->films.getAt(row));
+    if (dialog.exec() == QDialog::Accepted) {
+        showFilmRow(row);
+        showFreeTime();
+    }
+}
+
+void CCassetteDlg::onRemoveFilm() {
+    const int row = selectedFilmRow();
+    if (row < 0)
+        return;
+    if (showMessage(this, QString::fromUtf8("Smazat označený film?"), QStringLiteral("?"),
+                    MessageButtons::OkCancel, MessageIcon::Question) != QMessageBox::Ok)
+        return;
+    const CFilm* film = cassette->films.getAt(row);
+    cassette->films.removeAt(cassette->indexOfFilm(film));
+    fillFilms();
+    showFreeTime();
+}
+
+void CCassetteDlg::onLengthKillFocus() {
+    // The pane's field is read-only, so its value never differs; and the pane may briefly hold a cassette
+    // the frame has already dropped before it calls fillAll.
+    if (cassette == nullptr || viewMode)
+        return;
+    const int32_t length = dialogInt(toCp1250(lengthEdit->text()).constData());
+    if (length != cassette->lengthMinutes) {
+        cassette->lengthMinutes = length;
+        showFreeTime();
+    }
+}
+
+bool CCassetteDlg::onFilmListKey(int key) {
+    if (viewMode)
+        return false;
+    switch (key) {
+    case Qt::Key_Insert:
+        onAddFilm();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        onChangeFilm();
+        return true;
+    case Qt::Key_Delete:
+        onRemoveFilm();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CCassetteDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lengthEdit && event->type() == QEvent::FocusOut && !closing)
+        onLengthKillFocus();
+    if (watched == films && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (onFilmListKey(key->key()))
+                return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CCassetteDlg::accept() {
+    if (viewMode || closing)
+        return;
+    closing = true;
+    if (cassette != nullptr) {
+        cassette->number = dialogInt(toCp1250(numberEdit->text()).constData());
+        assignCp1250(cassette->label, labelEdit->text());
+        cassette->lengthMinutes = dialogInt(toCp1250(lengthEdit->text()).constData());
+    }
+    QDialog::accept();
+}
+
+void CCassetteDlg::reject() {
+    if (viewMode || closing)
+        return;
+    closing = true;
+    QDialog::reject();
+}

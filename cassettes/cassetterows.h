@@ -1,0 +1,53 @@
+#pragma once
+
+#include "model/cassette.h"
+#include "model/film.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Columns of the cassette list.
+enum CassetteColumn {
+    kCassetteColumnNumber = 0,
+    kCassetteColumnLabel = 1,
+    kCassetteColumnFree = 2,
+    kCassetteColumnCount = 3,
+};
+
+// Columns of the film list in the cassette dialog.
+enum CassetteFilmColumn {
+    kFilmColumnStart = 0,
+    kFilmColumnTitle = 1,
+    kFilmColumnEnd = 2,
+    kFilmColumnGenre = 3,
+    kFilmColumnSpeed = 4,
+    kCassetteFilmColumnCount = 5,
+};
+
+// "%03i": 7 gives 007, 1000 stays 1000, -5 gives -05.
+std::string cassetteNumberText(int32_t number);
+// "%i:%02i" of a signed division (-90 gives -1:-30) or "%i min.".
+std::string freeTimeText(int32_t minutes, bool hoursMinutes);
+// "Volno: %i min.(SP)", always in minutes.
+std::string freeTimeLine(const CCassette& cassette);
+
+// Cell texts in code page 1250; empty for an unknown column.
+std::string cassetteCellText(const CCassette& cassette, int column, bool hoursMinutes);
+std::string cassetteFilmCellText(const CFilm& film, int column);
+
+// Negative, zero or positive: number and free minutes by difference (in 64 bits, so no overflow), the
+// label by unsigned bytes. Any other column calls every pair equal.
+int compareCassettes(const CCassette* a, const CCassette* b, int column);
+// The rows' order after an ascending, stable sort by the column: element i is the old index of the row
+// that goes to position i.
+std::vector<int> sortedCassetteOrder(const std::vector<CCassette*>& rows, int column);
+
+// The first row from firstRow on whose cassette holds a film matching a query titled with the text, or
+// -1. A null text finds nothing; an empty one finds the first cassette with any film. No wrap-around.
+int findCassetteWithFilm(const std::vector<CCassette*>& rows, int firstRow, const char* text,
+                         int matchOptions);
+
+// A numeric field as a dialog reads it: leading blanks, an optional sign and decimal digits, up to the
+// first other character. No digits, or a value outside int32, reads as 0.
+int32_t dialogInt(const char* text);

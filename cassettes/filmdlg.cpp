@@ -1,0 +1,190 @@
+#include "cassettes/filmdlg.h"
+
+#include "model/film.h"
+#include "platform/controlid.h"
+#include "platform/cp1250.h"
+#include "settings/settings.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+QLabel* caption(const char* utf8, QWidget* parent) {
+    return new QLabel(QString::fromUtf8(utf8), parent);
+}
+
+} // namespace
+
+CFilmDlg::CFilmDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Film"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    startEdit = new QLineEdit(this);
+    startEdit->setReadOnly(true);
+    startEdit->setFocusPolicy(Qt::ClickFocus); // no tab stop
+    startEdit->setAlignment(Qt::AlignRight);
+    setControlId(startEdit, 1014);
+
+    titleEdit = new QLineEdit(this);
+    setControlId(titleEdit, 1015);
+
+    endEdit = new QLineEdit(this);
+    endEdit->setAlignment(Qt::AlignRight);
+    endEdit->installEventFilter(this);
+    setControlId(endEdit, 1016);
+
+    genreBox = new QComboBox(this);
+    genreBox->setEditable(true);
+    genreBox->setInsertPolicy(QComboBox::InsertAlphabetically);
+    genreBox->setCompleter(
+        nullptr); // an inline completion would store a listed name instead of the typed one
+    setControlId(genreBox, 1017);
+
+    spButton = new QRadioButton(QStringLiteral("SP"), this);
+    setControlId(spButton, 1018);
+    lpButton = new QRadioButton(QStringLiteral("LP"), this);
+    setControlId(lpButton, 1019);
+    auto* speed = new QButtonGroup(this);
+    speed->addButton(spButton);
+    speed->addButton(lpButton);
+
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setDefault(true);
+    setControlId(okButton, 1);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    setControlId(cancelButton, 2);
+    connect(okButton, &QPushButton::clicked, this, &CFilmDlg::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &CFilmDlg::reject);
+
+    const int timeWidth = fontMetrics().horizontalAdvance(QStringLiteral("000:00:00")) + 12;
+    startEdit->setFixedWidth(timeWidth);
+    endEdit->setFixedWidth(timeWidth);
+    titleEdit->setMinimumWidth(timeWidth * 5);
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(caption("Začátek", this), 0, 0);
+    fields->addWidget(caption("Titul", this), 0, 1);
+    fields->addWidget(caption("Konec", this), 0, 2);
+    fields->addWidget(startEdit, 1, 0);
+    fields->addWidget(titleEdit, 1, 1);
+    fields->addWidget(endEdit, 1, 2);
+    fields->setColumnStretch(1, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(caption("Druh", this));
+    bottom->addWidget(genreBox, 1);
+    bottom->addWidget(spButton);
+    bottom->addWidget(lpButton);
+    bottom->addStretch(1);
+    bottom->addWidget(cancelButton);
+    bottom->addWidget(okButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(bottom);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(titleEdit, endEdit);
+    setTabOrder(endEdit, genreBox);
+    setTabOrder(genreBox, spButton);
+    setTabOrder(spButton, lpButton);
+    setTabOrder(lpButton, okButton);
+    setTabOrder(okButton, cancelButton);
+}
+
+void CFilmDlg::setFilm(CFilm* f) {
+    film = f;
+}
+
+void CFilmDlg::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        closing = false;
+        if (film != nullptr)
+            endOnOpen = film->endSeconds;
+        fillGenres();
+        showFilm();
+        titleEdit->setFocus();
+    }
+    QDialog::showEvent(event);
+}
+
+void CFilmDlg::fillGenres() {
+    genreBox->clear();
+    if (settings == nullptr)
+        return;
+    // The list part is sorted for display only; the settings keep their own order.
+    QStringList names;
+    for (auto* node = settings->genres.first; node != nullptr; node = node->nextNode)
+        names.append(fromCp1250(*node->item));
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    genreBox->addItems(names);
+}
+
+void CFilmDlg::showFilm() {
+    if (film == nullptr)
+        return;
+    char buffer[16];
+    startEdit->setText(QString::fromLatin1(film->formatStart(buffer)));
+    endEdit->setText(QString::fromLatin1(film->formatEnd(buffer)));
+    titleEdit->setText(fromCp1250(film->title));
+    genreBox->setEditText(fromCp1250(film->genre));
+    spButton->setChecked(film->isStandardPlay != 0);
+    lpButton->setChecked(film->isStandardPlay == 0);
+}
+
+void CFilmDlg::onEndKillFocus() {
+    if (film == nullptr)
+        return;
+    const QByteArray text = toCp1250(endEdit->text());
+    int64_t seconds = parseTime(text.constData());
+    // An "m" anywhere makes the text a length from the start.
+    if (text.contains('m'))
+        seconds += film->startSeconds;
+    film->endSeconds = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(seconds)));
+    char buffer[16];
+    endEdit->setText(QString::fromLatin1(film->formatEnd(buffer)));
+}
+
+bool CFilmDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == endEdit && event->type() == QEvent::FocusOut && !closing)
+        onEndKillFocus();
+    return QDialog::eventFilter(watched, event);
+}
+
+void CFilmDlg::accept() {
+    if (closing)
+        return;
+    // Enter in the end field closes the dialog without the field losing the focus first.
+    if (focusWidget() == endEdit)
+        onEndKillFocus();
+    closing = true;
+    if (film != nullptr) {
+        assignCp1250(film->title, titleEdit->text());
+        assignCp1250(film->genre, genreBox->currentText());
+        film->isStandardPlay = spButton->isChecked() ? 1 : 0;
+    }
+    QDialog::accept();
+}
+
+void CFilmDlg::reject() {
+    if (closing)
+        return;
+    closing = true;
+    if (film != nullptr)
+        film->endSeconds = endOnOpen;
+    QDialog::reject();
+}

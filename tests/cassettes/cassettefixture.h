@@ -1,0 +1,114 @@
+#pragma once
+
+#include "model/catalog.h"
+#include "platform/controlid.h"
+#include "platform/windowmessages.h"
+#include "settings/settings.h"
+#include "tests/support/modal.h"
+#include "tests/support/tempdir.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+struct FilmSpec {
+    const char* title;
+    int32_t start;
+    int32_t end;
+    bool standardPlay = true;
+    const char* genre = "";
+};
+
+inline CFilm makeFilm(const FilmSpec& spec) {
+    CFilm film;
+    film.title.assign(spec.title);
+    film.genre.assign(spec.genre);
+    film.startSeconds = spec.start;
+    film.endSeconds = spec.end;
+    film.isStandardPlay = spec.standardPlay ? 1 : 0;
+    return film;
+}
+
+// Appends a cassette with these films and returns the catalogue's own copy.
+inline CCassette* addCassette(CCatalog& catalog, int32_t number, const char* label, int32_t length,
+                              std::initializer_list<FilmSpec> films = {}) {
+    CCassette cassette;
+    cassette.number = number;
+    cassette.label.assign(label);
+    cassette.lengthMinutes = length;
+    for (const FilmSpec& spec : films)
+        cassette.films.append(makeFilm(spec));
+    return catalog.cassettes.append(cassette);
+}
+
+// Settings read from an empty folder: the defaults, nothing written.
+class TestSettings {
+public:
+    TestSettings() {
+        startupDirectory.assign(dir.path().c_str());
+        settings = std::make_unique<CSettings>(CSettings::FirstRun::DoNotWrite);
+    }
+    CSettings* get() { return settings.get(); }
+
+private:
+    TempDir dir;
+    std::unique_ptr<CSettings> settings;
+};
+
+// Stands in for the frame: records every KL_KAZ_CHANGED and whether its cassette was still in the
+// catalogue while the message was handled.
+class MessageRecorder : public QObject {
+public:
+    struct Message {
+        int wParam;
+        CCassette* cassette;
+        bool inCatalog;
+        int filmCount;
+    };
+
+    explicit MessageRecorder(CCatalog* catalog) : catalog(catalog) {}
+
+    bool event(QEvent* e) override {
+        if (e->type() == KL_KAZ_CHANGED) {
+            auto* m = static_cast<WindowMessageEvent*>(e);
+            const bool present = catalog->cassettes.indexOf(m->lParam) >= 0;
+            messages.push_back({m->wParam, m->lParam, present, present ? m->lParam->films.itemCount : -1});
+            return true;
+        }
+        return QObject::event(e);
+    }
+
+    std::vector<Message> messages;
+
+private:
+    CCatalog* catalog;
+};
+
+template <typename T> T* control(const QObject* root, int id) {
+    T* found = findControl<T>(root, id);
+    EXPECT_NE(found, nullptr) << "control " << id;
+    return found;
+}
+
+// Runs after the current handler returns, so that a dialog opened from an answer to another dialog
+// does not block the answer that opened it.
+inline void later(std::function<void()> action) {
+    QTimer::singleShot(0, std::move(action));
+}
+
+// Every test starts with the window messages registered and ends with no answer left over.
+class WidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override { registerWindowMessages(); }
+    void TearDown() override {
+        EXPECT_EQ(pendingModalAnswers(), 0) << "a dialog that was expected did not open";
+        clearModalAnswers();
+    }
+};
