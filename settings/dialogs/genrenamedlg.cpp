@@ -1,0 +1,45 @@
+#include "settings/dialogs/genrenamedlg.h"
+
+#include "platform/controlid.h"
+#include "platform/cp1250.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+CGenreNameDlg::CGenreNameDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    setControlId(ok, 1);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    setControlId(cancel, 2);
+    edit = new QLineEdit(this);
+    setControlId(edit, 1043);
+    edit->setMinimumWidth(180);
+
+    auto* row = new QHBoxLayout(this);
+    row->addWidget(edit, 1);
+    row->addWidget(cancel);
+    row->addWidget(ok);
+    setTabOrder(ok, cancel);
+    setTabOrder(cancel, edit);
+
+    connect(ok, &QPushButton::clicked, this, &CGenreNameDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CGenreNameDlg::reject);
+}
+
+int CGenreNameDlg::exec() {
+    initDialog();
+    return QDialog::exec();
+}
+
+void CGenreNameDlg::initDialog() {
+    edit->setText(fromCp1250(name));
+    edit->selectAll();
+    edit->setFocus();
+}
+
+void CGenreNameDlg::accept() {
+    assignCp1250(name, edit->text());
+    QDialog::accept();
+}

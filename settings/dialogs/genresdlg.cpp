@@ -1,0 +1,151 @@
+#include "settings/dialogs/genresdlg.h"
+
+#include "platform/controlid.h"
+#include "platform/cp1250.h"
+#include "platform/icons.h"
+#include "platform/messagebox.h"
+#include "settings/dialogs/genrelist.h"
+#include "settings/dialogs/genrenamedlg.h"
+
+#include <QCollator>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kBytesRole = Qt::UserRole;
+
+// A row sorted as a Czech reader expects (Č after C, case ignored); it keeps its name's bytes, so the
+// row finds its item even where the display could not tell two texts apart.
+class GenreRow : public QListWidgetItem {
+public:
+    explicit GenreRow(const CText& name) : QListWidgetItem(fromCp1250(name)) {
+        setData(kBytesRole, QByteArray(name.data()));
+    }
+    bool operator<(const QListWidgetItem& other) const override {
+        static const QCollator collator = [] {
+            QCollator c{QLocale(QLocale::Czech, QLocale::CzechRepublic)};
+            c.setCaseSensitivity(Qt::CaseInsensitive);
+            return c;
+        }();
+        const int order = collator.compare(text(), other.text());
+        return order != 0 ? order < 0 : text() < other.text();
+    }
+};
+
+QPushButton* iconButton(QWidget* parent, int id, const QString& text, int iconId) {
+    auto* button = new QPushButton(text, parent);
+    setControlId(button, id);
+    button->setIcon(loadIcon(iconId));
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+CGenresDlg::CGenresDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    setControlId(ok, 1);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    setControlId(cancel, 2);
+    listBox = new QListWidget(this);
+    setControlId(listBox, 1041);
+    listBox->setSortingEnabled(true);
+    listBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* add = iconButton(this, 1000, QStringLiteral("Nový..."), 111);
+    auto* change = iconButton(this, 1001, QStringLiteral("Změnit..."), 113);
+    auto* remove = iconButton(this, 1002, QStringLiteral("Odebrat"), 112);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(change);
+    buttons->addSpacing(12);
+    buttons->addWidget(remove);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(listBox, 1);
+    layout->addLayout(buttons);
+
+    setTabOrder(ok, cancel);
+    setTabOrder(cancel, listBox);
+    setTabOrder(listBox, add);
+    setTabOrder(add, change);
+    setTabOrder(change, remove);
+
+    connect(ok, &QPushButton::clicked, this, &CGenresDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CGenresDlg::reject);
+    connect(add, &QPushButton::clicked, this, &CGenresDlg::onNew);
+    connect(change, &QPushButton::clicked, this, &CGenresDlg::onChange);
+    connect(remove, &QPushButton::clicked, this, &CGenresDlg::onRemove);
+}
+
+int CGenresDlg::exec() {
+    fillList();
+    return QDialog::exec();
+}
+
+void CGenresDlg::fillList() {
+    listBox->clear();
+    if (names == nullptr)
+        return;
+    for (auto* node = names->first; node != nullptr; node = node->nextNode)
+        listBox->addItem(new GenreRow(*node->item));
+    listBox->clearSelection();
+}
+
+int CGenresDlg::selectedIndex() const {
+    const QList<QListWidgetItem*> selected = listBox->selectedItems();
+    if (selected.isEmpty() || names == nullptr)
+        return -1;
+    return indexOfText(*names, selected.first()->data(kBytesRole).toByteArray());
+}
+
+void CGenresDlg::onNew() {
+    if (names == nullptr)
+        return;
+    CGenreNameDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    names->append(dialog.name);
+    fillList();
+}
+
+void CGenresDlg::onChange() {
+    const int index = selectedIndex();
+    if (index < 0)
+        return;
+    CGenreNameDlg dialog(this);
+    dialog.name = *names->getAt(index);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    names->getAt(index)->assign(dialog.name.data());
+    fillList();
+}
+
+void CGenresDlg::onRemove() {
+    const int index = selectedIndex();
+    if (index < 0)
+        return;
+    const QString question =
+        QStringLiteral("Odstranit \"") + fromCp1250(*names->getAt(index)) + QStringLiteral("\"?");
+    if (showMessage(this, question, QStringLiteral("???"), MessageButtons::OkCancel) != QMessageBox::Ok)
+        return;
+    names->removeAt(index);
+    fillList();
+}
+
+bool editGenres(QWidget* parent, CSettings* settings) {
+    CItemList<CText> workingList;
+    appendCopies(workingList, settings->genres);
+    CGenresDlg dialog(parent);
+    dialog.names = &workingList;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    settings->replaceGenres(workingList);
+    return true;
+}

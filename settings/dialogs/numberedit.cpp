@@ -1,0 +1,28 @@
+#include "settings/dialogs/numberedit.h"
+
+#include "platform/controlid.h"
+
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+QLineEdit* makeNumberEdit(QWidget* parent, int id) {
+    auto* edit = new QLineEdit(parent);
+    setControlId(edit, id);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    return edit;
+}
+
+int32_t numberFromText(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+int32_t readNumber(const QLineEdit* edit) {
+    return numberFromText(edit->text());
+}
+
+void showNumber(QLineEdit* edit, int32_t value) {
+    edit->setText(QString::number(value));
+}

@@ -1,0 +1,254 @@
+#include "settings/dialogs/settingsdlg.h"
+
+#include "platform/controlid.h"
+#include "platform/cp1250.h"
+#include "platform/filedialogs.h"
+#include "settings/dialogs/association.h"
+#include "settings/dialogs/exportdlg.h"
+#include "settings/dialogs/fontedit.h"
+#include "settings/dialogs/genresdlg.h"
+#include "settings/dialogs/numberedit.h"
+
+#include <QButtonGroup>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The printed columns in their record order, with the ids of their controls.
+struct ColumnControls {
+    const char* label;
+    int checkId;
+    int positionId;
+    int fontId;
+};
+constexpr ColumnControls kColumns[kPrintColumnCount] = {
+    {"Název filmu", 1024, 1027, 1030}, {"Druh", 1025, 1028, 1031},    {"Délka", 1026, 1029, 1032},
+    {"Kazeta", 1041, 1042, 1043},      {"Začátek", 1044, 1051, 1045}, {"Konec", 1046, 1052, 1047},
+};
+
+QPushButton* button(QWidget* parent, int id, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    setControlId(b, id);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* text) {
+    return new QLabel(QString::fromUtf8(text), parent);
+}
+
+QLabel* mm(QWidget* parent) {
+    return label(parent, "mm");
+}
+
+} // namespace
+
+CSettingsDlg::CSettingsDlg(QWidget* parent, CSettings* settings) : QDialog(parent), settings(settings) {
+    setWindowTitle(QStringLiteral("Nastavení"));
+
+    // Controls in the layout's order, which is the tab order too.
+    std::vector<QWidget*> tabOrder;
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    setControlId(ok, 1);
+    ok->setDefault(true);
+    auto* cancel = button(this, 2, QStringLiteral("Cancel"));
+    startupPath = new QLineEdit(this);
+    setControlId(startupPath, 1022);
+    startupPath->setMinimumWidth(260);
+    auto* browse = button(this, 1023, QStringLiteral("Najdi..."));
+    tabOrder.insert(tabOrder.end(), {ok, cancel, startupPath, browse});
+
+    auto* list = new QGroupBox(QStringLiteral("Tisk seznamu"), this);
+    QPushButton* fontButtons[kPrintColumnCount];
+    for (int i = 0; i < kPrintColumnCount; ++i) {
+        printed[i] = new QCheckBox(QString::fromUtf8(kColumns[i].label), list);
+        setControlId(printed[i], kColumns[i].checkId);
+        printed[i]->setLayoutDirection(Qt::RightToLeft); // the text stands left of the box
+        positions[i] = makeNumberEdit(list, kColumns[i].positionId);
+        positions[i]->setMaximumWidth(64);
+        fontButtons[i] = button(list, kColumns[i].fontId, QStringLiteral("Font..."));
+    }
+    for (int i = 0; i < 4; ++i)
+        tabOrder.insert(tabOrder.end(), {printed[i], fontButtons[i]});
+    for (int i = 0; i < 4; ++i)
+        tabOrder.push_back(positions[i]);
+
+    auto* labels = new QGroupBox(QString::fromUtf8("Tisk štítků"), this);
+    labelTop = makeNumberEdit(labels, 1033);
+    labelLeft = makeNumberEdit(labels, 1034);
+    labelBottom = makeNumberEdit(labels, 1035);
+    auto* labelFont = button(labels, 1036, QStringLiteral("Font..."));
+    tabOrder.insert(tabOrder.end(), {labelTop, labelLeft, labelBottom, labelFont});
+
+    listTop = makeNumberEdit(list, 1037);
+    listLeft = makeNumberEdit(list, 1038);
+    listBottom = makeNumberEdit(list, 1039);
+    auto* genres = button(this, 1040, QString::fromUtf8("Druhy filmů..."));
+    minutes = new QRadioButton(QStringLiteral("min."), this);
+    setControlId(minutes, 1049);
+    hoursMinutes = new QRadioButton(QStringLiteral("hod:min"), this);
+    setControlId(hoursMinutes, 1048);
+    auto* timeDisplay = new QButtonGroup(this);
+    timeDisplay->addButton(minutes);
+    timeDisplay->addButton(hoursMinutes);
+    auto* associate = button(this, 1050, QStringLiteral("Asociovat *.rlo"));
+    tabOrder.insert(tabOrder.end(),
+                    {listTop, listLeft, listBottom, genres, minutes, hoursMinutes, associate});
+    tabOrder.insert(tabOrder.end(),
+                    {printed[4], fontButtons[4], printed[5], fontButtons[5], positions[4], positions[5]});
+    auto* exportOptions = button(this, 1056, QStringLiteral("Export..."));
+    tabOrder.push_back(exportOptions);
+    for (size_t i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    // The film list: margins, then one row per column under "Tisknout:", "Umístění:", "Font:".
+    auto* listGrid = new QGridLayout(list);
+    listGrid->addWidget(label(list, "Okraje:"), 0, 0);
+    const std::pair<const char*, QLineEdit*> listMargins[] = {
+        {"Horní:", listTop}, {"Levý:", listLeft}, {"Dolní:", listBottom}};
+    for (int row = 0; row < 3; ++row) {
+        listGrid->addWidget(label(list, listMargins[row].first), row, 1, Qt::AlignRight);
+        listGrid->addWidget(listMargins[row].second, row, 2);
+        listGrid->addWidget(mm(list), row, 3);
+    }
+    listGrid->setRowMinimumHeight(3, 8);
+    listGrid->addWidget(label(list, "Tisknout:"), 4, 0);
+    listGrid->addWidget(label(list, "Umístění:"), 4, 2);
+    listGrid->addWidget(label(list, "Font:"), 4, 4);
+    for (int i = 0; i < kPrintColumnCount; ++i) {
+        listGrid->addWidget(printed[i], 5 + i, 0, 1, 2, Qt::AlignRight);
+        listGrid->addWidget(positions[i], 5 + i, 2);
+        listGrid->addWidget(mm(list), 5 + i, 3);
+        listGrid->addWidget(fontButtons[i], 5 + i, 4);
+    }
+
+    auto* labelGrid = new QGridLayout(labels);
+    labelGrid->addWidget(label(labels, "Okraje:"), 0, 0, 1, 2);
+    const std::pair<const char*, QLineEdit*> labelMargins[] = {
+        {"Horní:", labelTop}, {"Levý:", labelLeft}, {"Dolní:", labelBottom}};
+    for (int row = 0; row < 3; ++row) {
+        labelGrid->addWidget(label(labels, labelMargins[row].first), row + 1, 0, Qt::AlignRight);
+        labelGrid->addWidget(labelMargins[row].second, row + 1, 1);
+        labelGrid->addWidget(mm(labels), row + 1, 2);
+    }
+    labelGrid->addWidget(labelFont, 1, 3);
+
+    auto* time = new QHBoxLayout;
+    time->addWidget(label(this, "Zobrazení času:"), 0, Qt::AlignTop);
+    auto* radios = new QVBoxLayout;
+    radios->addWidget(minutes);
+    radios->addWidget(hoursMinutes);
+    time->addLayout(radios);
+    time->addStretch(1);
+
+    auto* more = new QGridLayout;
+    more->addWidget(associate, 0, 0);
+    more->addWidget(genres, 0, 1);
+    more->addWidget(exportOptions, 1, 1);
+
+    auto* closing = new QHBoxLayout;
+    closing->addStretch(1);
+    closing->addWidget(cancel);
+    closing->addWidget(ok);
+
+    auto* right = new QVBoxLayout;
+    right->addLayout(time);
+    right->addWidget(labels);
+    right->addLayout(more);
+    right->addStretch(1);
+    right->addLayout(closing);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(label(this, "Po startu načíst seznam:"));
+    top->addWidget(startupPath, 1);
+    top->addWidget(browse);
+    auto* body = new QHBoxLayout;
+    body->addWidget(list);
+    body->addLayout(right);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(body);
+
+    connect(ok, &QPushButton::clicked, this, &CSettingsDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CSettingsDlg::reject);
+    connect(browse, &QPushButton::clicked, this, &CSettingsDlg::onBrowse);
+    for (int i = 0; i < kPrintColumnCount; ++i)
+        connect(fontButtons[i], &QPushButton::clicked, this, [this, i] { onColumnFont(i); });
+    connect(labelFont, &QPushButton::clicked, this, &CSettingsDlg::onLabelFont);
+    connect(genres, &QPushButton::clicked, this, &CSettingsDlg::onGenres);
+    connect(exportOptions, &QPushButton::clicked, this, &CSettingsDlg::onExportOptions);
+    connect(associate, &QPushButton::clicked, this, &CSettingsDlg::onAssociate);
+
+    initDialog();
+}
+
+void CSettingsDlg::initDialog() {
+    // The start-up catalogue is a path: the file system's bytes, not a code page 1250 text.
+    startupPath->setText(QFile::decodeName(settings->startupCatalogPath.data()));
+    showNumber(listTop, settings->listMarginTop);
+    showNumber(listLeft, settings->listMarginLeft);
+    showNumber(listBottom, settings->listMarginBottom);
+    showNumber(labelTop, settings->labelMarginTop);
+    showNumber(labelLeft, settings->labelMarginLeft);
+    showNumber(labelBottom, settings->labelMarginBottom);
+    for (int i = 0; i < kPrintColumnCount; ++i) {
+        printed[i]->setChecked(settings->printColumns[i].isPrinted != 0);
+        showNumber(positions[i], settings->printColumns[i].position);
+    }
+    (settings->showHoursMinutes != 0 ? hoursMinutes : minutes)->setChecked(true);
+}
+
+void CSettingsDlg::accept() {
+    settings->startupCatalogPath.assign(QFile::encodeName(startupPath->text()).constData());
+    settings->listMarginTop = readNumber(listTop);
+    settings->listMarginLeft = readNumber(listLeft);
+    settings->listMarginBottom = readNumber(listBottom);
+    for (int i = 0; i < kPrintColumnCount; ++i) {
+        settings->printColumns[i].isPrinted = printed[i]->isChecked() ? 1 : 0;
+        settings->printColumns[i].position = readNumber(positions[i]);
+    }
+    settings->labelMarginTop = readNumber(labelTop);
+    settings->labelMarginLeft = readNumber(labelLeft);
+    settings->labelMarginBottom = readNumber(labelBottom);
+    settings->showHoursMinutes = hoursMinutes->isChecked() ? 1 : 0;
+    QDialog::accept();
+}
+
+void CSettingsDlg::onBrowse() {
+    const QString path = askOpenCatalog(this, QFile::decodeName(startupDirectory.data()));
+    if (!path.isEmpty())
+        startupPath->setText(path);
+}
+
+void CSettingsDlg::onColumnFont(int column) {
+    editFont(this, settings->printColumns[column].font);
+}
+
+void CSettingsDlg::onLabelFont() {
+    // Only the face is the label's; sizes and weights are the label printer's.
+    LogFontA font = defaultPrintFont();
+    setFaceName(font, settings->labelFontFace.data());
+    if (editFont(this, font))
+        settings->labelFontFace.assign(
+            std::string(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName)).c_str());
+}
+
+void CSettingsDlg::onGenres() {
+    editGenres(this, settings);
+}
+
+void CSettingsDlg::onExportOptions() {
+    editExportFormat(this, settings);
+}
+
+void CSettingsDlg::onAssociate() {
+    associateCatalogFiles(this);
+}
