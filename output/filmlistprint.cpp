@@ -1,0 +1,116 @@
+#include "output/filmlistprint.h"
+
+#include "output/lengthtext.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Positions from settings that a file may have filled with anything: worked out in 64 bits and kept
+// within int, so no arithmetic overflows.
+int toCoordinate(int64_t value) {
+    return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+bool printed(const CSettings& settings, int column) {
+    return settings.printColumns[column].isPrinted != 0;
+}
+
+void drawRow(PrintDevice& dc, const CFilm& film, const CCassette* cassette, int y,
+             const int (&x)[kPrintColumnCount], const CSettings& settings) {
+    const PrintColumn* columns = settings.printColumns;
+    if (printed(settings, kColumnTitle)) {
+        dc.selectFont(columns[kColumnTitle].font);
+        dc.textOut(x[kColumnTitle], y, film.title.data());
+    }
+    if (printed(settings, kColumnGenre)) {
+        dc.selectFont(columns[kColumnGenre].font);
+        dc.textOut(x[kColumnGenre], y, film.genre.data());
+    }
+    if (printed(settings, kColumnLength)) {
+        const std::string length = formatLength(filmMinutes(film), settings.showHoursMinutes != 0, " min.");
+        dc.selectFont(columns[kColumnLength].font);
+        dc.textOut(toCoordinate(int64_t(x[kColumnLength]) - dc.textExtent(length.c_str()).cx), y,
+                   length.c_str());
+    }
+    if (cassette != nullptr && printed(settings, kColumnCassette)) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%03i  ", int(cassette->number));
+        const std::string text = std::string(number) + cassette->label.data();
+        dc.selectFont(columns[kColumnCassette].font);
+        dc.textOut(x[kColumnCassette], y, text.c_str());
+    }
+    char position[16];
+    if (printed(settings, kColumnStart)) {
+        dc.selectFont(columns[kColumnStart].font);
+        dc.textOut(x[kColumnStart], y, film.formatStart(position));
+    }
+    if (printed(settings, kColumnEnd)) {
+        dc.selectFont(columns[kColumnEnd].font);
+        dc.textOut(x[kColumnEnd], y, film.formatEnd(position));
+    }
+}
+
+} // namespace
+
+int printFilmPage(PrintDevice& dc, const std::vector<CFilm*>& films, int start,
+                  const CassetteIndex& cassettes, const CSettings& settings) {
+    const int n = static_cast<int>(films.size());
+    if (start < 0 || start >= n || films[start] == nullptr)
+        return start;
+
+    int x[kPrintColumnCount];
+    for (int c = 0; c < kPrintColumnCount; ++c)
+        x[c] =
+            toCoordinate(int64_t(settings.printColumns[c].position) + 10 * int64_t(settings.listMarginLeft));
+    const int64_t bottomLimit = 10 * (int64_t(settings.listMarginBottom) - dc.pageHeightMm());
+
+    dc.startPage();
+    // The title font sets the row step, whatever the other fonts are; it is measured even when the
+    // title column is not printed, so unticking it keeps the spacing.
+    dc.selectFont(settings.printColumns[kColumnTitle].font);
+    const int64_t step = dc.textExtent("TEST").cy;
+
+    int64_t y = -10 * int64_t(settings.listMarginTop);
+    int i = start;
+    while (y > bottomLimit && i < n && films[i] != nullptr) {
+        drawRow(dc, *films[i], cassettes.cassetteOf(films[i]), toCoordinate(y), x, settings);
+        y -= step;
+        ++i;
+    }
+    dc.endPage();
+    return i;
+}
+
+int printFilmPage(PrintDevice& dc, const std::vector<CFilm*>& films, int start, const CCatalog& catalog,
+                  const CSettings& settings) {
+    return printFilmPage(dc, films, start, CassetteIndex(catalog), settings);
+}
+
+void printFilmList(PrintDevice& dc, const std::vector<CFilm*>& films, const CCatalog& catalog,
+                   const CSettings& settings) {
+    const CassetteIndex cassettes(catalog);
+    dc.startDoc(catalog.fileName.data());
+    const int n = static_cast<int>(films.size());
+    int next = 0;
+    while (next < n) {
+        const int after = printFilmPage(dc, films, next, cassettes, settings);
+        if (after <= next)
+            break; // the page took no row: every further page would be the same
+        next = after;
+    }
+    dc.endDoc();
+}
+
+int estimateFilmListPages(int pageHeightMm, int lineHeight, const CSettings& settings, int totalFilms) {
+    if (lineHeight <= 0)
+        return 1;
+    const int64_t usable = int64_t(pageHeightMm) - settings.listMarginTop - settings.listMarginBottom;
+    const int64_t rowsPerPage = 10 * usable / lineHeight;
+    if (rowsPerPage <= 0)
+        return 1;
+    return toCoordinate(std::max<int64_t>(totalFilms, 0) / rowsPerPage + 1);
+}

@@ -1,0 +1,108 @@
+#include "output/labelprint.h"
+
+#include "output/lengthtext.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int kNumberFontHeight = 70;
+constexpr int kTurnedClockwise = -900;
+
+int toCoordinate(int64_t value) {
+    return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+LogFontA labelFont(const CSettings& settings, int height, int weight, int escapement) {
+    LogFontA font;
+    setFaceName(font, settings.labelFontFace.data());
+    font.lfCharSet = kEastEuropeCharSet;
+    font.lfHeight = height;
+    font.lfWeight = weight;
+    font.lfEscapement = escapement;
+    return font;
+}
+
+LabelPosition firstPosition(const CSettings& settings) {
+    return {toCoordinate(10 * int64_t(settings.labelMarginLeft)),
+            toCoordinate(-10 * int64_t(settings.labelMarginTop))};
+}
+
+} // namespace
+
+void printLabel(PrintDevice& dc, const CCassette* cassette, LabelPosition& position, int bottomLimit,
+                const CSettings& settings) {
+    if (cassette == nullptr)
+        return;
+    const int x = position.x;
+    const int y = position.y;
+    position.y = toCoordinate(int64_t(y) - kLabelHeight);
+    if (int64_t(y) - kLabelHeight < bottomLimit)
+        return;
+
+    // Coordinates within the label, worked out in 64 bits: x and y may sit anywhere an odd margin put them.
+    auto at = [](int base, int64_t offset) { return toCoordinate(base + offset); };
+    dc.roundRect(x, y, at(x, kLabelWidth), at(y, -kLabelHeight), 50, 50);
+
+    const int rows = std::max(cassette->films.itemCount, 4);
+    const int step = 180 / rows;
+    const LogFontA titleFont = labelFont(settings, step, kWeightBold, 0);
+    const LogFontA detailFont = labelFont(settings, step * 3 / 4, kWeightNormal, 0);
+
+    char number[16];
+    std::snprintf(number, sizeof number, "%03i", int(cassette->number));
+    dc.selectFont(labelFont(settings, kNumberFontHeight, kWeightBold, kTurnedClockwise));
+    const int numberWidth = dc.textExtent(number).cx;
+    dc.textOut(at(x, 1430), at(y, -100 + int64_t(numberWidth) / 2), number);
+
+    const bool hoursMinutes = settings.showHoursMinutes != 0;
+    int k = 0;
+    for (auto* node = cassette->films.first; node != nullptr; node = node->nextNode, ++k) {
+        const CFilm& film = *node->item;
+        const int64_t titleY = int64_t(y) - 10 - int64_t(k) * step;
+        const int64_t detailY = titleY - step / 8;
+
+        dc.selectFont(titleFont);
+        dc.textOut(at(x, 180), toCoordinate(titleY), film.title.data());
+
+        dc.selectFont(detailFont);
+        char start[16];
+        dc.textOut(at(x, 30), toCoordinate(detailY), film.formatStart(start));
+        dc.textOut(at(x, 910), toCoordinate(detailY), film.genre.data());
+        const std::string length = formatLength(filmMinutes(film), hoursMinutes, "min.");
+        dc.textOut(at(x, 1240 - int64_t(dc.textExtent(length.c_str()).cx)), toCoordinate(detailY),
+                   length.c_str());
+        dc.textOut(at(x, 1260), toCoordinate(detailY), film.isStandardPlay ? "SP" : "LP");
+    }
+}
+
+void printLabels(PrintDevice& dc, const std::vector<CCassette*>& cassettes, const CSettings& settings) {
+    const int bottomLimit = toCoordinate(10 * (int64_t(settings.labelMarginBottom) - dc.pageHeightMm()));
+    dc.startDoc("stitky");
+    dc.startPage();
+    LabelPosition position = firstPosition(settings);
+    bool pageEmpty = true;
+    for (const CCassette* cassette : cassettes) {
+        if (cassette == nullptr)
+            continue;
+        printLabel(dc, cassette, position, bottomLimit, settings);
+        if (position.y < bottomLimit) {
+            // Every label has the same size: one that does not fit on an empty page never will.
+            if (pageEmpty)
+                break;
+            dc.endPage();
+            dc.startPage();
+            position = firstPosition(settings);
+            printLabel(dc, cassette, position, bottomLimit, settings);
+            if (position.y < bottomLimit)
+                break;
+        }
+        pageEmpty = false;
+        position.y = toCoordinate(int64_t(position.y) - kLabelGap);
+    }
+    dc.endPage();
+    dc.endDoc();
+}
