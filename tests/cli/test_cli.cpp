@@ -30,7 +30,7 @@ std::string readText(const std::string& path) {
 
 std::string sourceFile(const std::string& relative) {
     const char* root = std::getenv("RALO_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/" + relative;
+    return std::string(root != nullptr && root[0] != 0 ? root : RALO_TEST_SOURCE_DIR) + "/" + relative;
 }
 
 // Runs ralo-cli in its own working directory, with stdout and stderr caught in files there.
