@@ -33,6 +33,15 @@ void readBytesInto(CSettings& settings, const ByteVector& bytes) {
     std::fclose(file);
 }
 
+// writeBytes hands fwrite the data of an empty vector, a null pointer; this one also writes empty files.
+void writePrefix(const std::string& path, const ByteVector& bytes, size_t length) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    if (length > 0)
+        std::fwrite(bytes.data(), 1, length, file);
+    std::fclose(file);
+}
+
 std::vector<std::string> genreNames(const CSettings& settings) {
     std::vector<std::string> names;
     for (auto* node = settings.genres.first; node != nullptr; node = node->nextNode)
@@ -268,7 +277,7 @@ TEST_F(SettingsFile, FileCutAtEveryOffsetLoadsWhatIsThere) {
                                 rich.labelFace.size() + 1 + 4;
         for (size_t length = 0; length < full.size(); ++length) {
             SCOPED_TRACE("version " + std::to_string(version) + ", " + std::to_string(length) + " bytes");
-            writeBytes(cut, ByteVector(full.begin(), full.begin() + length));
+            writePrefix(cut, full, length);
             CSettings s(CSettings::FirstRun::DoNotWrite);
             ASSERT_TRUE(s.loadFile(cut.c_str()));
             EXPECT_EQ(s.status(), length == 6 ? SettingsStatus::UnknownVersion : SettingsStatus::Ok);
