@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -69,8 +68,7 @@ TEST_P(LabelLayout, EveryElementAtItsPlaceAndFont) {
         const Text* row = &dc.texts[1 + 5 * k];
         const int titleY = -110 - k * c.step;
         const int detailY = titleY - c.detailDrop;
-        char start[16];
-        std::snprintf(start, sizeof start, "%02i:00:00", k);
+        const std::string start = (k < 10 ? "0" : "") + std::to_string(k) + ":00:00";
         EXPECT_EQ(row[0].text, "Film " + std::to_string(k));
         EXPECT_EQ(std::make_pair(row[0].x, row[0].y), std::make_pair(280, titleY));
         expectFont(row[0], c.step, 700, 0);
