@@ -2,19 +2,42 @@
 
 #include "platform/qtprintdevice.h"
 
+#include <QEvent>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+
+namespace {
+
+// Qt's own dialog enables its page-range choices when it is shown, whatever the options say; the program
+// prints whole jobs, so they are taken away again once it is up.
+class PageRangeLock : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            for (const char* name : {"printRange", "pagesRadioButton", "printCurrentPage"}) {
+                if (auto* choice = watched->findChild<QWidget*>(QLatin1String(name)))
+                    choice->setEnabled(false);
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 PrintChoice askPrinter(QWidget* parent, int fromPage, int toPage) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dialog(printer.get(), parent);
-    // Without PrintPageRange the page fields only show the estimate.
-    dialog.setOptions(QAbstractPrintDialog::PrintSelection | QAbstractPrintDialog::PrintToFile);
     if (fromPage > 0 && fromPage <= toPage) {
         printer->setFromTo(fromPage, toPage);
         dialog.setMinMax(fromPage, toPage);
     }
+    // After setMinMax, which turns the page range on: without it the page fields only show the estimate.
+    dialog.setOptions(QAbstractPrintDialog::PrintSelection | QAbstractPrintDialog::PrintToFile);
     dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+
+    PageRangeLock lock;
+    dialog.installEventFilter(&lock);
 
     PrintChoice choice;
     if (dialog.exec() != QDialog::Accepted)

@@ -1,0 +1,125 @@
+#include "platform/printdialog.h"
+
+#include "tests/support/modal.h"
+#include "tests/support/tempdir.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PrintDialog : public ::testing::Test {
+protected:
+    void TearDown() override {
+        EXPECT_EQ(pendingModalAnswers(), 0);
+        clearModalAnswers();
+    }
+};
+
+// What the dialog offered, read through the widgets of Qt's own print dialog.
+struct Offer {
+    bool isPrintDialog = false;
+    bool selectionOffered = false;
+    bool pageRangeChoosable = false;
+    bool pdfOffered = false;
+    int to = 0;
+};
+
+template <typename T> T* child(QWidget* dialog, const char* name) {
+    return dialog->findChild<T*>(QLatin1String(name));
+}
+
+Offer readOffer(QWidget* dialog) {
+    Offer offer;
+    offer.isPrintDialog = qobject_cast<QPrintDialog*>(dialog) != nullptr;
+    // The range choices are on a tab of the options, which Qt folds away behind "Options >>"; show the tab
+    // and look from the options down, so that visibility means something.
+    QWidget* options = child<QWidget>(dialog, "QPrintSettingsOutput");
+    if (auto* tabs = child<QTabWidget>(dialog, "tabs"))
+        tabs->setCurrentWidget(child<QWidget>(dialog, "copiesTab"));
+    auto shown = [&](QWidget* w) {
+        return options != nullptr && w != nullptr && w->isEnabled() && w->isVisibleTo(options);
+    };
+    offer.selectionOffered = shown(child<QRadioButton>(dialog, "printSelection"));
+    offer.pageRangeChoosable = shown(child<QRadioButton>(dialog, "printRange")) ||
+                               shown(child<QRadioButton>(dialog, "pagesRadioButton"));
+    if (auto* printers = child<QComboBox>(dialog, "printers"))
+        for (int i = 0; i < printers->count(); ++i)
+            offer.pdfOffered = offer.pdfOffered || printers->itemText(i).contains(QStringLiteral("PDF"));
+    if (auto* to = child<QSpinBox>(dialog, "to"))
+        offer.to = to->value();
+    return offer;
+}
+
+// Chooses the PDF entry and a file name.
+void choosePdf(QWidget* dialog, const QString& file) {
+    auto* printers = child<QComboBox>(dialog, "printers");
+    ASSERT_NE(printers, nullptr);
+    printers->setCurrentIndex(printers->count() - 1);
+    auto* name = child<QLineEdit>(dialog, "filename");
+    ASSERT_NE(name, nullptr);
+    name->setText(file);
+}
+
+} // namespace
+
+TEST_F(PrintDialog, SelectionToAPdfFile) {
+    TempDir dir;
+    const QString file = QString::fromStdString(dir.file("seznam.pdf"));
+    Offer offer;
+    whenModal([&](QWidget* dialog) {
+        offer = readOffer(dialog);
+        choosePdf(dialog, file);
+        child<QRadioButton>(dialog, "printSelection")->setChecked(true);
+        acceptDialog(dialog);
+    });
+    const PrintChoice choice = askPrinter(nullptr, 1, 7);
+
+    EXPECT_TRUE(offer.isPrintDialog);
+    EXPECT_TRUE(offer.selectionOffered);
+    EXPECT_FALSE(offer.pageRangeChoosable);
+    EXPECT_TRUE(offer.pdfOffered);
+    EXPECT_EQ(offer.to, 7);
+    ASSERT_NE(choice.printer, nullptr);
+    EXPECT_TRUE(choice.selectionOnly);
+    EXPECT_EQ(choice.printer->outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(choice.printer->outputFileName(), file);
+}
+
+TEST_F(PrintDialog, AllIsTheDefault) {
+    TempDir dir;
+    whenModal([&](QWidget* dialog) {
+        choosePdf(dialog, QString::fromStdString(dir.file("vse.pdf")));
+        acceptDialog(dialog);
+    });
+    const PrintChoice choice = askPrinter(nullptr, 1, 1);
+    ASSERT_NE(choice.printer, nullptr);
+    EXPECT_FALSE(choice.selectionOnly);
+}
+
+TEST_F(PrintDialog, CancelGivesNoPrinter) {
+    whenModal(rejectDialog);
+    const PrintChoice choice = askPrinter(nullptr, 1, 3);
+    EXPECT_EQ(choice.printer, nullptr);
+    EXPECT_FALSE(choice.selectionOnly);
+}
+
+TEST(DefaultPrinterMetrics, AnswersOnlyWhenThereIsAPrinter) {
+    int pageHeight = -1;
+    int lineHeight = -1;
+    const bool found = defaultPrinterMetrics(pageHeight, lineHeight);
+    EXPECT_EQ(found, !QPrinterInfo::defaultPrinter().isNull());
+    if (found) {
+        EXPECT_GT(pageHeight, 50);
+        EXPECT_GT(lineHeight, 10);
+    } else {
+        EXPECT_EQ(pageHeight, -1); // left alone
+        EXPECT_EQ(lineHeight, -1);
+    }
+}
