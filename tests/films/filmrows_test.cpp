@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct CellCase {
     int column;
     const char* expected;
 };
+
+void PrintTo(const CellCase& c, std::ostream* out) {
+    *out << '"' << c.film.title << "\" " << c.film.start << ".." << c.film.end << " column " << c.column;
+}
 
 class CellText : public ::testing::TestWithParam<CellCase> {};
 
@@ -71,6 +76,11 @@ struct CompareCase {
     int column;
     int expected;
 };
+
+void PrintTo(const CompareCase& c, std::ostream* out) {
+    *out << '"' << c.a.title << "\" " << c.a.start << ".." << c.a.end << " vs \"" << c.b.title << "\" "
+         << c.b.start << ".." << c.b.end << " column " << c.column;
+}
 
 class CompareFilms : public ::testing::TestWithParam<CompareCase> {};
 
