@@ -1,0 +1,49 @@
+#include "app/filemessages.h"
+
+#include <cerrno>
+#include <cstring>
+
+QString errorText(int error) {
+    if (error == 0)
+        error = EIO; // a failure that left errno alone is still a failure to read or write
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString saveQuestionText(const QString& path) {
+    return QString::fromUtf8("Uložit seznam \"%1\" před zavřením?").arg(path);
+}
+
+QString loadProblemText(const QString& path, LoadStatus status, int error, int cassettes, int films) {
+    QString problem;
+    switch (status) {
+    case LoadStatus::Unreadable:
+        problem = QString::fromUtf8("Soubor \"%1\" nelze přečíst: %2.").arg(path, errorText(error));
+        break;
+    case LoadStatus::Truncated:
+        problem = QString::fromUtf8("Soubor \"%1\" je poškozený: končí uprostřed záznamu.").arg(path);
+        break;
+    case LoadStatus::Ok:
+    case LoadStatus::NoFileName:
+    case LoadStatus::Missing:
+        return {};
+    }
+    return problem + QString::fromUtf8("\nNačteno kazet: %1, filmů: %2.\nPřed uložením do tohoto souboru se "
+                                       "program zeptá, zda jej smí přepsat.")
+                         .arg(cassettes)
+                         .arg(films);
+}
+
+QString overwriteQuestionText(const QString& path) {
+    return QString::fromUtf8("Soubor \"%1\" nebyl načten celý. Uložením ho přepíšete jen tím, co se podařilo "
+                             "načíst.\nPřesto uložit?")
+        .arg(path);
+}
+
+QString saveFailedText(const QString& path, int error) {
+    return QString::fromUtf8("Seznam se nepodařilo uložit do souboru \"%1\": %2.")
+        .arg(path, errorText(error));
+}
+
+QString exportFailedText(const QString& path, int error) {
+    return QString::fromUtf8("Export do souboru \"%1\" se nepodařil: %2.").arg(path, errorText(error));
+}

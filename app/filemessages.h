@@ -1,0 +1,16 @@
+#pragma once
+
+#include "model/catalog.h"
+
+#include <QString>
+
+// The texts the frame shows about catalogue and export files. Paths are display names (decoded from
+// the file system's bytes).
+QString saveQuestionText(const QString& path);
+// Empty when the load found nothing to report (a fine file, a new name, no name).
+QString loadProblemText(const QString& path, LoadStatus status, int error, int cassettes, int films);
+QString overwriteQuestionText(const QString& path);
+QString saveFailedText(const QString& path, int error);
+QString exportFailedText(const QString& path, int error);
+// The system's description of an errno value.
+QString errorText(int error);

@@ -1,0 +1,47 @@
+// Find: the frame remembers the last search and runs it in whichever tab is shown.
+#include "app/mainframe.h"
+#include "cassettes/finddlg.h"
+#include "platform/cp1250.h"
+#include "platform/messagebox.h"
+
+#include <QTabWidget>
+
+void CMainFrame::onFind() {
+    // The dialog always opens on "from the start"; the part-of-name box shows the last choice.
+    searchFromStart = true;
+    CFindDlg dialog(this);
+    dialog.matchOptions = searchOptions;
+    dialog.fromStart = searchFromStart;
+    dialog.text = searchText;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    searchFromStart = dialog.fromStart;
+    searchOptions = dialog.matchOptions;
+    searchText = dialog.text;
+    runSearch();
+}
+
+void CMainFrame::onFindNext() {
+    if (searchText.isEmpty()) {
+        onFind();
+        return;
+    }
+    searchFromStart = false;
+    runSearch();
+}
+
+void CMainFrame::runSearch() {
+    // A text never set has no buffer; both searches take "" for it.
+    const char* text = searchText.data() != nullptr ? searchText.data() : "";
+    int result = 0;
+    if (tabs->currentWidget() == &filmList)
+        result = filmList.findFilm(text, searchOptions, searchFromStart);
+    else if (tabs->currentWidget() == &cassettePanel)
+        result = cassettePanel.findFilm(text, searchOptions, searchFromStart);
+    else
+        return;
+    if (result >= 0)
+        return;
+    showMessage(this, QLatin1Char('"') + fromCp1250(searchText) + QStringLiteral("\" nenalezen."),
+                QString::fromUtf8("Hledání"), MessageButtons::Ok);
+}

@@ -1,0 +1,245 @@
+#include "app/mainframe.h"
+
+#include "app/aboutdlg.h"
+#include "app/catalogapp.h"
+#include "model/catalog.h"
+#include "platform/controlid.h"
+#include "platform/icons.h"
+#include "platform/windowmessages.h"
+#include "settings/settings.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace {
+
+// Command ids of the menu and the toolbar.
+enum Command {
+    kNew = 40001,
+    kOpen = 40002,
+    kSave = 40003,
+    kSaveAs = 40004,
+    kPrintFilmList = 40005,
+    kAbout = 40006,
+    kAddCassette = 40007,
+    kChangeCassette = 40008,
+    kDeleteCassette = 40009,
+    kSettings = 40010,
+    kPrintLabels = 40015,
+    kFind = 40016,
+    kFindNext = 40017,
+    kExport = 40020,
+    kCopy = 40021,
+    kExit = 57665,
+};
+
+constexpr int kTabControlId = 201;
+constexpr int kProgramIcon = 102;
+
+} // namespace
+
+CMainFrame::CMainFrame() : browseFolder(QDir::currentPath()) {}
+
+CMainFrame::~CMainFrame() = default;
+
+bool CMainFrame::startMainWindow(CCatalogApp& app) {
+    auto* frame = new CMainFrame;
+    app.mainFrame = frame;
+    frame->catalog = &app.catalogue;
+    frame->settings = &app.settings;
+    const bool result = frame->createChildren();
+    frame->show();
+    return result;
+}
+
+bool CMainFrame::createChildren() {
+    setWindowIcon(loadIcon(kProgramIcon));
+    createMenus();
+
+    tabs = new QTabWidget(this);
+    setControlId(tabs, kTabControlId);
+    tabs->setDocumentMode(true);
+    setCentralWidget(tabs);
+
+    cassettePanel.settings = settings;
+    cassettePanel.setCatalog(catalog);
+    const bool panelMade = cassettePanel.createWindow(tabs, this);
+    filmList.catalog = catalog;
+    filmList.settings = settings;
+    const bool listMade = filmList.createWindow(tabs, this);
+    tabs->addTab(&cassettePanel, QStringLiteral("Kazety"));
+    tabs->addTab(&filmList, QStringLiteral("Filmy"));
+    tabs->setCurrentIndex(0);
+    connect(&cassettePanel, &CCassettePanel::findRequested, this, &CMainFrame::onFind);
+
+    createToolBar();
+    resize(800, 600);
+    updateTitle();
+    return panelMade && listMade;
+}
+
+QAction* CMainFrame::addCommand(QMenu* menu, const QString& text, int commandId,
+                                void (CMainFrame::*handler)()) {
+    auto* act = menu->addAction(text);
+    setControlId(act, commandId);
+    // The menu shows the key after the tab; the same text makes the shortcut.
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    if (tab >= 0)
+        act->setShortcut(QKeySequence(text.mid(tab + 1)));
+    if (handler != nullptr)
+        connect(act, &QAction::triggered, this, handler);
+    return act;
+}
+
+void CMainFrame::createMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Soubor"));
+    addCommand(file, QString::fromUtf8("&Nový"), kNew, &CMainFrame::onNew);
+    addCommand(file, QString::fromUtf8("&Otevřít\tCtrl+O"), kOpen, &CMainFrame::onOpen);
+    addCommand(file, QString::fromUtf8("&Uložit\tCtrl+S"), kSave, &CMainFrame::onSave);
+    addCommand(file, QString::fromUtf8("Uložit j&ako..."), kSaveAs, &CMainFrame::onSaveAs);
+    file->addSeparator();
+    addCommand(file, QStringLiteral("Export..."), kExport, &CMainFrame::onExport);
+    addCommand(file, QString::fromUtf8("Kopírovat\tCtrl+C"), kCopy, &CMainFrame::onCopy);
+    file->addSeparator();
+    addCommand(file, QString::fromUtf8("&Tisk seznamu filmů...\tCtrl+P"), kPrintFilmList,
+               &CMainFrame::onPrintFilmList);
+    addCommand(file, QString::fromUtf8("T&isk štítků..."), kPrintLabels, &CMainFrame::onPrintLabels);
+    file->addSeparator();
+    addCommand(file, QString::fromUtf8("&Nastavení..."), kSettings, &CMainFrame::onSettings);
+    file->addSeparator();
+    QAction* exitAction = addCommand(file, QStringLiteral("&Konec"), kExit, nullptr);
+    connect(exitAction, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* list = menuBar()->addMenu(QStringLiteral("S&eznam"));
+    addCommand(list, QString::fromUtf8("Přidat...\tIns"), kAddCassette, nullptr);
+    addCommand(list, QString::fromUtf8("Změnit...\tEnter"), kChangeCassette, nullptr);
+    addCommand(list, QStringLiteral("Odstranit\tDel"), kDeleteCassette, nullptr);
+    connect(action(kAddCassette), &QAction::triggered, this,
+            [this] { listCommand(&CCassettePanel::onNewCassette); });
+    connect(action(kChangeCassette), &QAction::triggered, this,
+            [this] { listCommand(&CCassettePanel::onChangeCassette); });
+    connect(action(kDeleteCassette), &QAction::triggered, this,
+            [this] { listCommand(&CCassettePanel::onDeleteCassette); });
+    // Both Enter keys change the cassette.
+    action(kChangeCassette)->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+
+    QMenu* find = menuBar()->addMenu(QStringLiteral("&Hledej"));
+    addCommand(find, QStringLiteral("&Najdi...\tF7"), kFind, &CMainFrame::onFind);
+    addCommand(find, QString::fromUtf8("N&ajdi další\tF3"), kFindNext, &CMainFrame::onFindNext);
+
+    // "Help" sits at the right end of the bar, as it did on Windows.
+    auto* rightBar = new QMenuBar(menuBar());
+    QMenu* help = rightBar->addMenu(QStringLiteral("Help"));
+    addCommand(help, QStringLiteral("O programu..."), kAbout, &CMainFrame::onAbout);
+    menuBar()->setCornerWidget(rightBar, Qt::TopRightCorner);
+}
+
+void CMainFrame::createToolBar() {
+    toolBar = new QToolBar(tabs);
+    toolBar->setIconSize(QSize(16, 16));
+    toolBar->setMovable(false);
+    toolBar->setFloatable(false);
+    const struct {
+        int command;
+        const char* tip;
+    } buttons[] = {
+        {kNew, "Nový seznam"},
+        {kOpen, "Otevřít seznam"},
+        {kSave, "Uložit seznam"},
+        {kSaveAs, "Uložit jako..."},
+        {0, nullptr},
+        {kPrintFilmList, "Tisk"},
+        {kExport, "Export"},
+        {0, nullptr},
+        {kCopy, "Kopírovat"},
+    };
+    for (const auto& button : buttons) {
+        if (button.command == 0) {
+            toolBar->addSeparator();
+            continue;
+        }
+        QAction* act = action(button.command);
+        act->setIcon(loadIcon(button.command));
+        act->setToolTip(QString::fromUtf8(button.tip));
+        toolBar->addAction(act);
+    }
+    tabs->setCornerWidget(toolBar, Qt::TopRightCorner);
+}
+
+QAction* CMainFrame::action(int commandId) const {
+    const QList<QAction*> all = findChildren<QAction*>();
+    for (QAction* act : all)
+        if (controlId(act) == commandId)
+            return act;
+    return nullptr;
+}
+
+QString CMainFrame::displayFileName() const {
+    if (catalog == nullptr || catalog->fileName.isEmpty())
+        return {};
+    return QFile::decodeName(QByteArray(catalog->fileName.data()));
+}
+
+void CMainFrame::updateTitle() {
+    QString title = QStringLiteral("Ralo 3: ") + displayFileName();
+    if (modified)
+        title += QLatin1Char('*');
+    setWindowTitle(title);
+}
+
+bool CMainFrame::panelShown() const {
+    return tabs != nullptr && tabs->currentWidget() == &cassettePanel;
+}
+
+void CMainFrame::listCommand(void (CCassettePanel::*command)()) {
+    // Add, change and remove belong to the "Kazety" tab; while "Filmy" is shown they do nothing.
+    if (!panelShown())
+        return;
+    (cassettePanel.*command)();
+    cassettePanel.update();
+}
+
+void CMainFrame::onCatalogChanged(int wParam, CCassette* cassette) {
+    filmList.onCassetteChanged(cassette, wParam != 0);
+    modified = true;
+    updateTitle();
+}
+
+void CMainFrame::onSelectCassette(CCassette* cassette) {
+    if (cassette == nullptr)
+        return;
+    cassettePanel.selectCassette(cassette);
+    tabs->setCurrentIndex(0);
+}
+
+bool CMainFrame::event(QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::None && (type == KL_KAZ_CHANGED || type == RLFW_SEL_KAZ)) {
+        auto* message = static_cast<WindowMessageEvent*>(event);
+        if (type == KL_KAZ_CHANGED)
+            onCatalogChanged(message->wParam, message->lParam);
+        else
+            onSelectCassette(message->lParam);
+        event->accept();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (confirmSave())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void CMainFrame::onAbout() {
+    CAboutDlg dialog(this);
+    dialog.exec();
+}

@@ -1,0 +1,182 @@
+// Start-up: which catalogue is opened, the window it opens in, and files that cannot be read whole.
+#include "tests/app/appfixture.h"
+#include "tests/model/catalogbytes.h"
+
+#include "model/catalogformat.h"
+#include "settings/settings.h"
+
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+// Two cassettes, three films.
+CatalogBytes twoCassettes() {
+    CatalogBytes b;
+    b.magic().i32(2);
+    b.cassette(1, cp1250("Pohádky"), 240, 2)
+        .film("Alenka", 0, 5400, 1, cp1250("pohádka"))
+        .film("Bambi", 5400, 9000, 0, "");
+    b.cassette(2, "Westerny", 180, 1).film("Rio Bravo", 0, 8460, 1, "western");
+    return b;
+}
+
+} // namespace
+
+TEST(CommandLine, JoinsArgumentsWithSingleBlanksVerbatim) {
+    struct Case {
+        std::vector<const char*> argv;
+        std::string name;
+    } cases[] = {
+        {{"ralo"}, ""},
+        {{"ralo", "/tmp/a.rlo"}, "/tmp/a.rlo"},
+        {{"ralo", "/tmp/my", "films/a", "b.rlo"}, "/tmp/my films/a b.rlo"},
+        {{"ralo", "\"/tmp/a b.rlo\""}, "\"/tmp/a b.rlo\""},
+        {{"ralo", " lead"}, " lead"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(catalogNameFromCommandLine(int(c.argv.size()), c.argv.data()), c.name) << c.name;
+}
+
+TEST_F(AppTest, NoFileOpensAnEmptyCatalogueOnTheCassetteTab) {
+    failOnAnyDialog();
+    start();
+    EXPECT_EQ(title(), QStringLiteral("Ralo 3: "));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->tabs->count(), 2);
+    EXPECT_EQ(frame->tabs->tabText(0), QStringLiteral("Kazety"));
+    EXPECT_EQ(frame->tabs->tabText(1), QStringLiteral("Filmy"));
+    EXPECT_EQ(frame->tabs->currentIndex(), 0);
+    EXPECT_EQ(frame->cassettePanel.listCtrl()->model()->rowCount(), 0);
+    EXPECT_TRUE(filmRows().empty());
+    EXPECT_EQ(frame->findChild<QStatusBar*>(), nullptr);
+    EXPECT_FALSE(frame->windowIcon().isNull());
+}
+
+TEST_F(AppTest, CommandLineFileIsLoadedWhateverTheSettingsSay) {
+    const std::string path = writeFile("kazety.rlo", twoCassettes().bytes);
+    const std::string other = writeFile("jiny.rlo", CatalogBytes().magic().i32(0).bytes);
+    makeApp().settings.startupCatalogPath.assign(other.c_str());
+    failOnAnyDialog();
+    start({path});
+
+    EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: ") + QString::fromUtf8(path.c_str()));
+    EXPECT_EQ(frame->cassettePanel.listCtrl()->model()->rowCount(), 2);
+    ASSERT_EQ(filmRows().size(), 3u);
+    EXPECT_EQ(filmCell(0, 0), QStringLiteral("Alenka"));
+    EXPECT_EQ(filmCell(2, 3), QStringLiteral("002 Westerny"));
+    EXPECT_EQ(panelCell(0, 1), QString::fromUtf8("Pohádky"));
+}
+
+TEST_F(AppTest, WithoutArgumentsTheStartupCatalogueIsLoaded) {
+    const std::string path = writeFile("start.rlo", twoCassettes().bytes);
+    makeApp().settings.startupCatalogPath.assign(path.c_str());
+    start();
+    EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: ") + QString::fromUtf8(path.c_str()));
+    EXPECT_EQ(cassettes().size(), 2u);
+}
+
+TEST_F(AppTest, PathWithBlanksSplitByTheShellIsJoinedAgain) {
+    std::filesystem::create_directory(dir.file("my films"));
+    const std::string path = writeFile("my films/a b.rlo", twoCassettes().bytes);
+    failOnAnyDialog();
+    start({dir.file("my"), "films/a", "b.rlo"});
+    EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: ") + QString::fromUtf8(path.c_str()));
+    EXPECT_EQ(cassettes().size(), 2u);
+}
+
+TEST_F(AppTest, MissingFileStartsANewCatalogueUnderItsNameWithoutAMessage) {
+    const std::string path = dir.file("novy.rlo");
+    failOnAnyDialog();
+    start({path});
+    EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: ") + QString::fromUtf8(path.c_str()));
+    EXPECT_TRUE(cassettes().empty());
+    clearModalAnswers();
+
+    // The first Save creates the file there without asking for a name.
+    failOnAnyDialog();
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(readBytes(path), CatalogBytes().magic().i32(0).bytes);
+}
+
+TEST_F(AppTest, QuotedNameKeepsItsQuotesAndIsANewCatalogue) {
+    const std::string path = writeFile("a.rlo", twoCassettes().bytes);
+    const std::string quoted = "\"" + path + "\"";
+    failOnAnyDialog();
+    start({quoted});
+    EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: ") + QString::fromUtf8(quoted.c_str()));
+    EXPECT_TRUE(cassettes().empty());
+}
+
+TEST_F(AppTest, FileNameBytesThatAreNotUtf8ReachTheFileSystemUnchanged) {
+    // Paths are the file system's bytes; a name in Latin-2 bytes is opened as it is.
+    const std::string path = dir.file("kazety-\xe8.rlo");
+    writeBytes(path, twoCassettes().bytes);
+    start({path});
+    EXPECT_EQ(cassettes().size(), 2u);
+    EXPECT_EQ(std::string(app->catalogue.fileName.data()), path);
+}
+
+TEST_F(AppTest, DamagedFileIsReportedAfterTheWindowIsShownAndSaveAsksBeforeOverwriting) {
+    // The count promises two cassettes; the file ends after the first.
+    CatalogBytes damaged;
+    damaged.magic().i32(2).cassette(1, cp1250("Celá"), 240, 1).film("Jedna", 0, 600, 1, "");
+    const std::string path = writeFile("poskozeny.rlo", damaged.bytes);
+
+    bool windowShown = false;
+    QString report;
+    whenModal([&](QWidget* box) {
+        windowShown = app->mainFrame != nullptr && app->mainFrame->isVisible();
+        report = messageText(box);
+        acceptDialog(box);
+    });
+    start({path});
+    EXPECT_TRUE(windowShown);
+    EXPECT_TRUE(report.contains(QString::fromUtf8(path.c_str()))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QString::fromUtf8("poškozený"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QString::fromUtf8("Načteno kazet: 1, filmů: 1"))) << report.toStdString();
+    // The name is kept.
+    EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: ") + QString::fromUtf8(path.c_str()));
+
+    // No: the file stays as it was.
+    QString question;
+    whenModal([&](QWidget* box) {
+        question = messageText(box);
+        clickButton(box, QMessageBox::No);
+    });
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(question.contains(QString::fromUtf8(path.c_str()))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QString::fromUtf8("Přesto uložit?"))) << question.toStdString();
+    EXPECT_EQ(readBytes(path), damaged.bytes);
+
+    // Yes: what was loaded is written, and the next save asks no more.
+    whenModal([](QWidget* box) { clickButton(box, QMessageBox::Yes); });
+    press(Qt::Key_S, Qt::ControlModifier);
+    CatalogBytes loaded;
+    loaded.magic().i32(1).cassette(1, cp1250("Celá"), 240, 1).film("Jedna", 0, 600, 1, "");
+    EXPECT_EQ(readBytes(path), loaded.bytes);
+    EXPECT_EQ(pendingModalAnswers(), 0);
+    failOnAnyDialog();
+    press(Qt::Key_S, Qt::ControlModifier);
+}
+
+TEST_F(AppTest, UnreadableFileIsReportedWithTheSystemsReason) {
+    // A folder can be opened but not read as a catalogue.
+    const std::string path = dir.file("slozka.rlo");
+    std::filesystem::create_directory(path);
+    QString report;
+    whenModal([&](QWidget* box) {
+        report = messageText(box);
+        acceptDialog(box);
+    });
+    start({path});
+    EXPECT_TRUE(report.contains(QString::fromUtf8("nelze přečíst"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QString::fromLocal8Bit(std::strerror(EISDIR)))) << report.toStdString();
+    EXPECT_TRUE(cassettes().empty());
+    EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: ") + QString::fromUtf8(path.c_str()));
+}
