@@ -1,5 +1,7 @@
 #include "cli/outputcommands.h"
 
+#include "cli/clicommon.h"
+#include "cli/commands.h"
 #include "model/catalog.h"
 #include "model/safefile.h"
 #include "output/export.h"
@@ -29,17 +31,6 @@
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitError = 1;
-constexpr int kExitUsage = 2;
-
-const char* const kExportUsage = "usage: ralo-cli export FILE [-o OUT] [--utf8] [--settings INI]";
-const char* const kPrintListUsage = "usage: ralo-cli print-list FILE -o OUT.pdf [--paper A4|Letter|A5|...] "
-                                    "[--settings INI]";
-const char* const kPrintLabelsUsage =
-    "usage: ralo-cli print-labels FILE -o OUT.pdf [--paper A4|Letter|A5|...] "
-    "[--settings INI]";
-
 struct Options {
     std::string catalogPath;
     std::string outputPath;
@@ -48,15 +39,13 @@ struct Options {
     bool utf8 = false;
 };
 
-int usage(const char* text, const std::string& problem) {
-    std::fprintf(stderr, "ralo-cli: %s\n%s\n", problem.c_str(), text);
+// ralo-cli's main adds the command's usage line to a wrong call.
+int wrongCall(const std::string& problem) {
+    std::fprintf(stderr, "ralo-cli: %s\n", problem.c_str());
     return kExitUsage;
 }
 
-int fail(const std::string& file, const std::string& problem) {
-    std::fprintf(stderr, "ralo-cli: %s: %s\n", file.c_str(), problem.c_str());
-    return kExitError;
-}
+using cli::fail;
 
 // Fills the options; an empty result means the call was right, otherwise it says what is wrong.
 std::string parse(const std::vector<std::string>& args, bool allowUtf8, bool allowPaper, Options& options) {
@@ -109,15 +98,7 @@ bool fileExists(const std::string& path) {
 
 // A catalogue must load whole: a printout or export of half a damaged file would look complete.
 int loadCatalog(const std::string& path, CCatalog& catalog) {
-    catalog.fileName.assign(path.c_str());
-    catalog.open();
-    if (catalog.loadStatus() != LoadStatus::Ok) {
-        std::string problem = describeLoadStatus(catalog.loadStatus());
-        if (catalog.lastError() != 0 && catalog.loadStatus() != LoadStatus::Missing)
-            problem += std::string(" (") + std::strerror(catalog.lastError()) + ")";
-        return fail(path, problem);
-    }
-    return kExitOk;
+    return cli::openCatalog(path, catalog) ? kExitOk : fail(path, cli::describeLoad(catalog));
 }
 
 // The defaults, then the settings file over them: the named one, which must be readable and of a known
@@ -207,16 +188,16 @@ private:
 
 using PrintJob = std::function<void(PrintDevice&, const CCatalog&, const CSettings&)>;
 
-int runPrint(const std::vector<std::string>& args, const char* usageText, const PrintJob& job) {
+int runPrint(const std::vector<std::string>& args, const PrintJob& job) {
     Options options;
     const std::string problem = parse(args, false, true, options);
     if (!problem.empty())
-        return usage(usageText, problem);
+        return wrongCall(problem);
     if (options.outputPath.empty())
-        return usage(usageText, "no output file given (-o OUT.pdf)");
+        return wrongCall("no output file given (-o OUT.pdf)");
     const std::optional<QPageSize> pageSize = pageSizeNamed(options.paper);
     if (!pageSize)
-        return usage(usageText, "unknown paper size " + options.paper);
+        return wrongCall("unknown paper size " + options.paper);
 
     CCatalog catalog;
     if (const int rc = loadCatalog(options.catalogPath, catalog); rc != kExitOk)
@@ -251,7 +232,7 @@ int runExport(const std::vector<std::string>& args) {
     Options options;
     const std::string problem = parse(args, true, false, options);
     if (!problem.empty())
-        return usage(kExportUsage, problem);
+        return wrongCall(problem);
 
     CCatalog catalog;
     if (const int rc = loadCatalog(options.catalogPath, catalog); rc != kExitOk)
@@ -273,15 +254,13 @@ int runExport(const std::vector<std::string>& args) {
 }
 
 int runPrintList(const std::vector<std::string>& args) {
-    return runPrint(args, kPrintListUsage,
-                    [](PrintDevice& dc, const CCatalog& catalog, const CSettings& settings) {
-                        printFilmList(dc, allFilms(catalog), catalog, settings);
-                    });
+    return runPrint(args, [](PrintDevice& dc, const CCatalog& catalog, const CSettings& settings) {
+        printFilmList(dc, allFilms(catalog), catalog, settings);
+    });
 }
 
 int runPrintLabels(const std::vector<std::string>& args) {
-    return runPrint(args, kPrintLabelsUsage,
-                    [](PrintDevice& dc, const CCatalog& catalog, const CSettings& settings) {
-                        printLabels(dc, allCassettes(catalog), settings);
-                    });
+    return runPrint(args, [](PrintDevice& dc, const CCatalog& catalog, const CSettings& settings) {
+        printLabels(dc, allCassettes(catalog), settings);
+    });
 }

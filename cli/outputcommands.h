@@ -4,9 +4,9 @@
 #include <vector>
 
 // The ralo-cli commands that get a catalogue out: args are the words after the command name. Each
-// returns the exit code: 0 done, 1 an error (one line on stderr naming the file), 2 a wrong call (usage
-// on stderr). Settings come from "ralo.ini" in the current directory or --settings FILE, defaults when
-// there is none; no settings file is ever written.
+// returns the exit code: 0 done, 1 an error (one line on stderr naming the file), 2 a wrong call (one line
+// on stderr saying what is wrong; ralo-cli's main adds the usage line). Settings come from "ralo.ini" in the
+// current directory or --settings FILE, defaults when there is none; no settings file is ever written.
 
 // export FILE [-o OUT] [--utf8] [--settings INI]: the export text of every film in catalogue order, as
 // the program writes it (code page 1250, CR LF), to OUT or stdout; --utf8 converts it to UTF-8.

@@ -295,7 +295,7 @@ TEST_F(OutputCommands, OutputNeverReplacesTheCatalogueAndAnErrorLeavesAnOldFile)
     EXPECT_EQ(slurp(out), "old");
 }
 
-TEST_F(OutputCommands, WrongCallsShowTheUsageAndExitWithTwo) {
+TEST_F(OutputCommands, WrongCallsSayWhatIsWrongAndExitWithTwo) {
     using Command = int (*)(const std::vector<std::string>&);
     struct Case {
         Command command;
@@ -315,7 +315,8 @@ TEST_F(OutputCommands, WrongCallsShowTheUsageAndExitWithTwo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         EXPECT_EQ(run(c.command, c.args), 2);
-        EXPECT_NE(errors.find("usage: ralo-cli "), std::string::npos) << errors;
+        EXPECT_EQ(errors.rfind("ralo-cli: ", 0), 0u) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     }
     EXPECT_FALSE(fileExists(dir.file("x.pdf")));
 }

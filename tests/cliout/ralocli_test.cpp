@@ -1,0 +1,77 @@
+// ralo-cli itself: the three output commands reach the program through its command table.
+#include "model/catalog.h"
+#include "output/export.h"
+#include "settings/exportformat.h"
+#include "tests/support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+struct Result {
+    int exitCode;
+    std::string out;
+};
+
+// Runs ralo-cli in an empty folder (so no ralo.ini is found) and takes its stdout, and stderr if asked.
+Result runCli(const TempDir& dir, const std::string& arguments, bool withStderr = false) {
+    const std::string command = "cd '" + dir.path() + "' && '" RALO_CLI_PATH "' " + arguments +
+                                (withStderr ? " 2>&1" : " 2>/dev/null");
+    Result result{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.out.append(buffer, n);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string samplePath() {
+    const char* source = std::getenv("RALO_SOURCE_DIR");
+    return std::string(source != nullptr ? source : ".") + "/resources/sample.rlo";
+}
+
+TEST(RaloCli, ExportPrintsWhatTheProgramExports) {
+    TempDir dir;
+    CCatalog sample;
+    sample.fileName.assign(samplePath().c_str());
+    ASSERT_TRUE(sample.open());
+    std::vector<CFilm*> films;
+    for (auto* c = sample.cassettes.first; c != nullptr; c = c->nextNode)
+        for (auto* f = c->item->films.first; f != nullptr; f = f->nextNode)
+            films.push_back(f->item);
+    ASSERT_FALSE(films.empty());
+
+    const Result result = runCli(dir, "export '" + samplePath() + "'");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, exportText(films, sample, ExportFormat()));
+}
+
+TEST(RaloCli, PrintoutsAreWrittenAndErrorsGiveTheirExitCodes) {
+    TempDir dir;
+    for (const char* command : {"print-list", "print-labels"}) {
+        SCOPED_TRACE(command);
+        const std::string pdf = dir.file(std::string(command) + ".pdf");
+        EXPECT_EQ(runCli(dir, std::string(command) + " '" + samplePath() + "' -o '" + pdf + "'").exitCode, 0);
+        const std::vector<unsigned char> bytes = readBytes(pdf);
+        ASSERT_GT(bytes.size(), 4u);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "%PDF");
+        EXPECT_EQ(runCli(dir, std::string(command) + " '" + dir.file("none.rlo") + "' -o x.pdf").exitCode, 1);
+        const Result wrong = runCli(dir, std::string(command) + " '" + samplePath() + "'", true); // no -o
+        EXPECT_EQ(wrong.exitCode, 2);
+        EXPECT_NE(wrong.out.find(std::string("usage: ralo-cli ") + command), std::string::npos) << wrong.out;
+    }
+    EXPECT_FALSE(fileExists(dir.file("ralo.ini")));
+}
+
+} // namespace
