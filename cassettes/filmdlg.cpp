@@ -47,8 +47,8 @@ CFilmDlg::CFilmDlg(QWidget* parent) : QDialog(parent) {
     genreBox = new QComboBox(this);
     genreBox->setEditable(true);
     genreBox->setInsertPolicy(QComboBox::InsertAlphabetically);
-    genreBox->setCompleter(
-        nullptr); // an inline completion would store a listed name instead of the typed one
+    // A typed genre is stored as typed, never completed to a listed one.
+    genreBox->setCompleter(nullptr);
     setControlId(genreBox, 1017);
 
     spButton = new QRadioButton(QStringLiteral("SP"), this);

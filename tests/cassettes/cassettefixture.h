@@ -7,8 +7,11 @@
 #include "tests/support/modal.h"
 #include "tests/support/tempdir.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QObject>
+#include <QString>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -16,7 +19,13 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <vector>
+
+// Readable failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 struct FilmSpec {
     const char* title;
@@ -95,6 +104,20 @@ template <typename T> T* control(const QObject* root, int id) {
     T* found = findControl<T>(root, id);
     EXPECT_NE(found, nullptr) << "control " << id;
     return found;
+}
+
+// Types text as the keyboard would, letters outside ASCII included (QTest only knows ASCII keys).
+inline void typeText(QWidget* widget, const QString& text) {
+    for (const QChar ch : text) {
+        if (ch.unicode() > 0x20 && ch.unicode() < 0x7F) {
+            QTest::keyClick(widget, char(ch.unicode()));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 // Runs after the current handler returns, so that a dialog opened from an answer to another dialog
