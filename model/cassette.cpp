@@ -52,13 +52,14 @@ bool CCassette::read(FILE* file) {
         return false; // a count that was not read is never used
     for (int32_t i = 0; i < count; ++i) {
         // Stop at the end of the file: a damaged count must not append films that are not there.
-        if (feof(file) || (i > 0 && ferror(file)))
+        if (feof_unlocked(file) || (i > 0 && ferror_unlocked(file)))
             return false;
-        const int c = getc(file);
+        const int c = getc_unlocked(file);
         if (c == EOF)
             return false;
         ungetc(c, file);
-        films.append(CFilm())->read(file);
+        static const CFilm kDefaultFilm; // appended as a copy: no temporary film for every record
+        films.append(kDefaultFilm)->read(file);
     }
-    return !feof(file);
+    return !feof_unlocked(file);
 }

@@ -50,7 +50,7 @@ bool CCatalog::loadBinary(FILE* file) {
     }
     for (int32_t i = 0; i < count; ++i) {
         // A cassette that is not there at all is not appended, whatever the count claimed.
-        const int c = getc(file);
+        const int c = getc_unlocked(file);
         if (c == EOF) {
             lastLoad = LoadStatus::Truncated;
             break;

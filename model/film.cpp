@@ -106,7 +106,7 @@ bool CFilm::read(FILE* file) {
     title.read(file);
     readInt32(file, startSeconds);
     readInt32(file, endSeconds);
-    const int speed = getc(file);
+    const int speed = getc_unlocked(file);
     if (speed != EOF)
         isStandardPlay = speed != 0 ? 1 : 0;
     genre.read(file);

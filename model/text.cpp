@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 CText::CText() : CText(0, false) {}
 
@@ -49,8 +50,10 @@ void CText::reallocate(int newCapacity) {
 }
 
 void CText::clear() {
-    if (!(keepBuffer || capacity <= minCapacity))
-        reallocate(std::max(minCapacity, 1));
+    // A buffer that already has the size a reallocation would give is kept: same result, no allocation.
+    const int cleared = std::max(minCapacity, 1);
+    if (!(keepBuffer || capacity <= minCapacity) && capacity != cleared)
+        reallocate(cleared);
     chars[0] = 0;
     size = 0;
 }
@@ -126,26 +129,30 @@ bool CText::read(FILE* file) {
     if (file == nullptr)
         return false;
     clear();
-    char piece[64];
-    int used = 0;
-    for (;;) {
-        const int c = getc(file);
-        if (c == EOF || c == 0)
-            break;
-        piece[used++] = static_cast<char>(c);
-        if (used == 63) {
-            piece[used] = 0;
-            append(piece);
+    // Gathered whole and assigned once, which leaves the same buffer as appending piece by piece would,
+    // without an allocation and a copy for every piece (quadratic on a long text). Files are read on one
+    // thread only, so the stream's lock is not taken for every byte.
+    char shortText[256];
+    std::string longText;
+    size_t used = 0;
+    int c;
+    while ((c = getc_unlocked(file)) != EOF && c != 0) {
+        if (used == sizeof shortText - 1) {
+            longText.append(shortText, used);
             used = 0;
         }
+        shortText[used++] = static_cast<char>(c);
     }
-    if (used > 0) {
-        piece[used] = 0;
-        append(piece);
-    }
-    if (size == 0)
+    shortText[used] = 0;
+    if (!longText.empty()) {
+        longText.append(shortText, used);
+        assign(longText.c_str());
+    } else if (used > 0) {
+        assign(shortText);
+    } else {
         size = 1; // read "" is an assigned empty text
-    return !feof(file);
+    }
+    return !feof_unlocked(file);
 }
 
 bool operator==(const CText& a, const CText& b) {
