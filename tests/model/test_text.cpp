@@ -243,6 +243,34 @@ TEST(TextStoredForm, ReadsLongTextWhole) {
     std::fclose(f);
 }
 
+TEST(TextStoredForm, ReadsTextsOfEveryLengthWholeIntoAnExactBuffer) {
+    for (size_t length : {size_t(1), size_t(62), size_t(63), size_t(64), size_t(254), size_t(255),
+                          size_t(256), size_t(257), size_t(511), size_t(100000)}) {
+        std::string content;
+        for (size_t i = 0; i < length; ++i)
+            content.push_back(char(1 + i % 255));
+        const std::string bytes = content + std::string(1, '\0') + "next";
+        FILE* f = streamOf(bytes);
+        CText t;
+        EXPECT_TRUE(t.read(f)) << length;
+        EXPECT_EQ(std::string(t.chars), content) << length;
+        EXPECT_EQ(t.size, int(length) + 1);
+        EXPECT_EQ(t.capacity, int(length) + 1);
+        EXPECT_EQ(std::fgetc(f), 'n') << "the NUL is consumed, nothing after it";
+        std::fclose(f);
+    }
+}
+
+TEST(TextStoredForm, ReadKeepsTheBufferPolicy) {
+    const std::string bytes("ab\0", 3);
+    FILE* f = streamOf(bytes);
+    CText kept(32, true);
+    EXPECT_TRUE(kept.read(f));
+    EXPECT_STREQ(kept.chars, "ab");
+    EXPECT_EQ(kept.capacity, 32);
+    std::fclose(f);
+}
+
 TEST(TextStoredForm, ReadsConsecutiveTextsSeparately) {
     const std::string bytes("Kolja\0\0Ak\xE8n\xED\0", 13);
     FILE* f = streamOf(bytes);
