@@ -3,10 +3,36 @@
 #include "platform/cp1250.h"
 #include "platform/qtprintdevice.h"
 
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 namespace {
+
+// The face's style that fits the weight and slant best, upright and unstretched where it can. Without
+// it QFontDialog asks for style "Normal", which faces such as DejaVu do not have, and falls back on
+// their first style, which may be "Condensed Italic".
+QString styleFor(const QFont& font) {
+    QString best;
+    int bestScore = std::numeric_limits<int>::max();
+    const QString family = font.family();
+    for (const QString& style : QFontDatabase::styles(family)) {
+        const QFont candidate = QFontDatabase::font(family, style, 10);
+        int score = std::abs(candidate.weight() - font.weight());
+        if (candidate.italic() != font.italic())
+            score += 10000;
+        if (style.contains(QStringLiteral("Condensed"), Qt::CaseInsensitive) ||
+            (candidate.stretch() != 0 && candidate.stretch() != QFont::Unstretched))
+            score += 1000;
+        if (score < bestScore) {
+            bestScore = score;
+            best = style;
+        }
+    }
+    return best;
+}
 
 // The whole point size QFontDialog shows for a font; it rounds fractions away.
 long shownPoints(const QFont& font) {
@@ -27,6 +53,9 @@ QFont qfontFromLogFont(const LogFontA& font) {
     // At one pixel per unit the printer's font has its em height in tenths as pixel size.
     QFont result = QtPrintDevice::fontFor(font);
     result.setPointSizeF(pointsFromTenths(result.pixelSize()));
+    const QString style = styleFor(result);
+    if (!style.isEmpty())
+        result.setStyleName(style);
     return result;
 }
 
