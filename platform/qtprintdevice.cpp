@@ -17,6 +17,7 @@ namespace {
 constexpr double kUnitsPerInch = 254.0; // 0.1 mm
 constexpr double kUnitsPerPoint = kUnitsPerInch / 72.0;
 constexpr double kFramePenUnits = 1.5; // a thin frame, 0.15 mm
+constexpr double kMaxEmUnits = 10000.0;
 
 QString faceName(const LogFontA& font) {
     return fromCp1250(font.lfFaceName, qsizetype(strnlen(font.lfFaceName, sizeof font.lfFaceName)));
@@ -67,13 +68,14 @@ QFont QtPrintDevice::fontFor(const LogFontA& logFont, double pixelsPerUnit) {
         const double cellPerEm = (metrics.ascent() + metrics.descent()) / 1000.0;
         emUnits = double(logFont.lfHeight) / (cellPerEm > 0 ? cellPerEm : 1.0);
     }
+    // A settings file may hold any number; nothing printable is taller than a metre.
+    emUnits = std::clamp(emUnits, 0.0, kMaxEmUnits);
     font.setPixelSize(std::max(1, int(std::lround(emUnits * pixelsPerUnit))));
     return font;
 }
 
 QPointF QtPrintDevice::toDevice(int x, int y) const {
-    // The painter's origin is already the top-left of the printable area; only y changes direction.
-    return QPointF(x * pixelsPerUnitX, -y * pixelsPerUnitY);
+    return originOffset + QPointF(x * pixelsPerUnitX, -y * pixelsPerUnitY);
 }
 
 bool QtPrintDevice::startDoc(const char* name) {
@@ -96,6 +98,13 @@ bool QtPrintDevice::startPage() {
         if (!painter->begin(device))
             return false;
         pageStarted = true;
+        // Qt's PDF engine (also behind CUPS printers) puts the painter's origin at the margins rounded to
+        // whole points, up to 0.18 mm off; measure from the exact printable area instead.
+        const QPageLayout layout = device->pageLayout();
+        const QPointF exactMm = layout.paintRect(QPageLayout::Millimeter).topLeft();
+        const QPoint engine = layout.paintRectPixels(device->logicalDpiX()).topLeft();
+        originOffset = QPointF(exactMm.x() / 25.4 * device->logicalDpiX() - engine.x(),
+                               exactMm.y() / 25.4 * device->logicalDpiY() - engine.y());
     } else if (!device->newPage()) {
         return false;
     }
@@ -112,7 +121,7 @@ bool QtPrintDevice::endPage() {
 bool QtPrintDevice::endDoc() {
     pageOpen = false;
     if (!painter || !painter->isActive())
-        return pageStarted ? false : true;
+        return !pageStarted;
     return painter->end();
 }
 

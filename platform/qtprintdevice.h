@@ -41,4 +41,5 @@ private:
     double pixelsPerUnitX = 1.0;
     double pixelsPerUnitY = 1.0;
     QFont deviceFont;
+    QPointF originOffset; // device pixels from the painter's origin to the exact printable area
 };

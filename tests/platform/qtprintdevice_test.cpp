@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPdfWriter>
+#include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -63,6 +64,14 @@ TEST(QtPrintDevice, FontFromLogFont) {
 
     // On a device with 600 dpi the pixels are device pixels.
     EXPECT_EQ(QtPrintDevice::fontFor(font(-254), 600 / 254.0).pixelSize(), 600);
+
+    // The default size, and heights no page can hold, still give a usable font.
+    EXPECT_GT(QtPrintDevice::fontFor(font(0)).pixelSize(), 10);
+    for (int height : {INT32_MIN, -2000000000, 2000000000, INT32_MAX}) {
+        const int size = QtPrintDevice::fontFor(font(height)).pixelSize();
+        EXPECT_GE(size, 1);
+        EXPECT_LE(size, 10000);
+    }
 
     LogFontA odd = font(-40, 600);
     odd.lfStrikeOut = 1;
@@ -216,27 +225,32 @@ TEST(QtPrintDevice, PageHeightOfThePrintableArea) {
 }
 
 TEST(QtPrintDevice, RoundRectIsAThinUnfilledFrame) {
-    PdfPage pdf(0, 0);
-    QtPrintDevice device(&pdf.writer);
-    device.startDoc("stitky");
-    device.startPage();
-    device.roundRect(100, -100, 1550, -300, 50, 50);
-    device.endPage();
-    device.endDoc();
+    // 10 mm is no whole number of points, which Qt's own origin would be rounded to.
+    for (int margin : {0, 10}) {
+        SCOPED_TRACE(margin);
+        PdfPage pdf(margin, margin);
+        QtPrintDevice device(&pdf.writer);
+        device.startDoc("stitky");
+        device.startPage();
+        device.roundRect(100, -100, 1550, -300, 50, 50);
+        device.endPage();
+        device.endDoc();
 
-    // One pixel is 0.1 mm. A pen of 0.15 mm centred on a pixel border darkens the two pixels beside it.
-    const QImage page = renderPdfPage(pdf.path, 0);
-    ASSERT_FALSE(page.isNull());
-    auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
-    auto blank = [&](int x, int y) { return qGray(page.pixel(x, y)) > 240; };
-    EXPECT_TRUE(dark(800, 99) && dark(800, 100));    // top edge
-    EXPECT_TRUE(dark(800, 299) && dark(800, 300));   // bottom edge
-    EXPECT_TRUE(dark(99, 200) && dark(100, 200));    // left edge
-    EXPECT_TRUE(dark(1549, 200) && dark(1550, 200)); // right edge
-    EXPECT_TRUE(blank(800, 200));                    // no fill
-    EXPECT_TRUE(blank(800, 97) && blank(800, 102));  // thin
-    EXPECT_TRUE(blank(101, 101));                    // the corner is rounded
-    EXPECT_TRUE(dark(108, 108) || dark(107, 107));   // on a 2.5 mm radius
+        // One pixel is 0.1 mm. A pen of 0.15 mm centred on a pixel border darkens the two pixels beside it.
+        const QImage page = renderPdfPage(pdf.path, 0);
+        ASSERT_FALSE(page.isNull());
+        const int o = margin * 10;
+        auto dark = [&](int x, int y) { return qGray(page.pixel(o + x, o + y)) < 128; };
+        auto blank = [&](int x, int y) { return qGray(page.pixel(o + x, o + y)) > 240; };
+        EXPECT_TRUE(dark(800, 99) && dark(800, 100));    // top edge
+        EXPECT_TRUE(dark(800, 299) && dark(800, 300));   // bottom edge
+        EXPECT_TRUE(dark(99, 200) && dark(100, 200));    // left edge
+        EXPECT_TRUE(dark(1549, 200) && dark(1550, 200)); // right edge
+        EXPECT_TRUE(blank(800, 200));                    // no fill
+        EXPECT_TRUE(blank(800, 97) && blank(800, 102));  // thin
+        EXPECT_TRUE(blank(101, 101));                    // the corner is rounded
+        EXPECT_TRUE(dark(108, 108) || dark(107, 107));   // on a 2.5 mm radius
+    }
 }
 
 TEST(QtPrintDevice, NothingDrawnOutsideAPageAndNoPagesIsNoCrash) {
