@@ -1,0 +1,262 @@
+// Load and save of generated catalogues, each measured beside a plain read or write of the same bytes in
+// the same run; the summary at the end gives the ratios, which are what counts, not the times.
+#include "model/catalog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kFilmsPerCassette = 10;
+const int kSizes[] = {1000, 10000, 100000};
+
+std::string workDir() {
+    static const std::string dir = [] {
+        const char* base = std::getenv("RALO_BENCH_DIR");
+        std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/ralo-bench-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        return pattern;
+    }();
+    return dir;
+}
+
+std::string pathFor(const char* what, int films) {
+    return workDir() + "/" + what + "-" + std::to_string(films) + ".rlo";
+}
+
+// Titles of 10 to 40 bytes from Czech words (code page 1250), genres from the default list.
+void fill(CCatalog& catalog, int films) {
+    static const char* const kWords[] = {"Pel\xED\x9Aky",
+                                         "Obecn\xE1",
+                                         "\x9Akola",
+                                         "Vesni\xE8ko",
+                                         "m\xE1",
+                                         "st\xF8"
+                                         "edisk\xE1",
+                                         "Kolja",
+                                         "T\xF8i",
+                                         "o\xF8\xED\x9Aky",
+                                         "pro",
+                                         "Popelku",
+                                         "Mare\xE8ku",
+                                         "podejte",
+                                         "mi",
+                                         "pero",
+                                         "Return",
+                                         "of",
+                                         "the",
+                                         "Jedi",
+                                         "Matrix",
+                                         "Reloaded",
+                                         "Terminator"};
+    static const char* const kGenres[] = {
+        "Ak\xE8n\xED", "Dobrodru\x9En\xFD", "Dokument", "Fantasy", "Horror", "Hudba", "Komedie", "Krimi",
+        "Sci-fi",      "Thriller",          "Klasika"};
+    std::mt19937 random(1250);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (int c = 0; c * kFilmsPerCassette < films; ++c) {
+        CCassette* cassette = catalog.cassettes.append(CCassette());
+        cassette->number = c + 1;
+        cassette->label.assign(("Kazeta " + std::to_string(c + 1)).c_str());
+        int position = 0;
+        for (int f = 0; f < kFilmsPerCassette; ++f) {
+            CFilm* film = cassette->films.append(CFilm());
+            const size_t length = size_t(10 + pick(31));
+            std::string title;
+            while (title.size() < length)
+                title += std::string(title.empty() ? "" : " ") + kWords[pick(std::size(kWords))];
+            title.resize(length);
+            film->title.assign(title.c_str());
+            film->genre.assign(kGenres[pick(std::size(kGenres))]);
+            film->startSeconds = position;
+            position += 600 + pick(7200);
+            film->endSeconds = position;
+            film->isStandardPlay = pick(4) != 0;
+        }
+    }
+}
+
+std::vector<char> fileBytes(const std::string& path) {
+    std::vector<char> bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return bytes;
+    std::fseek(f, 0, SEEK_END);
+    bytes.resize(size_t(std::ftell(f)));
+    std::fseek(f, 0, SEEK_SET);
+    if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size())
+        bytes.clear();
+    std::fclose(f);
+    return bytes;
+}
+
+// One generated catalogue per size, saved once; the load and raw-read runs read that file.
+struct Fixture {
+    CCatalog catalog;
+    std::string file;
+    std::vector<char> bytes;
+};
+
+Fixture& fixture(int films) {
+    static std::map<int, std::unique_ptr<Fixture>> fixtures;
+    auto& slot = fixtures[films];
+    if (!slot) {
+        slot = std::make_unique<Fixture>();
+        fill(slot->catalog, films);
+        slot->file = pathFor("source", films);
+        slot->catalog.fileName.assign(slot->file.c_str());
+        if (!slot->catalog.save()) {
+            std::perror("save");
+            std::exit(1);
+        }
+        slot->bytes = fileBytes(slot->file);
+    }
+    return *slot;
+}
+
+void BM_Load(benchmark::State& state) {
+    const int films = int(state.range(0));
+    Fixture& fx = fixture(films);
+    for (auto _ : state) {
+        auto catalog = std::make_unique<CCatalog>();
+        catalog->fileName.assign(fx.file.c_str());
+        const bool ok = catalog->open();
+        benchmark::DoNotOptimize(catalog->cassettes.first);
+        // Freeing the catalogue is not part of loading it.
+        state.PauseTiming();
+        if (!ok || catalog->totalFilmCount() != films)
+            state.SkipWithError("load failed");
+        catalog.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fx.bytes.size()));
+}
+
+void BM_RawRead(benchmark::State& state) {
+    Fixture& fx = fixture(int(state.range(0)));
+    std::vector<char> buffer(fx.bytes.size());
+    for (auto _ : state) {
+        FILE* f = std::fopen(fx.file.c_str(), "rb");
+        const size_t n = std::fread(buffer.data(), 1, buffer.size(), f);
+        std::fclose(f);
+        if (n != buffer.size())
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fx.bytes.size()));
+}
+
+void BM_Save(benchmark::State& state) {
+    const int films = int(state.range(0));
+    Fixture& fx = fixture(films);
+    const std::string target = pathFor("save", films);
+    fx.catalog.fileName.assign(target.c_str());
+    for (auto _ : state) {
+        if (!fx.catalog.save())
+            state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fx.bytes.size()));
+}
+
+// What any save of these bytes costs at least: one write, flushed to the disk, closed.
+void BM_RawWrite(benchmark::State& state) {
+    const int films = int(state.range(0));
+    Fixture& fx = fixture(films);
+    const std::string target = pathFor("raw", films);
+    for (auto _ : state) {
+        FILE* f = std::fopen(target.c_str(), "wb");
+        const size_t n = std::fwrite(fx.bytes.data(), 1, fx.bytes.size(), f);
+        std::fflush(f);
+        fsync(fileno(f));
+        std::fclose(f);
+        if (n != fx.bytes.size())
+            state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fx.bytes.size()));
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    for (int n : kSizes)
+        b->Arg(n);
+    b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_RawRead)->Apply(sizes);
+BENCHMARK(BM_Load)->Apply(sizes);
+BENCHMARK(BM_RawWrite)->Apply(sizes);
+BENCHMARK(BM_Save)->Apply(sizes);
+
+// Shows the runs as usual and keeps each one's time per iteration for the summary.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        // With --benchmark_repetitions the median stands for the benchmark; otherwise its one run.
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration && medians.count(run.run_name.str()) == 0)
+                times[run.run_name.str()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                times[run.run_name.str()] = run.GetAdjustedRealTime();
+                medians.insert(run.run_name.str());
+            }
+        }
+    }
+
+    double time(const char* name, int films) const {
+        const auto it = times.find(std::string(name) + "/" + std::to_string(films));
+        return it != times.end() ? it->second : 0;
+    }
+
+    std::map<std::string, double> times;
+    std::set<std::string> medians;
+};
+
+void printSummary(const RatioReporter& r) {
+    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("\nRatios (same run; targets: load <= 10x raw read, save <= 5x raw write, per-film cost "
+                "at 100k within 1.5x of 1k)\n");
+    std::printf("%10s %16s %16s\n", "films", "load/raw read", "save/raw write");
+    for (int n : kSizes)
+        std::printf("%10d %15.2fx %15.2fx\n", n, ratio(r.time("BM_Load", n), r.time("BM_RawRead", n)),
+                    ratio(r.time("BM_Save", n), r.time("BM_RawWrite", n)));
+    const int small = kSizes[0], large = kSizes[std::size(kSizes) - 1];
+    auto perFilm = [&](const char* name, int n) { return r.time(name, n) / n; };
+    std::printf("per-film cost at %dk vs %dk: load %.2fx, save %.2fx\n", large / 1000, small / 1000,
+                ratio(perFilm("BM_Load", large), perFilm("BM_Load", small)),
+                ratio(perFilm("BM_Save", large), perFilm("BM_Save", small)));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printSummary(reporter);
+    benchmark::Shutdown();
+    const std::string dir = workDir();
+    for (int n : kSizes)
+        for (const char* what : {"source", "save", "raw"})
+            std::remove(pathFor(what, n).c_str());
+    rmdir(dir.c_str());
+    return 0;
+}
