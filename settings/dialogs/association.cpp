@@ -18,7 +18,8 @@ static void initAssociationResource() {
 
 namespace {
 
-// Both texts live once, in resources/desktop/, which also installs them with the package.
+// The texts live once, in resources/desktop/, and the icon in resources/icons/; the package installs
+// the same files.
 QByteArray resourceText(const QString& name) {
     initAssociationResource();
     QFile file(QStringLiteral(":/association/") + name);
@@ -126,14 +127,20 @@ QByteArray mimeInfoXml() {
     return resourceText(QStringLiteral("ralo3.xml"));
 }
 
+QByteArray programIconSvg() {
+    return resourceText(QStringLiteral("ralo3.svg"));
+}
+
 AssociationFiles associationFiles(const QString& dataDir) {
     return {dataDir + QStringLiteral("/applications/ralo3.desktop"),
-            dataDir + QStringLiteral("/mime/packages/ralo3.xml")};
+            dataDir + QStringLiteral("/mime/packages/ralo3.xml"),
+            dataDir + QStringLiteral("/icons/hicolor/scalable/apps/ralo3.svg")};
 }
 
 bool writeAssociation(const QString& dataDir, const QString& programPath) {
     const AssociationFiles files = associationFiles(dataDir);
     const bool written = saveAtomically(files.mimePackage, mimeInfoXml()) &&
+                         saveAtomically(files.icon, programIconSvg()) &&
                          saveAtomically(files.desktopEntry, desktopEntryText(programPath));
     runTool(QStringLiteral("update-mime-database"), dataDir + QStringLiteral("/mime"));
     runTool(QStringLiteral("update-desktop-database"), dataDir + QStringLiteral("/applications"));

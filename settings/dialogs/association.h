@@ -23,14 +23,17 @@ QString escapeDesktopValue(const QString& value);
 QByteArray desktopEntryText(const QString& programPath);
 // The shared-mime-info package: glob *.rlo, magic "RALO03" at offset 0, comment "Seznam kazet".
 QByteArray mimeInfoXml();
+// The program's icon, an SVG.
+QByteArray programIconSvg();
 
 struct AssociationFiles {
     QString desktopEntry; // <dataDir>/applications/ralo3.desktop
     QString mimePackage;  // <dataDir>/mime/packages/ralo3.xml
+    QString icon;         // <dataDir>/icons/hicolor/scalable/apps/ralo3.svg, the entry's Icon
 };
 AssociationFiles associationFiles(const QString& dataDir);
 
-// Writes both files atomically under `dataDir`, then refreshes the MIME and desktop databases there
+// Writes the three files atomically under `dataDir`, then refreshes the MIME and desktop databases there
 // when update-mime-database and update-desktop-database are installed. False when a file could not be
 // written; the database tools' results are not looked at.
 bool writeAssociation(const QString& dataDir, const QString& programPath);

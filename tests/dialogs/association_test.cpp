@@ -287,6 +287,8 @@ TEST_F(Association, WritesEntryAndTypeForTheRunningProgramAndSaysOk) {
     ASSERT_TRUE(args.has_value());
     EXPECT_EQ(*args, QStringList({QCoreApplication::applicationFilePath(), QStringLiteral("/x.rlo")}));
     EXPECT_EQ(readFile(files.mimePackage), mimeInfoXml());
+    EXPECT_EQ(files.icon, dataHome + QStringLiteral("/icons/hicolor/scalable/apps/ralo3.svg"));
+    EXPECT_TRUE(readFile(files.icon).contains("<svg"));
     EXPECT_TRUE(mimeInfoXml().contains("type=\"application/x-ralo-catalog\""));
 }
 
