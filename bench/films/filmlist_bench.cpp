@@ -181,27 +181,33 @@ void FindAnywhere_bare(benchmark::State& state) {
     findBare(state, kMatchTitle | kMatchAnywhere);
 }
 
-BENCHMARK(Fill_list)->Unit(benchmark::kMillisecond);
-BENCHMARK(Fill_bare)->Unit(benchmark::kMillisecond);
-BENCHMARK(SortTitle_list)->Unit(benchmark::kMillisecond);
-BENCHMARK(SortTitle_bare)->Unit(benchmark::kMillisecond);
-BENCHMARK(SortLength_list)->Unit(benchmark::kMillisecond);
-BENCHMARK(SortLength_bare)->Unit(benchmark::kMillisecond);
-BENCHMARK(CassetteChanged_list)->Unit(benchmark::kMillisecond);
-BENCHMARK(CassetteChanged_bare)->Unit(benchmark::kMillisecond);
-BENCHMARK(FindPrefix_list)->Unit(benchmark::kMillisecond);
-BENCHMARK(FindPrefix_bare)->Unit(benchmark::kMillisecond);
-BENCHMARK(FindAnywhere_list)->Unit(benchmark::kMillisecond);
-BENCHMARK(FindAnywhere_bare)->Unit(benchmark::kMillisecond);
+BENCHMARK(Fill_list)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(Fill_bare)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(SortTitle_list)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(SortTitle_bare)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(SortLength_list)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(SortLength_bare)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(CassetteChanged_list)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(CassetteChanged_bare)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(FindPrefix_list)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(FindPrefix_bare)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(FindAnywhere_list)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(FindAnywhere_bare)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Prints as usual and keeps each time per iteration, for the ratios at the end.
+// Prints as usual and keeps each median (or the single run without repetitions) for the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& reports) override {
         ConsoleReporter::ReportRuns(reports);
-        for (const Run& run : reports)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : reports) {
+            if (run.error_occurred)
+                continue;
+            const std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration)
+                singles[name] = run.GetAdjustedRealTime();
+        }
     }
 
     void printRatios() const {
@@ -211,13 +217,14 @@ public:
         };
         const Job jobs[] = {{"Fill", 2.0},          {"SortTitle", 1.5}, {"SortLength", 1.5},
                             {"CassetteChanged", 0}, {"FindPrefix", 0},  {"FindAnywhere", 0}};
-        std::printf("\nratio list / bare work on the same %d rows\n", kCassettes * kFilmsPerCassette);
+        std::printf("\nratio list / bare work on the same %d rows (%s)\n", kCassettes * kFilmsPerCassette,
+                    medians.empty() ? "single runs" : "medians");
         for (const Job& job : jobs) {
-            const auto list = times.find(std::string(job.name) + "_list");
-            const auto bare = times.find(std::string(job.name) + "_bare");
-            if (list == times.end() || bare == times.end() || bare->second <= 0)
+            const double list = time(std::string(job.name) + "_list");
+            const double bare = time(std::string(job.name) + "_bare");
+            if (list <= 0 || bare <= 0)
                 continue;
-            const double ratio = list->second / bare->second;
+            const double ratio = list / bare;
             if (job.target > 0)
                 std::printf("  %-16s %6.2f  (target <= %.1f: %s)\n", job.name, ratio, job.target,
                             ratio <= job.target ? "met" : "MISSED");
@@ -227,7 +234,14 @@ public:
     }
 
 private:
-    std::map<std::string, double> times;
+    double time(const std::string& name) const {
+        const auto& source = medians.empty() ? singles : medians;
+        const auto found = source.find(name);
+        return found == source.end() ? 0 : found->second;
+    }
+
+    std::map<std::string, double> medians;
+    std::map<std::string, double> singles;
 };
 
 } // namespace
@@ -235,7 +249,12 @@ private:
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // The list and its bare work run in shuffled turns, so a busy machine slows both alike.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
 
     auto owned = std::make_unique<Fixture>();
     fixture = owned.get();
