@@ -27,10 +27,7 @@ class CatalogFile : public ::testing::Test {
 protected:
     std::unique_ptr<CCatalog> load(const Bytes& bytes, bool* result = nullptr) {
         const std::string path = dir.file("in.rlo");
-        if (bytes.empty()) // writeBytes hands fwrite a null pointer for an empty vector
-            std::fclose(std::fopen(path.c_str(), "wb"));
-        else
-            writeBytes(path, bytes);
+        writeBytes(path, bytes);
         return openCatalog(path, result);
     }
 
