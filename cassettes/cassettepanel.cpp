@@ -56,12 +56,20 @@ bool CCassettePanel::createWindow(QWidget* parent, QObject* frameObject) {
     connect(header, &QHeaderView::sectionClicked, this, &CCassettePanel::sortByColumn);
     // The pane shows the cassette of the row whose state changed last.
     connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { followRow(current.row()); });
+            [this](const QModelIndex& current) {
+                // The view makes a row current on its own when it gets the focus; that alone shows nothing.
+                if (list->selectionModel()->isRowSelected(current.row(), QModelIndex()))
+                    followRow(current.row());
+            });
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection& deselected) {
-                const QItemSelection& changed = selected.isEmpty() ? deselected : selected;
-                if (!changed.isEmpty())
-                    followRow(changed.last().bottom());
+                const QModelIndex current = list->selectionModel()->currentIndex();
+                if (current.isValid() && list->selectionModel()->isRowSelected(current.row(), QModelIndex()))
+                    followRow(current.row());
+                else if (!deselected.isEmpty())
+                    followRow(deselected.last().bottom());
+                else if (!selected.isEmpty())
+                    followRow(selected.last().bottom());
             });
 
     detailPane = new CCassetteDlg();
