@@ -131,9 +131,14 @@ std::vector<int> rowsOfCassetteFilms(const std::vector<CFilm*>& films, const CCa
     const std::less<const CFilm*> before;
     std::sort(wanted.begin(), wanted.end(),
               [&before](const auto& a, const auto& b) { return before(a.first, b.first); });
+    // A cassette's films are usually allocated together, so most rows fall outside their address range.
+    const CFilm* lowest = wanted.front().first;
+    const CFilm* highest = wanted.back().first;
     size_t found = 0;
     for (size_t row = 0; row < films.size() && found < wanted.size(); ++row) {
         const CFilm* film = films[row];
+        if (before(film, lowest) || before(highest, film))
+            continue;
         const auto it =
             std::lower_bound(wanted.begin(), wanted.end(), film,
                              [&before](const auto& entry, const CFilm* f) { return before(entry.first, f); });
