@@ -1,5 +1,6 @@
 // ralo-cli: the catalogue without a window, for people at a terminal and for scripts.
 #include "cli/commands.h"
+#include "cli/outputcommands.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,12 @@ namespace {
 const Command kCommands[] = {
     {"dump", "FILE", "list every cassette and its films (UTF-8, tab-separated)", 1, 1, runDump},
     {"convert", "IN OUT", "read IN in either form and save it to OUT in the binary form", 2, 2, runConvert},
+    {"export", "FILE [-o OUT] [--utf8] [--settings INI]",
+     "every film as the program exports it (code page 1250, CR LF) to OUT or stdout", 1, -1, runExport},
+    {"print-list", "FILE -o OUT.pdf [--paper A4|Letter|A5|...] [--settings INI]",
+     "print the film list of every film to a PDF file", 1, -1, runPrintList},
+    {"print-labels", "FILE -o OUT.pdf [--paper A4|Letter|A5|...] [--settings INI]",
+     "print a label for every cassette to a PDF file", 1, -1, runPrintLabels},
 };
 
 void printUsage(FILE* to) {
