@@ -11,7 +11,7 @@
 namespace {
 
 struct CellCase {
-    FilmSpec film;
+    FilmData film;
     int32_t number;
     const char* label;
     bool hoursMinutes;
@@ -71,8 +71,8 @@ TEST(CellTextWithoutRecords, IsEmpty) {
 }
 
 struct CompareCase {
-    FilmSpec a;
-    FilmSpec b;
+    FilmData a;
+    FilmData b;
     int column;
     int expected;
 };
