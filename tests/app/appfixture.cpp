@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -39,9 +40,26 @@ void AppTest::SetUpTestSuite() {
 
 void AppTest::SetUp() {
     startupDirectory.assign(dir.path().c_str());
+    // Answers run within one pass of the event loop; a dialog that stays up with none left over two
+    // checks has no answer coming.
+    watchdog.setInterval(500);
+    QObject::connect(&watchdog, &QTimer::timeout, [this] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && pendingModalAnswers() == 0 && modal == unansweredDialog.data()) {
+            ADD_FAILURE() << "dialog left unanswered: " << modal->windowTitle().toStdString() << " "
+                          << messageText(modal).toStdString();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+        unansweredDialog = modal;
+    });
+    watchdog.start();
 }
 
 void AppTest::TearDown() {
+    watchdog.stop();
     clearModalAnswers();
     spy.reset();
     app.reset();

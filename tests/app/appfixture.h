@@ -9,7 +9,9 @@
 
 #include <QAbstractItemModel>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -72,6 +74,11 @@ protected:
     std::unique_ptr<CCatalogApp> app;
     CMainFrame* frame = nullptr;
     std::unique_ptr<MessageSpy> spy;
+
+private:
+    // A dialog nobody answers would wait for ever: fail the test and close it instead.
+    QTimer watchdog;
+    QPointer<QWidget> unansweredDialog;
 };
 
 // A UTF-8 literal as the code page 1250 bytes that files and records hold.

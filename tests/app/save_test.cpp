@@ -1,0 +1,210 @@
+// The save question before New, Open and closing, and what Save and Save As do with the file.
+#include "tests/app/appfixture.h"
+#include "tests/model/catalogbytes.h"
+
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+enum class Command { New, Open, Close };
+enum class Answer { Cancel, No, Yes, YesThenNoName };
+
+struct SaveQuestionCase {
+    Command command;
+    Answer answer;
+    bool named; // the catalogue has a file name
+};
+
+std::string caseName(const testing::TestParamInfo<SaveQuestionCase>& info) {
+    const char* commands[] = {"New", "Open", "Close"};
+    const char* answers[] = {"Cancel", "No", "Yes", "YesThenCancelName"};
+    return std::string(commands[int(info.param.command)]) + answers[int(info.param.answer)] +
+           (info.param.named ? "Named" : "Unnamed");
+}
+
+// The one cassette every case adds before the question.
+std::vector<unsigned char> savedNewCassette() {
+    return CatalogBytes().magic().i32(1).cassette(1, "Nov\xe1", 240, 0).bytes;
+}
+
+} // namespace
+
+class SaveQuestion : public AppTest, public testing::WithParamInterface<SaveQuestionCase> {
+protected:
+    void runCommand(Command command) {
+        switch (command) {
+        case Command::New:
+            QTest::mouseClick(frame->toolBar->widgetForAction(frame->action(40001)), Qt::LeftButton);
+            break;
+        case Command::Open:
+            press(Qt::Key_O, Qt::ControlModifier);
+            break;
+        case Command::Close:
+            frame->close();
+            break;
+        }
+    }
+};
+
+TEST_P(SaveQuestion, AsksAndThenGoesOnOrStops) {
+    const SaveQuestionCase c = GetParam();
+    const std::string path = dir.file("seznam.rlo");
+    const std::string other = writeFile(
+        "jiny.rlo", CatalogBytes().magic().i32(2).cassette(1, "A", 240, 0).cassette(2, "B", 240, 0).bytes);
+    start(c.named ? std::vector<std::string>{path} : std::vector<std::string>{});
+    answerCassetteDialog(QString::fromUtf8("Nová"), {});
+    press(Qt::Key_Insert);
+    ASSERT_TRUE(frame->modified);
+
+    QString question;
+    QString caption;
+    whenModal([&](QWidget* box) {
+        question = messageText(box);
+        caption = box->windowTitle();
+        const QMessageBox::StandardButton buttons[] = {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Yes,
+                                                       QMessageBox::Yes};
+        clickButton(box, buttons[int(c.answer)]);
+    });
+    if (c.answer == Answer::YesThenNoName || (c.answer == Answer::Yes && !c.named))
+        answerFileDialog(""); // Save As is asked for a name and cancelled
+    const bool goesOn = c.answer != Answer::Cancel;
+    if (goesOn && c.command == Command::Open)
+        answerFileDialog(other);
+    failOnAnyDialog();
+    runCommand(c.command);
+
+    EXPECT_EQ(question, QString::fromUtf8("Uložit seznam \"") +
+                            (c.named ? QString::fromUtf8(path.c_str()) : QString()) +
+                            QString::fromUtf8("\" před zavřením?"));
+    EXPECT_EQ(caption, QString::fromUtf8("Uložit?"));
+    const bool saved = c.named && c.answer == Answer::Yes;
+    if (saved)
+        EXPECT_EQ(readBytes(path), savedNewCassette());
+    else
+        EXPECT_FALSE(fileExists(path));
+
+    if (!goesOn) {
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(cassettes().size(), 1u);
+        EXPECT_TRUE(title().endsWith(QLatin1Char('*')));
+        return;
+    }
+    switch (c.command) {
+    case Command::New:
+        EXPECT_TRUE(cassettes().empty());
+        EXPECT_TRUE(filmRows().empty());
+        EXPECT_EQ(frame->cassettePanel.listCtrl()->model()->rowCount(), 0);
+        EXPECT_EQ(title(), QStringLiteral("Ralo 3: "));
+        break;
+    case Command::Open:
+        EXPECT_EQ(cassettes().size(), 2u);
+        EXPECT_EQ(title(), QStringLiteral("Ralo 3: ") + QString::fromUtf8(other.c_str()));
+        break;
+    case Command::Close:
+        EXPECT_FALSE(frame->isVisible());
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllAnswers, SaveQuestion,
+                         testing::Values(SaveQuestionCase{Command::New, Answer::Cancel, true},
+                                         SaveQuestionCase{Command::New, Answer::No, true},
+                                         SaveQuestionCase{Command::New, Answer::Yes, true},
+                                         SaveQuestionCase{Command::New, Answer::Yes, false},
+                                         SaveQuestionCase{Command::Open, Answer::Cancel, true},
+                                         SaveQuestionCase{Command::Open, Answer::No, true},
+                                         SaveQuestionCase{Command::Open, Answer::Yes, true},
+                                         SaveQuestionCase{Command::Open, Answer::Yes, false},
+                                         SaveQuestionCase{Command::Close, Answer::Cancel, false},
+                                         SaveQuestionCase{Command::Close, Answer::No, true},
+                                         SaveQuestionCase{Command::Close, Answer::Yes, true},
+                                         SaveQuestionCase{Command::Close, Answer::Yes, false}),
+                         caseName);
+
+TEST_F(AppTest, NothingIsAskedWithoutChanges) {
+    const std::string other = writeFile("jiny.rlo", CatalogBytes().magic().i32(0).bytes);
+    start();
+    answerFileDialog(other);
+    failOnAnyDialog();
+    press(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(title(), QStringLiteral("Ralo 3: ") + QString::fromUtf8(other.c_str()));
+    frame->close();
+    EXPECT_FALSE(frame->isVisible());
+}
+
+TEST_F(AppTest, NoThenACancelledOpenDialogKeepsTheChanges) {
+    start();
+    answerCassetteDialog(QStringLiteral("Zůstane"), {});
+    press(Qt::Key_Insert);
+    whenModal([](QWidget* box) { clickButton(box, QMessageBox::No); });
+    answerFileDialog("");
+    press(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(pendingModalAnswers(), 0);
+    EXPECT_EQ(cassettes().size(), 1u);
+    EXPECT_EQ(title(), QStringLiteral("Ralo 3: *"));
+}
+
+TEST_F(AppTest, FailedSaveIsReportedAndKeepsTheChanges) {
+    const std::string path = dir.file("chybi/seznam.rlo");
+    start({path});
+    answerCassetteDialog(QStringLiteral("Nová"), {});
+    press(Qt::Key_Insert);
+
+    QString report;
+    whenModal([&](QWidget* box) {
+        report = messageText(box);
+        acceptDialog(box);
+    });
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(report.contains(QString::fromUtf8(path.c_str()))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << report.toStdString();
+    EXPECT_TRUE(frame->modified);
+    EXPECT_EQ(title(), QStringLiteral("Ralo 3: ") + QString::fromUtf8(path.c_str()) + QLatin1Char('*'));
+
+    // Save As to a folder that exists writes it and clears the mark.
+    const std::string good = dir.file("seznam.rlo");
+    answerFileDialog(good);
+    frame->action(40004)->trigger();
+    EXPECT_EQ(readBytes(good), savedNewCassette());
+    EXPECT_EQ(title(), QStringLiteral("Ralo 3: ") + QString::fromUtf8(good.c_str()));
+}
+
+TEST_F(AppTest, SaveWithoutANameAsksForOneAndCancellingChangesNothing) {
+    start();
+    answerCassetteDialog(QStringLiteral("Nová"), {});
+    press(Qt::Key_Insert);
+    answerFileDialog("");
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(pendingModalAnswers(), 0);
+    EXPECT_TRUE(frame->modified);
+    EXPECT_EQ(title(), QStringLiteral("Ralo 3: *"));
+    EXPECT_TRUE(app->catalogue.fileName.isEmpty());
+
+    // A name typed without the extension gets ".rlo".
+    answerFileDialog(dir.file("pojmenovany"));
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(readBytes(dir.file("pojmenovany.rlo")), savedNewCassette());
+    EXPECT_EQ(title(), QStringLiteral("Ralo 3: ") + QString::fromUtf8(dir.file("pojmenovany.rlo").c_str()));
+}
+
+TEST_F(AppTest, OpeningAnOlderTextFileLoadsItAndSaveWritesTheBinaryForm) {
+    // Count, then per cassette: "number<TAB>label<TAB>minutes", film count, films, one skipped line.
+    const std::string path = writeFile(
+        "stary.rlo", {'1', '\n', '3', '\t', 'S', 't', '\t', '1', '8',  '0', '\n', '1', '\n', '0',  ':', '0',
+                      '0', '\t', 'F', '\t', '1', ':', '0',  '0', '\t', 'g', '\t', 'S', 'P',  '\n', '\n'});
+    start();
+    showTab(1);
+    answerFileDialog(path);
+    press(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(frame->tabs->currentIndex(), 1);
+    ASSERT_EQ(filmRows().size(), 1u);
+    EXPECT_EQ(filmCell(0, 0), QStringLiteral("F"));
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(readBytes(path),
+              CatalogBytes().magic().i32(1).cassette(3, "St", 180, 1).film("F", 0, 3600, 1, "g").bytes);
+}
