@@ -80,6 +80,7 @@ void CCassetteDlg::buildControls() {
     films->setShowGrid(false);
     films->setWordWrap(false);
     films->verticalHeader()->hide();
+    films->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     films->horizontalHeader()->setSectionsClickable(false);
     films->horizontalHeader()->setHighlightSections(false);
     films->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -109,6 +110,10 @@ void CCassetteDlg::buildControls() {
         numberEdit->setReadOnly(true);
         labelEdit->setReadOnly(true);
         lengthEdit->setReadOnly(true);
+        // The pane keeps its height when the panel grows; the cassette list takes the rest.
+        films->setFixedHeight(films->horizontalHeader()->sizeHint().height() +
+                              5 * films->verticalHeader()->defaultSectionSize() + 2 * films->frameWidth());
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         layout->addWidget(freeTime);
         return;
     }

@@ -44,6 +44,7 @@ bool CCassettePanel::createWindow(QWidget* parent, QObject* frameObject) {
     list->setShowGrid(false);
     list->setWordWrap(false);
     list->verticalHeader()->hide();
+    list->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     QHeaderView* header = list->horizontalHeader();
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
