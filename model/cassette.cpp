@@ -50,6 +50,7 @@ bool CCassette::read(FILE* file) {
     int32_t count = 0;
     if (!readInt32(file, count))
         return false; // a count that was not read is never used
+    std::string title, genre;
     for (int32_t i = 0; i < count; ++i) {
         // Stop at the end of the file: a damaged count must not append films that are not there.
         if (feof_unlocked(file) || (i > 0 && ferror_unlocked(file)))
@@ -58,8 +59,11 @@ bool CCassette::read(FILE* file) {
         if (c == EOF)
             return false;
         ungetc(c, file);
-        static const CFilm kDefaultFilm; // appended as a copy: no temporary film for every record
-        films.append(kDefaultFilm)->read(file);
+        // Read into reused buffers and built in place: one allocation for each text, none to copy.
+        int32_t start = 0, end = 0;
+        uint8_t speed = 1;
+        CFilm::readRecord(file, title, start, end, speed, genre);
+        films.emplace(title, start, end, speed, genre);
     }
     return !feof_unlocked(file);
 }

@@ -100,15 +100,27 @@ bool CFilm::write(FILE* file) const {
     return true;
 }
 
+CFilm::CFilm(const std::string& t, int32_t start, int32_t end, uint8_t sp, const std::string& g)
+    : title(t.data(), t.size()), startSeconds(start), endSeconds(end), isStandardPlay(sp),
+      genre(g.data(), g.size()) {}
+
+void CFilm::readRecord(FILE* file, std::string& t, int32_t& start, int32_t& end, uint8_t& sp,
+                       std::string& g) {
+    CText::readStored(file, t);
+    readInt32(file, start);
+    readInt32(file, end);
+    const int speed = getc_unlocked(file);
+    if (speed != EOF)
+        sp = speed != 0 ? 1 : 0;
+    CText::readStored(file, g);
+}
+
 bool CFilm::read(FILE* file) {
     if (file == nullptr)
         return false;
-    title.read(file);
-    readInt32(file, startSeconds);
-    readInt32(file, endSeconds);
-    const int speed = getc_unlocked(file);
-    if (speed != EOF)
-        isStandardPlay = speed != 0 ? 1 : 0;
-    genre.read(file);
+    std::string t, g;
+    readRecord(file, t, startSeconds, endSeconds, isStandardPlay, g);
+    title.assign(t.c_str());
+    genre.assign(g.c_str());
     return true;
 }

@@ -4,15 +4,18 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Match option bits of matches/matchText.
-constexpr int kMatchTitle = 0x1;    // compare titles; without it every film matches
+constexpr int kMatchTitle = 0x1;      // compare titles; without it every film matches
 constexpr int kMatchAnywhere = 0x100; // the pattern may stand anywhere in the title, not only at its start
 
 // One recording on a tape. Positions are seconds from the start of the tape; the duration is never stored.
 class CFilm {
 public:
     CFilm() = default;
+    CFilm(const std::string& title, int32_t startSeconds, int32_t endSeconds, uint8_t isStandardPlay,
+          const std::string& genre);
     CFilm(const CFilm& other) = default; // CText copies its buffer
     CFilm& operator=(const CFilm& other) = default;
     void copyFrom(const CFilm& other) { *this = other; }
@@ -27,6 +30,9 @@ public:
 
     bool write(FILE* file) const;
     bool read(FILE* file);
+    // Reads a film record into the given fields; a field the file ends before keeps its value.
+    static void readRecord(FILE* file, std::string& title, int32_t& startSeconds, int32_t& endSeconds,
+                           uint8_t& isStandardPlay, std::string& genre);
 
     CText title;
     int32_t startSeconds = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 // An owning doubly linked list with a cursor. Every item is a heap copy made by append; a pointer to an
 // item stays valid until that item is removed. The cursor makes a loop over getAt(0), getAt(1), ... cost
@@ -18,19 +19,11 @@ public:
     CItemList& operator=(const CItemList&) = delete;
     ~CItemList() { clear(); }
 
-    T* append(const T& source) {
-        auto* node = new ItemNode;
-        node->item = new T(source);
-        node->prevNode = last;
-        if (last != nullptr)
-            last->nextNode = node;
-        last = node;
-        if (first == nullptr)
-            first = node;
-        ++itemCount;
-        cursorIndex = itemCount - 1;
-        cursorNode = node;
-        return node->item;
+    T* append(const T& source) { return link(new Holder(source)); }
+
+    // Like append, but builds the item in place from the arguments: no temporary to copy.
+    template <typename... Args> T* emplace(Args&&... args) {
+        return link(new Holder(std::forward<Args>(args)...));
     }
 
     T* getAt(int index) {
@@ -53,8 +46,7 @@ public:
             node->nextNode->prevNode = node->prevNode;
         else
             last = node->prevNode;
-        delete node->item;
-        delete node;
+        delete static_cast<Holder*>(node);
         --itemCount;
         if (itemCount == 0) {
             cursorIndex = -1;
@@ -98,8 +90,7 @@ public:
         ItemNode* node = first;
         while (node != nullptr) {
             ItemNode* next = node->nextNode;
-            delete node->item;
-            delete node;
+            delete static_cast<Holder*>(node);
             node = next;
         }
         itemCount = 0;
@@ -114,6 +105,28 @@ public:
     ItemNode* last = nullptr;
 
 private:
+    // A node and its item in one allocation; the item stays where it is until it is removed.
+    struct Holder : ItemNode {
+        template <typename... Args> explicit Holder(Args&&... args) : value(std::forward<Args>(args)...) {
+            this->item = &value;
+        }
+        T value;
+    };
+
+    T* link(Holder* holder) {
+        ItemNode* node = holder;
+        node->prevNode = last;
+        if (last != nullptr)
+            last->nextNode = node;
+        last = node;
+        if (first == nullptr)
+            first = node;
+        ++itemCount;
+        cursorIndex = itemCount - 1;
+        cursorNode = node;
+        return node->item;
+    }
+
     void moveCursorTo(int index) {
         while (cursorIndex != index) {
             if (cursorIndex < index) {

@@ -20,6 +20,12 @@ CText::CText(const char* text) : CText() {
     assign(text);
 }
 
+CText::CText(const char* bytes, size_t length) : size(int32_t(length + 1)), capacity(int32_t(length + 1)) {
+    chars = new char[length + 1];
+    std::memcpy(chars, bytes, length);
+    chars[length] = 0;
+}
+
 CText::CText(const CText& other) : CText(other.minCapacity, other.keepBuffer != 0) {
     if (other.size > 0)
         assign(other.chars);
@@ -125,34 +131,27 @@ bool CText::write(FILE* file) const {
     return fwrite(chars, 1, n, file) == n;
 }
 
+bool CText::readStored(FILE* file, std::string& bytes) {
+    // getdelim finds the 0x00 inside the stream's own buffer instead of taking the bytes one by one.
+    thread_local char* buffer = nullptr;
+    thread_local size_t bufferSize = 0;
+    const ssize_t n = getdelim(&buffer, &bufferSize, 0, file);
+    if (n <= 0)
+        bytes.clear();
+    else
+        bytes.assign(buffer, size_t(n) - (buffer[n - 1] == 0 ? 1 : 0));
+    return !feof_unlocked(file);
+}
+
 bool CText::read(FILE* file) {
     if (file == nullptr)
         return false;
-    clear();
-    // Gathered whole and assigned once, which leaves the same buffer as appending piece by piece would,
-    // without an allocation and a copy for every piece (quadratic on a long text). Files are read on one
-    // thread only, so the stream's lock is not taken for every byte.
-    char shortText[256];
-    std::string longText;
-    size_t used = 0;
-    int c;
-    while ((c = getc_unlocked(file)) != EOF && c != 0) {
-        if (used == sizeof shortText - 1) {
-            longText.append(shortText, used);
-            used = 0;
-        }
-        shortText[used++] = static_cast<char>(c);
-    }
-    shortText[used] = 0;
-    if (!longText.empty()) {
-        longText.append(shortText, used);
-        assign(longText.c_str());
-    } else if (used > 0) {
-        assign(shortText);
-    } else {
-        size = 1; // read "" is an assigned empty text
-    }
-    return !feof_unlocked(file);
+    // Gathered whole and assigned once: appending piece by piece to an exact-size buffer would make a
+    // long text cost the square of its length.
+    std::string bytes;
+    const bool ok = readStored(file, bytes);
+    assign(bytes.c_str());
+    return ok;
 }
 
 bool operator==(const CText& a, const CText& b) {

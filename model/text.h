@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // A growable, NUL-terminated byte string in code page 1250. Buffers are always allocated at exactly the
 // size needed, to keep many short texts small. Empty means size < 2: a constructed or cleared text has
@@ -12,6 +14,8 @@ public:
     CText(int minCapacity, bool keepBuffer);
     CText(const CText& source, int minCapacity, bool keepBuffer);
     explicit CText(const char* text);
+    // Exactly the given bytes, which hold no NUL, in a buffer of exactly their size.
+    CText(const char* bytes, size_t length);
     CText(const CText& other);
     CText& operator=(const CText& other);
     ~CText();
@@ -26,6 +30,8 @@ public:
     bool write(FILE* file) const;
     // Reads the stored form into an empty text; false when the end of the file was met.
     bool read(FILE* file);
+    // Reads the stored form into bytes (without its 0x00); false when the end of the file was met.
+    static bool readStored(FILE* file, std::string& bytes);
 
     const char* data() const { return chars; }
     int length() const;
