@@ -1,5 +1,7 @@
 #include "cassettes/cassetterows.h"
 
+#include "model/lengthtext.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -26,12 +28,8 @@ std::string cassetteNumberText(int32_t number) {
 }
 
 std::string freeTimeText(int32_t minutes, bool hoursMinutes) {
-    if (!hoursMinutes)
-        return printed("%i min.", minutes);
     // Both parts truncate toward zero, so a negative time shows the sign twice, as it always has.
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%i:%02i", int(minutes / 60), int(minutes % 60));
-    return buffer;
+    return formatLength(minutes, hoursMinutes, " min.");
 }
 
 std::string freeTimeLine(const CCassette& cassette) {

@@ -1,5 +1,7 @@
 #include "films/filmrows.h"
 
+#include "model/lengthtext.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -69,13 +71,7 @@ void sortFilmRows(std::vector<FilmRow>& rows, int column) {
 }
 
 std::string filmLengthText(const CFilm& film, bool hoursMinutes) {
-    const int minutes = int(film.durationSeconds() / 60);
-    char buffer[32];
-    if (hoursMinutes)
-        std::snprintf(buffer, sizeof buffer, "%i:%02i", minutes / 60, minutes % 60);
-    else
-        std::snprintf(buffer, sizeof buffer, "%i min.", minutes);
-    return buffer;
+    return formatLength(filmMinutes(film), hoursMinutes, " min.");
 }
 
 std::string cassetteText(const CCassette& cassette) {

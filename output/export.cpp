@@ -1,7 +1,7 @@
 #include "output/export.h"
 
 #include "output/cassetteindex.h"
-#include "output/lengthtext.h"
+#include "model/lengthtext.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "output/filmlistprint.h"
 
-#include "output/lengthtext.h"
+#include "model/lengthtext.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "output/lengthtext.h"
+#include "model/lengthtext.h"
 
 #include <cstdio>
 
