@@ -7,6 +7,7 @@
 #include "platform/cp1250.h"
 #include "platform/icons.h"
 #include "platform/messagebox.h"
+#include "platform/reportview.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -73,21 +74,9 @@ void CCassetteDlg::buildControls() {
                                          QStringLiteral("LP")});
     films = new QTableView(this);
     films->setModel(filmRows);
-    films->setSelectionMode(QAbstractItemView::SingleSelection);
-    films->setSelectionBehavior(QAbstractItemView::SelectRows);
-    films->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    films->setSortingEnabled(false);
-    films->setShowGrid(false);
-    films->setWordWrap(false);
-    films->verticalHeader()->hide();
-    films->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    films->horizontalHeader()->setSectionsClickable(false);
-    films->horizontalHeader()->setHighlightSections(false);
+    setUpReportView(films, QAbstractItemView::SingleSelection, {60, 250, 60, 90, 30});
+    films->horizontalHeader()->setSectionsClickable(false); // the film list has no sorting
     films->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    films->horizontalHeader()->setStretchLastSection(false);
-    const int widths[kCassetteFilmColumnCount] = {60, 250, 60, 90, 30};
-    for (int column = 0; column < kCassetteFilmColumnCount; ++column)
-        films->setColumnWidth(column, widths[column]);
     films->installEventFilter(this);
     setControlId(films, 1010);
 
@@ -144,10 +133,7 @@ void CCassetteDlg::buildControls() {
     bottom->addWidget(okButton);
     layout->addLayout(bottom);
 
-    int width = 0;
-    for (int column = 0; column < kCassetteFilmColumnCount; ++column)
-        width += widths[column];
-    films->setMinimumWidth(width + 2 * films->frameWidth() + 4);
+    films->setMinimumWidth(films->horizontalHeader()->length() + 2 * films->frameWidth() + 4);
 
     // The tab order of the layout, odd as it is.
     setTabOrder(labelEdit, numberEdit);

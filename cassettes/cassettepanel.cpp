@@ -7,6 +7,7 @@
 #include "platform/controlid.h"
 #include "platform/icons.h"
 #include "platform/messagebox.h"
+#include "platform/reportview.h"
 #include "platform/windowmessages.h"
 
 #include <QCloseEvent>
@@ -37,22 +38,9 @@ bool CCassettePanel::createWindow(QWidget* parent, QObject* frameObject) {
     model->settings = settings;
     list = new QTableView(this);
     list->setModel(model);
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setSortingEnabled(false);
-    list->setShowGrid(false);
-    list->setWordWrap(false);
-    list->verticalHeader()->hide();
-    list->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    setUpReportView(list, QAbstractItemView::ExtendedSelection, {30, 300, 60}); // Číslo, Kazeta, Volno
     QHeaderView* header = list->horizontalHeader();
     header->setSectionsClickable(true);
-    header->setSortIndicatorShown(false);
-    header->setHighlightSections(false);
-    header->setStretchLastSection(false);
-    list->setColumnWidth(kCassetteColumnNumber, 30);
-    list->setColumnWidth(kCassetteColumnLabel, 300);
-    list->setColumnWidth(kCassetteColumnFree, 60);
     setControlId(list, 1006);
     connect(header, &QHeaderView::sectionClicked, this, &CCassettePanel::sortByColumn);
     // The pane shows the cassette of the row whose state changed last.

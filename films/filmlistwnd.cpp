@@ -4,6 +4,7 @@
 #include "films/filmrows.h"
 #include "model/catalog.h"
 #include "platform/controlid.h"
+#include "platform/reportview.h"
 #include "platform/windowmessages.h"
 
 #include <QEvent>
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kWindowId = 1000;
 constexpr int kListId = 1101;
-constexpr int kColumnWidths[kFilmColumnCount] = {200, 90, 70, 250, 70, 70};
 
 } // namespace
 
@@ -44,23 +44,9 @@ bool CFilmListWnd::createWindow(QWidget* parent, QObject* frame) {
     model = new CFilmRowModel(this);
     model->setSettings(settings);
     list->setModel(model);
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setSortingEnabled(false);
-    list->setShowGrid(false);
-    list->setWordWrap(false);
-    list->setTabKeyNavigation(false);
-    list->verticalHeader()->hide();
-    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-
+    setUpReportView(list, QAbstractItemView::ExtendedSelection, {200, 90, 70, 250, 70, 70});
     QHeaderView* header = list->horizontalHeader();
     header->setSectionsClickable(true);
-    header->setSortIndicatorShown(false);
-    header->setHighlightSections(false);
-    header->setStretchLastSection(false);
-    for (int column = 0; column < kFilmColumnCount; ++column)
-        list->setColumnWidth(column, kColumnWidths[column]);
     connect(header, &QHeaderView::sectionClicked, this, &CFilmListWnd::sortByColumn);
 
     list->viewport()->installEventFilter(this);
