@@ -1,0 +1,150 @@
+// Export to a file, the clipboard copy and the settings command, as the frame runs them.
+#include "tests/app/appfixture.h"
+#include "tests/model/catalogbytes.h"
+
+#include "platform/controlid.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+CatalogBytes exportCatalogue() {
+    CatalogBytes b;
+    b.magic().i32(2);
+    b.cassette(1,
+               "Poh\xe1"
+               "dky",
+               240, 2);
+    b.film("Zorro", 0, 5400, 1, "dobrodru\x9en\xfd").film("Alenka", 5400, 9000, 0, "");
+    b.cassette(2, "", 180, 1).film("Bez \x9at\xedtku", 0, 59, 1, "");
+    return b;
+}
+
+// The film list sorted by title, in the tab form: the bytes of the file, and the same as text.
+const char kSortedExport[] = "Alenka\t\t60 min.\tPoh\xe1"
+                             "dky\t01:30:00\t02:30:00\r\n"
+                             "Bez \x9at\xedtku\t\t0 min.\t\t00:00:00\t00:00:59\r\n"
+                             "Zorro\tdobrodru\x9en\xfd\t90 min.\tPoh\xe1"
+                             "dky\t00:00:00\t01:30:00\r\n";
+const char kSortedExportUtf8[] = "Alenka\t\t60 min.\tPohádky\t01:30:00\t02:30:00\r\n"
+                                 "Bez štítku\t\t0 min.\t\t00:00:00\t00:00:59\r\n"
+                                 "Zorro\tdobrodružný\t90 min.\tPohádky\t00:00:00\t01:30:00\r\n";
+
+std::vector<unsigned char> bytesOf(const char* text) {
+    return std::vector<unsigned char>(text, text + std::strlen(text));
+}
+
+} // namespace
+
+class OutputTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        start({writeFile("export.rlo", exportCatalogue().bytes)});
+    }
+    void sortFilmsByTitle() {
+        showTab(1);
+        clickHeader(frame->filmList.listCtrl(), 0);
+    }
+};
+
+TEST_F(OutputTest, ExportWritesTheRowsInTheOrderShownAndCopyPutsTheSameTextOnTheClipboard) {
+    sortFilmsByTitle();
+    const std::string path = dir.file("filmy.txt");
+    answerFileDialog(path);
+    frame->action(40020)->trigger();
+    EXPECT_EQ(readBytes(path), bytesOf(kSortedExport));
+
+    for (int tab : {1, 0}) {
+        QApplication::clipboard()->clear();
+        showTab(tab);
+        press(Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8(kSortedExportUtf8)) << "tab " << tab;
+    }
+    // The copy made no file anywhere near the program.
+    EXPECT_FALSE(fileExists(dir.file("_rlc_.tmp")));
+    EXPECT_FALSE(frame->modified);
+}
+
+TEST_F(OutputTest, ExportThatCannotBeWrittenIsReportedAndACancelWritesNothing) {
+    // The folder chosen in the dialog is gone by the time the file is written.
+    const std::string folder = dir.file("zmizi");
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/filmy.txt";
+    whenModal([&](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(files, nullptr);
+        files->selectFile(QString::fromUtf8(path.c_str()));
+        later([files, folder] {
+            static_cast<QDialog*>(files)->accept();
+            std::filesystem::remove_all(folder);
+        });
+    });
+    QString report;
+    whenModal([&](QWidget* box) {
+        report = messageText(box);
+        acceptDialog(box);
+    });
+    frame->action(40020)->trigger();
+    EXPECT_EQ(pendingModalAnswers(), 0);
+    EXPECT_TRUE(report.contains(QString::fromUtf8(path.c_str()))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << report.toStdString();
+
+    // Cancelling the dialog writes nothing.
+    const std::string kept = writeFile("stary.txt", {'x'});
+    answerFileDialog("");
+    failOnAnyDialog();
+    frame->action(40020)->trigger();
+    EXPECT_EQ(readBytes(kept), std::vector<unsigned char>{'x'});
+}
+
+TEST_F(OutputTest, SettingsRefillBothListsOnlyWhenTheTimeDisplayChanged) {
+    sortFilmsByTitle();
+    EXPECT_EQ(filmCell(2, 0), QStringLiteral("Zorro"));
+    EXPECT_EQ(filmCell(2, 2), QStringLiteral("90 min."));
+    EXPECT_EQ(panelCell(0, 2), QStringLiteral("120 min.")); // 240 - 90 - 60 / 2 (LP uses half the tape)
+
+    // OK without changes: the lists keep their sorted order.
+    whenModal([](QWidget* dialog) { clickControl(dialog, 1); });
+    frame->action(40010)->trigger();
+    EXPECT_EQ(pendingModalAnswers(), 0);
+    EXPECT_EQ(filmCell(2, 0), QStringLiteral("Zorro"));
+
+    // "hod:min" and OK: both lists show hours and minutes, the film list in catalogue order again.
+    whenModal([](QWidget* dialog) {
+        findControl<QRadioButton>(dialog, 1048)->click();
+        clickControl(dialog, 1);
+    });
+    frame->action(40010)->trigger();
+    EXPECT_EQ(pendingModalAnswers(), 0);
+    EXPECT_EQ(filmCell(0, 0), QStringLiteral("Zorro"));
+    EXPECT_EQ(filmCell(0, 2), QStringLiteral("1:30"));
+    EXPECT_EQ(panelCell(0, 2), QStringLiteral("2:00"));
+    // Settings are not the catalogue's changes.
+    EXPECT_FALSE(frame->modified);
+}
+
+TEST_F(OutputTest, AboutShowsTheProgramAndVersion) {
+    QString caption;
+    QString text;
+    whenModal([&](QWidget* dialog) {
+        caption = dialog->windowTitle();
+        if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("aboutText")))
+            text = label->text();
+        acceptDialog(dialog);
+    });
+    frame->action(40006)->trigger();
+    EXPECT_EQ(caption, QStringLiteral("O programu..."));
+    EXPECT_TRUE(text.contains(QStringLiteral("Ralo 3")));
+    EXPECT_TRUE(text.contains(QStringLiteral("3.0.0")));
+}
