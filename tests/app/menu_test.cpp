@@ -1,0 +1,78 @@
+// The commands the menus and the toolbar offer, with their ids and keys.
+#include "tests/app/appfixture.h"
+
+#include "platform/controlid.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+TEST_F(AppTest, MenuItemsCarryTheirCommandIdsAndKeys) {
+    start();
+    struct Item {
+        int id;
+        const char* menu;
+        const char* text;
+        const char* key; // portable text of the shortcut, "" for none
+    } items[] = {
+        {40001, "&Soubor", "&Nový", ""},
+        {40002, "&Soubor", "&Otevřít\tCtrl+O", "Ctrl+O"},
+        {40003, "&Soubor", "&Uložit\tCtrl+S", "Ctrl+S"},
+        {40004, "&Soubor", "Uložit j&ako...", ""},
+        {40020, "&Soubor", "Export...", ""},
+        {40021, "&Soubor", "Kopírovat\tCtrl+C", "Ctrl+C"},
+        {40005, "&Soubor", "&Tisk seznamu filmů...\tCtrl+P", "Ctrl+P"},
+        {40015, "&Soubor", "T&isk štítků...", ""},
+        {40010, "&Soubor", "&Nastavení...", ""},
+        {57665, "&Soubor", "&Konec", ""},
+        {40007, "S&eznam", "Přidat...\tIns", "Ins"},
+        {40008, "S&eznam", "Změnit...\tEnter", "Return"},
+        {40009, "S&eznam", "Odstranit\tDel", "Del"},
+        {40016, "&Hledej", "&Najdi...\tF7", "F7"},
+        {40017, "&Hledej", "N&ajdi další\tF3", "F3"},
+        {40006, "Help", "O programu...", ""},
+    };
+    for (const Item& item : items) {
+        QAction* action = frame->action(item.id);
+        ASSERT_NE(action, nullptr) << item.id;
+        EXPECT_EQ(action->text(), QString::fromUtf8(item.text)) << item.id;
+        EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText), QLatin1String(item.key))
+            << item.id;
+        auto* menu = qobject_cast<QMenu*>(action->parent());
+        ASSERT_NE(menu, nullptr) << item.id;
+        EXPECT_EQ(menu->title(), QString::fromUtf8(item.menu)) << item.id;
+    }
+    EXPECT_EQ(frame->action(40008)->shortcuts().size(), 2); // Return and the keypad's Enter
+
+    // The top-level menus in order, Help apart at the right end.
+    QStringList titles;
+    for (QAction* menu : frame->menuBar()->actions())
+        titles << menu->text();
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("&Soubor"), QStringLiteral("S&eznam"), QStringLiteral("&Hledej")}));
+    EXPECT_NE(frame->menuBar()->cornerWidget(Qt::TopRightCorner), nullptr);
+}
+
+TEST_F(AppTest, ToolbarSitsInTheTabRowWithSevenButtonsAndTheirTips) {
+    start();
+    EXPECT_EQ(frame->tabs->cornerWidget(Qt::TopRightCorner), frame->toolBar);
+    QStringList order;
+    for (QAction* action : frame->toolBar->actions()) {
+        if (action->isSeparator()) {
+            order << QStringLiteral("|");
+            continue;
+        }
+        order << QString::number(controlId(action)) + QLatin1Char(' ') + action->toolTip();
+        EXPECT_FALSE(action->icon().isNull()) << controlId(action);
+    }
+    EXPECT_EQ(order, (QStringList{
+                         QString::fromUtf8("40001 Nový seznam"), QString::fromUtf8("40002 Otevřít seznam"),
+                         QString::fromUtf8("40003 Uložit seznam"), QString::fromUtf8("40004 Uložit jako..."),
+                         QStringLiteral("|"), QStringLiteral("40005 Tisk"), QStringLiteral("40020 Export"),
+                         QStringLiteral("|"), QString::fromUtf8("40021 Kopírovat")}));
+    EXPECT_EQ(controlId(frame->tabs), 201);
+    EXPECT_EQ(controlId(&frame->cassettePanel), 108);
+    EXPECT_EQ(controlId(&frame->filmList), 1000);
+}
