@@ -74,10 +74,10 @@ void CMainFrame::onSave() {
         return;
     }
     if (askBeforeOverwrite) {
-        // No stands for the Windows question's No: the file stays as it is and so do the changes.
+        // No: the file stays as it is and so do the changes.
         const QMessageBox::StandardButton answer =
             showMessage(this, overwriteQuestionText(displayFileName()), QStringLiteral("Uložit?"),
-                        MessageButtons::YesNoCancel, MessageIcon::Warning);
+                        MessageButtons::YesNo, MessageIcon::Warning);
         if (answer != QMessageBox::Yes)
             return;
     }

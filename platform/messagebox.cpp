@@ -29,6 +29,11 @@ QMessageBox::StandardButton showMessage(QWidget* parent, const QString& text, co
         box.setDefaultButton(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Cancel);
         break;
+    case MessageButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        break;
     case MessageButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Yes);
@@ -41,5 +46,12 @@ QMessageBox::StandardButton showMessage(QWidget* parent, const QString& text, co
     if (result == QMessageBox::Ok || result == QMessageBox::Cancel || result == QMessageBox::Yes ||
         result == QMessageBox::No)
         return QMessageBox::StandardButton(result);
-    return buttons == MessageButtons::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
+    switch (buttons) {
+    case MessageButtons::Ok:
+        return QMessageBox::Ok;
+    case MessageButtons::YesNo:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::Cancel;
+    }
 }

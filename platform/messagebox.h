@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-enum class MessageButtons { Ok, OkCancel, YesNoCancel };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageIcon { None, Exclamation, Question, Warning };
 
 // A modal message box with the program's exact text, caption and buttons (Czech button texts come from

@@ -51,6 +51,8 @@ TEST_F(Dialogs, MessageBoxShowsTextCaptionButtonsAndReturnsTheChoice) {
          QMessageBox::Warning, QMessageBox::Cancel},
         {MessageButtons::OkCancel, MessageIcon::Exclamation, QMessageBox::Ok | QMessageBox::Cancel,
          QMessageBox::Warning, QMessageBox::Ok},
+        {MessageButtons::YesNo, MessageIcon::Warning, QMessageBox::Yes | QMessageBox::No,
+         QMessageBox::Warning, QMessageBox::No},
         {MessageButtons::YesNoCancel, MessageIcon::Question,
          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question, QMessageBox::No},
         {MessageButtons::YesNoCancel, MessageIcon::Warning,
