@@ -27,7 +27,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
-struct FilmSpec {
+struct FilmFields {
     const char* title;
     int32_t start;
     int32_t end;
@@ -35,25 +35,25 @@ struct FilmSpec {
     const char* genre = "";
 };
 
-inline CFilm makeFilm(const FilmSpec& spec) {
+inline CFilm makeFilm(const FilmFields& fields) {
     CFilm film;
-    film.title.assign(spec.title);
-    film.genre.assign(spec.genre);
-    film.startSeconds = spec.start;
-    film.endSeconds = spec.end;
-    film.isStandardPlay = spec.standardPlay ? 1 : 0;
+    film.title.assign(fields.title);
+    film.genre.assign(fields.genre);
+    film.startSeconds = fields.start;
+    film.endSeconds = fields.end;
+    film.isStandardPlay = fields.standardPlay ? 1 : 0;
     return film;
 }
 
 // Appends a cassette with these films and returns the catalogue's own copy.
 inline CCassette* addCassette(CCatalog& catalog, int32_t number, const char* label, int32_t length,
-                              std::initializer_list<FilmSpec> films = {}) {
+                              std::initializer_list<FilmFields> films = {}) {
     CCassette cassette;
     cassette.number = number;
     cassette.label.assign(label);
     cassette.lengthMinutes = length;
-    for (const FilmSpec& spec : films)
-        cassette.films.append(makeFilm(spec));
+    for (const FilmFields& fields : films)
+        cassette.films.append(makeFilm(fields));
     return catalog.cassettes.append(cassette);
 }
 

@@ -17,9 +17,9 @@
 
 namespace {
 
-// What a desktop makes of an Exec value, following the Desktop Entry Specification: first the string
+// What a desktop makes of an Exec value, following the freedesktop.org desktop entry rules: first the string
 // escapes of the file, then the split into arguments with their quoting, then the field codes. Returns
-// nothing where the specification calls the value invalid.
+// nothing where those rules call the value invalid.
 std::optional<QStringList> execArguments(const QString& fileValue, const QString& file) {
     QString value;
     for (qsizetype i = 0; i < fileValue.size(); ++i) {
@@ -166,7 +166,7 @@ TEST(DesktopExec, EveryPathComesBackAsOneArgumentBesideTheFile) {
     }
 }
 
-TEST(DesktopExec, QuotesOnlyWhereTheSpecificationAsks) {
+TEST(DesktopExec, QuotesOnlyWhereTheDesktopRulesAsk) {
     EXPECT_EQ(quoteExecArgument(QStringLiteral("/usr/bin/ralo")), QStringLiteral("/usr/bin/ralo"));
     EXPECT_EQ(quoteExecArgument(QStringLiteral("/a/100%/ralo")), QStringLiteral("/a/100%%/ralo"));
     EXPECT_EQ(quoteExecArgument(QStringLiteral("/opt/Ralo 3/ralo")), QStringLiteral("\"/opt/Ralo 3/ralo\""));
