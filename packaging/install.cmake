@@ -38,6 +38,6 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 # Listed by hand rather than by dpkg-shlibdeps, so that a sanitizer build packages the same way. The
 # platform plugin and Qt's Czech translation are loaded at run time and no linker sees them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6widgets6 (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6svg6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), qt6-qpa-plugins, qt6-translations-l10n, libc6, libstdc++6")
+    "libqt6widgets6 (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6svg6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), qt6-qpa-plugins, qt6-translations-l10n, fonts-liberation, libc6, libstdc++6")
 # The triggers of shared-mime-info, desktop-file-utils and the icon cache pick the files up.
 include(CPack)
