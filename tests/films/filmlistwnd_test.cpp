@@ -5,7 +5,7 @@
 #include "platform/cp1250.h"
 #include "platform/windowmessages.h"
 #include "settings/settings.h"
-#include "tests/films/filmfixture.h"
+#include "tests/support/catalogfixture.h"
 #include "tests/support/tempdir.h"
 
 #include <QAbstractItemModelTester>
@@ -153,11 +153,11 @@ TEST_F(FilmListTest, CellsShowTheRecordsThroughTheCodec) {
     addCassette(catalog, 7, "",
                 {{"\xC8"
                   "apek",
-                  0, 5400, "drama"}});
+                  0, 5400, true, "drama"}});
     addCassette(catalog, 12,
                 "Poh\xE1"
                 "dky",
-                {{"Kratky", 3600, 3659,
+                {{"Kratky", 3600, 3659, true,
                   "\x9A"
                   "kola"}});
     create();
@@ -186,9 +186,9 @@ TEST_F(FilmListTest, HeaderClicksSortAscendingAndKazetaRestoresCatalogueOrder) {
     addCassette(catalog, 1, "",
                 {{"\xC8"
                   "apek",
-                  0, 3599, "b"},
-                 {"alfa", 100, 3640, "a"}});
-    addCassette(catalog, 2, "", {{"Zorro", 50, 3650, "c"}});
+                  0, 3599, true, "b"},
+                 {"alfa", 100, 3640, true, "a"}});
+    addCassette(catalog, 2, "", {{"Zorro", 50, 3650, true, "c"}});
     create();
     const std::vector<std::string> catalogueOrder = {"\xC8"
                                                      "apek",

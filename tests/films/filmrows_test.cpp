@@ -1,6 +1,6 @@
 #include "films/filmrows.h"
 
-#include "tests/films/filmfixture.h"
+#include "tests/support/catalogfixture.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 namespace {
 
 struct CellCase {
-    FilmData film;
+    FilmFields film;
     int32_t number;
     const char* label;
     bool hoursMinutes;
@@ -37,8 +37,8 @@ TEST_P(CellText, IsFormattedFromTheRecords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CellText,
-    ::testing::Values(CellCase{{"Alf", 0, 5400, "komedie"}, 1, "", false, kFilmTitleColumn, "Alf"},
-                      CellCase{{"Alf", 0, 5400, "komedie"}, 1, "", false, kFilmGenreColumn, "komedie"},
+    ::testing::Values(CellCase{{"Alf", 0, 5400, true, "komedie"}, 1, "", false, kFilmTitleColumn, "Alf"},
+                      CellCase{{"Alf", 0, 5400, true, "komedie"}, 1, "", false, kFilmGenreColumn, "komedie"},
                       CellCase{{"", 0, 5400}, 1, "", false, kFilmTitleColumn, ""},
                       CellCase{{"A", 0, 5400}, 1, "", true, kFilmLengthColumn, "1:30"},
                       CellCase{{"A", 0, 5400}, 1, "", false, kFilmLengthColumn, "90 min."},
@@ -71,8 +71,8 @@ TEST(CellTextWithoutRecords, IsEmpty) {
 }
 
 struct CompareCase {
-    FilmData a;
-    FilmData b;
+    FilmFields a;
+    FilmFields b;
     int column;
     int expected;
 };
@@ -116,13 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{{"ab", 0, 0}, {"abc", 0, 0}, kFilmTitleColumn, -1},
         CompareCase{{"", 0, 0}, {"a", 0, 0}, kFilmTitleColumn, -1},
         CompareCase{{"same", 0, 10}, {"same", 0, 20}, kFilmTitleColumn, 0},
-        CompareCase{{"x", 0, 0, "drama"},
-                    {"a", 0, 0,
+        CompareCase{{"x", 0, 0, true, "drama"},
+                    {"a", 0, 0, true,
                      "\x9A"
                      "ok"},
                     kFilmGenreColumn,
                     -1},
-        CompareCase{{"x", 0, 0, "Drama"}, {"a", 0, 0, "drama"}, kFilmGenreColumn, -1},
+        CompareCase{{"x", 0, 0, true, "Drama"}, {"a", 0, 0, true, "drama"}, kFilmGenreColumn, -1},
         // The difference in seconds: same whole minutes, still ordered.
         CompareCase{{"a", 0, 3540}, {"b", 0, 3599}, kFilmLengthColumn, -59},
         CompareCase{{"a", 100, 200}, {"b", 5000, 5100}, kFilmLengthColumn, 0},
