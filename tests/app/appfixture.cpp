@@ -13,7 +13,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -37,11 +36,6 @@ bool MessageSpy::eventFilter(QObject*, QEvent* event) {
 
 void AppTest::SetUpTestSuite() {
     registerWindowMessages();
-    // The file dialogs remember their folders in Qt's own settings file: keep that out of the user's home.
-    static TempDir config;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QString::fromUtf8(config.path().c_str()));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(config.path().c_str()));
 }
 
 void AppTest::SetUp() {
