@@ -72,15 +72,16 @@ CText& CText::assign(const char* text) {
     const int len = static_cast<int>(std::strlen(text)) + 1;
     int newCapacity = (keepBuffer && capacity > len) ? capacity : len;
     newCapacity = std::max(newCapacity, minCapacity);
-    if (text >= chars && text < chars + capacity) {
-        // Assigning a part of ourselves: move it down in place.
+    if (newCapacity != capacity) {
+        // Copied before the old buffer goes: the text may be a part of it.
+        char* resized = new char[newCapacity];
+        std::memcpy(resized, text, len);
+        delete[] chars;
+        chars = resized;
+        capacity = newCapacity;
+    } else {
         std::memmove(chars, text, len);
-        size = len;
-        return *this;
     }
-    if (newCapacity != capacity)
-        reallocate(newCapacity);
-    std::memcpy(chars, text, len);
     size = len;
     return *this;
 }

@@ -156,11 +156,21 @@ TEST(TextBuffer, CopiesOwnTheirBuffers) {
     EXPECT_EQ(copyOfAssignedEmpty.size, 1);
 }
 
-TEST(TextBuffer, AssignFromItsOwnTail) {
-    CText t("abcdef");
-    t.assign(t.chars + 2);
-    EXPECT_STREQ(t.chars, "cdef");
-    EXPECT_EQ(t.size, 5);
+TEST(TextBuffer, AssignFromItsOwnTailFollowsTheBufferPolicy) {
+    struct Case {
+        int minCapacity;
+        bool keepBuffer;
+        int capacity; // after assigning "cdef" out of "abcdef"
+    } cases[] = {{0, false, 5}, {0, true, 7}, {32, false, 32}, {3, false, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "minCapacity " << c.minCapacity << " keepBuffer " << c.keepBuffer);
+        CText t(c.minCapacity, c.keepBuffer);
+        t.assign("abcdef");
+        t.assign(t.chars + 2);
+        EXPECT_STREQ(t.chars, "cdef");
+        EXPECT_EQ(t.size, 5);
+        EXPECT_EQ(t.capacity, c.capacity);
+    }
 }
 
 struct EraseCase {
