@@ -15,7 +15,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <regex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -103,6 +102,14 @@ std::string unescape(std::string s) {
     return s;
 }
 
+// The number in name="..." of a tag, or -1 when the tag has no such attribute.
+double attribute(const std::string& tag, const char* name) {
+    const std::string key = std::string(" ") + name + "=\"";
+    const size_t at = tag.find(key);
+    return at == std::string::npos ? -1 : std::strtod(tag.c_str() + at + key.size(), nullptr);
+}
+
+// Scanned by hand rather than with <regex>, whose headers GCC warns about when sanitizers are on.
 PdfText readPdf(const std::string& pdfPath, const std::string& bboxPath) {
     PdfText result;
     const std::string command = "pdftotext -bbox '" + pdfPath + "' '" + bboxPath + "'";
@@ -111,19 +118,22 @@ PdfText readPdf(const std::string& pdfPath, const std::string& bboxPath) {
         return result;
     }
     const std::string html = slurp(bboxPath);
-    const std::regex page(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
-    const std::regex word(
-        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
-    const std::regex any(R"re(<page [^>]*>|<word [^>]*>[^<]*</word>)re");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), any); it != std::sregex_iterator(); ++it) {
-        const std::string tag = it->str();
-        std::smatch m;
-        if (std::regex_match(tag, m, page)) {
-            result.pageSizes.emplace_back(std::stod(m[1]) * kMmPerPoint, std::stod(m[2]) * kMmPerPoint);
-        } else if (std::regex_match(tag, m, word)) {
-            result.words.push_back({int(result.pageSizes.size()), std::stod(m[1]) * kMmPerPoint,
-                                    std::stod(m[2]) * kMmPerPoint, std::stod(m[3]) * kMmPerPoint,
-                                    std::stod(m[4]) * kMmPerPoint, unescape(m[5])});
+    for (size_t open = html.find('<'); open != std::string::npos; open = html.find('<', open + 1)) {
+        const size_t close = html.find('>', open);
+        if (close == std::string::npos)
+            break;
+        const std::string tag = html.substr(open, close - open + 1);
+        if (tag.rfind("<page ", 0) == 0) {
+            result.pageSizes.emplace_back(attribute(tag, "width") * kMmPerPoint,
+                                          attribute(tag, "height") * kMmPerPoint);
+        } else if (tag.rfind("<word ", 0) == 0) {
+            const size_t end = html.find("</word>", close);
+            if (end == std::string::npos)
+                break;
+            result.words.push_back(
+                {int(result.pageSizes.size()), attribute(tag, "xMin") * kMmPerPoint,
+                 attribute(tag, "yMin") * kMmPerPoint, attribute(tag, "xMax") * kMmPerPoint,
+                 attribute(tag, "yMax") * kMmPerPoint, unescape(html.substr(close + 1, end - close - 1))});
         }
     }
     return result;
