@@ -33,6 +33,21 @@ QPushButton* iconButton(QWidget* parent, int id, int icon, const char* utf8Text)
     return button;
 }
 
+bool isPaneKey(const QKeyEvent& key) {
+    if (key.modifiers() != Qt::NoModifier && key.modifiers() != Qt::KeypadModifier)
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Insert:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Delete:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 CCassetteDlg::CCassetteDlg(QWidget* parent) : QDialog(parent) {
@@ -144,6 +159,16 @@ void CCassetteDlg::buildControls() {
     setTabOrder(changeButton, removeButton);
     setTabOrder(removeButton, films);
     setTabOrder(films, cancelButton);
+}
+
+bool CCassetteDlg::event(QEvent* event) {
+    // The frame binds these keys to new, change and delete cassette; in the read-only pane they do nothing.
+    // The override reaches the pane from whichever of its controls has the focus.
+    if (viewMode && event->type() == QEvent::ShortcutOverride && isPaneKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QDialog::event(event);
 }
 
 void CCassetteDlg::showEvent(QShowEvent* event) {

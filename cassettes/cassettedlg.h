@@ -48,6 +48,8 @@ public:
     CSettings* settings = nullptr;
 
 protected:
+    // In view mode Insert, Enter, Delete and Escape stay in the pane instead of running frame commands.
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -5,6 +5,7 @@
 #include "tests/cassettes/cassettefixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -496,4 +497,51 @@ TEST_F(CassettePanelTest, TheButtonsCarryTheirIconsAndTheFindButtonAsksTheFrame)
     QObject::connect(&panel, &CCassettePanel::findRequested, [&] { ++asked; });
     QTest::mouseClick(button(40016), Qt::LeftButton);
     EXPECT_EQ(asked, 1);
+}
+
+TEST_F(CassettePanelTest, KeysInTheDetailPaneLeaveTheFramesEditCommandsAlone) {
+    addCassette(catalog, 1, "a", 240, {{"A", 0, 600}});
+    create();
+    // The frame binds Insert, Enter and Delete to new, change and delete cassette.
+    std::vector<int> triggered;
+    const struct {
+        int command;
+        QList<QKeySequence> keys;
+    } commands[] = {
+        {40007, {QKeySequence(Qt::Key_Insert)}},
+        {40008, {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}},
+        {40009, {QKeySequence(Qt::Key_Delete)}},
+    };
+    for (const auto& c : commands) {
+        auto* action = new QAction(&host);
+        action->setShortcuts(c.keys);
+        host.addAction(action);
+        const int command = c.command;
+        QObject::connect(action, &QAction::triggered,
+                         [&triggered, command] { triggered.push_back(command); });
+    }
+    clickRow(0);
+    ASSERT_NE(panel.detail()->cassette, nullptr);
+    auto* paneFilms = control<QTableView>(panel.detail(), 1010);
+    paneFilms->selectRow(0);
+
+    const Qt::Key keys[] = {Qt::Key_Insert, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Delete, Qt::Key_Escape};
+    for (int id : {1010, 1007, 1008, 1009}) {
+        auto* widget = control<QWidget>(panel.detail(), id);
+        widget->setFocus();
+        ASSERT_TRUE(widget->hasFocus()) << id;
+        for (Qt::Key key : keys)
+            QTest::keyClick(widget, key);
+        EXPECT_TRUE(triggered.empty())
+            << "a key in pane control " << id << " ran command " << triggered.front();
+        triggered.clear();
+    }
+    EXPECT_TRUE(panel.detail()->isVisible());
+    EXPECT_EQ(paneFilmRows(), 1);
+
+    // The same keys in the cassette list are the frame's commands.
+    list->setFocus();
+    for (Qt::Key key : {Qt::Key_Insert, Qt::Key_Return, Qt::Key_Delete})
+        QTest::keyClick(list, key);
+    EXPECT_EQ(triggered, (std::vector<int>{40007, 40008, 40009}));
 }
