@@ -20,6 +20,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 
@@ -74,6 +75,8 @@ void CCassetteDlg::buildControls() {
     numberEdit->setAlignment(Qt::AlignRight);
     setControlId(numberEdit, 1007);
     labelEdit = new QLineEdit(this);
+    // Qt cuts a text at 32767 characters by default; a label from the file must come back whole.
+    labelEdit->setMaxLength(std::numeric_limits<int>::max());
     setControlId(labelEdit, 1008);
     lengthEdit = new QLineEdit(this);
     lengthEdit->setAlignment(Qt::AlignRight);

@@ -17,6 +17,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -37,6 +38,8 @@ CFilmDlg::CFilmDlg(QWidget* parent) : QDialog(parent) {
     setControlId(startEdit, 1014);
 
     titleEdit = new QLineEdit(this);
+    // Qt cuts a text at 32767 characters by default; title and genre from the file must come back whole.
+    titleEdit->setMaxLength(std::numeric_limits<int>::max());
     setControlId(titleEdit, 1015);
 
     endEdit = new QLineEdit(this);
@@ -49,6 +52,7 @@ CFilmDlg::CFilmDlg(QWidget* parent) : QDialog(parent) {
     genreBox->setInsertPolicy(QComboBox::InsertAlphabetically);
     // A typed genre is stored as typed, never completed to a listed one.
     genreBox->setCompleter(nullptr);
+    genreBox->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     setControlId(genreBox, 1017);
 
     spButton = new QRadioButton(QStringLiteral("SP"), this);

@@ -12,12 +12,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <limits>
 
 CFindDlg::CFindDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Hledej..."));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     textEdit = new QLineEdit(this);
+    // Qt cuts a text at 32767 characters by default; the last search text must come back whole.
+    textEdit->setMaxLength(std::numeric_limits<int>::max());
     setControlId(textEdit, 1044);
     partOfName = new QCheckBox(QString::fromUtf8("&Součást názvu"), this);
     setControlId(partOfName, 1047);

@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -253,13 +255,21 @@ TEST_F(CassetteDialogTest, OkReadsTheFieldsAndTakesNoNumberAsZero) {
     EXPECT_EQ(number->text(), QStringLiteral("012"));
 }
 
-TEST_F(CassetteDialogTest, AnUneditedCzechLabelIsStoredBackByteForByte) {
-    const char* bytes = "\x8A\x8D\x8E\x9D\xB9\xE8\xF8 \x81\x83\x88\x90\x98";
-    CCassette* c = addCassette(catalog, 1, bytes, 240);
+TEST_F(CassetteDialogTest, AnUneditedLabelIsStoredBackByteForByte) {
+    const std::string czech = "\x8A\x8D\x8E\x9D\xB9\xE8\xF8 \x81\x83\x88\x90\x98";
+    CCassette* c = addCassette(catalog, 1, czech.c_str(), 240);
     open(c);
     EXPECT_EQ(label->text().left(7), QString::fromUtf8("ŠŤŽťąčř"));
     QTest::mouseClick(ok, Qt::LeftButton);
-    EXPECT_STREQ(c->label.data(), bytes);
+    EXPECT_EQ(std::string(c->label.data()), czech);
+
+    // Longer than a line edit takes by default.
+    const std::string longLabel = std::string(40000, 'x') + "\xE8";
+    CCassette* d = addCassette(catalog, 2, longLabel.c_str(), 240);
+    open(d);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(std::strlen(d->label.data()), longLabel.size());
+    EXPECT_TRUE(d->label.data() == longLabel);
 }
 
 TEST_F(CassetteDialogTest, ViewModeIsReadOnlyAndIgnoresItsKeys) {

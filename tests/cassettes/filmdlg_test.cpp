@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -211,4 +213,17 @@ TEST_F(FilmDialogTest, CzechTextsAreShownAndStoredBackByteForByte) {
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_STREQ(film.title.data(), titleBytes);
     EXPECT_STREQ(film.genre.data(), genreBytes);
+}
+
+TEST_F(FilmDialogTest, LongTextsAreStoredBackWhole) {
+    // Longer than a line edit takes by default.
+    const std::string longTitle = std::string(40000, 'a') + "\xE8";
+    const std::string longGenre = std::string(33000, 'g') + "\x9A";
+    CFilm film = makeFilm({longTitle.c_str(), 0, 60, true, longGenre.c_str()});
+    open(film);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(std::strlen(film.title.data()), longTitle.size());
+    EXPECT_TRUE(film.title.data() == longTitle);
+    EXPECT_EQ(std::strlen(film.genre.data()), longGenre.size());
+    EXPECT_TRUE(film.genre.data() == longGenre);
 }

@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -98,6 +100,15 @@ TEST_F(FindDialogTest, AnUntouchedTextComesBackByteForByteAndAnEmptyOneIsTaken) 
     whenModal([](QWidget* d) { QTest::mouseClick(findControl<QPushButton>(d, 1), Qt::LeftButton); });
     ASSERT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_STREQ(dialog.text.data(), "\x81\x83\x88\x90\x98\xA0\xFF");
+
+    // Longer than a line edit takes by default.
+    const std::string longText = std::string(40000, 'f') + "\xE8";
+    CFindDlg wide(nullptr);
+    wide.text.assign(longText.c_str());
+    whenModal([](QWidget* d) { QTest::mouseClick(findControl<QPushButton>(d, 1), Qt::LeftButton); });
+    ASSERT_EQ(wide.exec(), QDialog::Accepted);
+    EXPECT_EQ(std::strlen(wide.text.data()), longText.size());
+    EXPECT_TRUE(wide.text.data() == longText);
 
     // A fresh dialog: the answer helper tells dialogs apart by object.
     CFindDlg again(nullptr);
