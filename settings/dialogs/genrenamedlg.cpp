@@ -8,6 +8,8 @@
 
 CGenreNameDlg::CGenreNameDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    // A title bar without text: an empty title would make the window system show the program name.
+    setWindowTitle(QStringLiteral(" "));
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     setControlId(ok, 1);
     ok->setDefault(true);

@@ -46,6 +46,8 @@ QPushButton* iconButton(QWidget* parent, int id, const QString& text, int iconId
 
 CGenresDlg::CGenresDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    // A title bar without text: an empty title would make the window system show the program name.
+    setWindowTitle(QStringLiteral(" "));
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     setControlId(ok, 1);
     ok->setDefault(true);

@@ -1,5 +1,6 @@
 #include "platform/cp1250.h"
 #include "settings/dialogs/genrelist.h"
+#include "settings/dialogs/genrenamedlg.h"
 #include "settings/dialogs/genresdlg.h"
 #include "tests/dialogs/dialogdriver.h"
 #include "tests/support/modal.h"
@@ -44,6 +45,19 @@ const QStringList kDefaults = {
     QStringLiteral("Thriller"), QStringLiteral("Klasika")};
 
 using GenreDialog = DialogTest;
+
+TEST_F(GenreDialog, BothTitleBarsCarryNoTextAndNoCloseBox) {
+    // An empty title is not blank on screen: the window system shows the program's name in its place.
+    CGenresDlg genres(nullptr);
+    CGenreNameDlg name(nullptr);
+    for (QDialog* dialog : {static_cast<QDialog*>(&genres), static_cast<QDialog*>(&name)}) {
+        SCOPED_TRACE(dialog->metaObject()->className());
+        EXPECT_FALSE(dialog->windowTitle().isEmpty());
+        EXPECT_TRUE(dialog->windowTitle().trimmed().isEmpty());
+        EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowTitleHint));
+        EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    }
+}
 
 TEST_F(GenreDialog, NewNameShowsSortedButIsStoredLast) {
     CSettings settings(CSettings::FirstRun::DoNotWrite);
