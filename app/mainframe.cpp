@@ -98,6 +98,9 @@ QAction* CMainFrame::addCommand(QMenu* menu, const QString& text, int commandId,
 }
 
 void CMainFrame::createMenus() {
+    // The bar stays in the window even where the desktop has a global menu: a global menu would drop the
+    // "Help" menu at the bar's right end.
+    menuBar()->setNativeMenuBar(false);
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Soubor"));
     addCommand(file, QString::fromUtf8("&Nový"), kNew, &CMainFrame::onNew);
     addCommand(file, QString::fromUtf8("&Otevřít\tCtrl+O"), kOpen, &CMainFrame::onOpen);
@@ -135,6 +138,7 @@ void CMainFrame::createMenus() {
 
     // "Help" sits at the right end of the bar, as it did on Windows.
     auto* rightBar = new QMenuBar(menuBar());
+    rightBar->setNativeMenuBar(false);
     QMenu* help = rightBar->addMenu(QStringLiteral("Help"));
     addCommand(help, QStringLiteral("O programu..."), kAbout, &CMainFrame::onAbout);
     menuBar()->setCornerWidget(rightBar, Qt::TopRightCorner);

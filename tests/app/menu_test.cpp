@@ -53,6 +53,8 @@ TEST_F(AppTest, MenuItemsCarryTheirCommandIdsAndKeys) {
     EXPECT_EQ(titles,
               (QStringList{QStringLiteral("&Soubor"), QStringLiteral("S&eznam"), QStringLiteral("&Hledej")}));
     EXPECT_NE(frame->menuBar()->cornerWidget(Qt::TopRightCorner), nullptr);
+    // A desktop's global menu would take the bar out of the window and lose the corner with Help.
+    EXPECT_FALSE(frame->menuBar()->isNativeMenuBar());
 }
 
 TEST_F(AppTest, ToolbarSitsInTheTabRowWithSevenButtonsAndTheirTips) {
