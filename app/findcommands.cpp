@@ -31,8 +31,7 @@ void CMainFrame::onFindNext() {
 }
 
 void CMainFrame::runSearch() {
-    // A text never set has no buffer; both searches take "" for it.
-    const char* text = searchText.data() != nullptr ? searchText.data() : "";
+    const char* text = searchText.data();
     int result = 0;
     if (tabs->currentWidget() == &filmList)
         result = filmList.findFilm(text, searchOptions, searchFromStart);
