@@ -11,12 +11,16 @@ inline bool writeInt32(FILE* file, int32_t value) {
     return fwrite(bytes, 1, 4, file) == 4;
 }
 
-// Leaves the value as it was when fewer than four bytes are left.
+// Leaves the value as it was when fewer than four bytes are left (those are consumed, as fread would).
+// Files are read on one thread, so the bytes are taken without the stream's lock.
 inline bool readInt32(FILE* file, int32_t& value) {
-    unsigned char bytes[4];
-    if (fread(bytes, 1, 4, file) != 4)
-        return false;
-    value = static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                                 uint32_t(bytes[3]) << 24);
+    uint32_t v = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int c = getc_unlocked(file);
+        if (c == EOF)
+            return false;
+        v |= uint32_t(c) << shift;
+    }
+    value = static_cast<int32_t>(v);
     return true;
 }

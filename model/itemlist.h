@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/smallblocks.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -111,6 +114,9 @@ private:
             this->item = &value;
         }
         T value;
+
+        static void* operator new(size_t size) { return allocateSmall(size); }
+        static void operator delete(void* block, size_t size) { releaseSmall(block, size); }
     };
 
     T* link(Holder* holder) {

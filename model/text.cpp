@@ -1,14 +1,28 @@
 #include "model/text.h"
 
+#include "model/smallblocks.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
+
+namespace {
+
+char* newBuffer(int capacity) {
+    return static_cast<char*>(allocateSmall(size_t(capacity)));
+}
+
+void freeBuffer(char* buffer, int capacity) {
+    releaseSmall(buffer, size_t(capacity));
+}
+
+} // namespace
 
 CText::CText() : CText(0, false) {}
 
 CText::CText(int minCap, bool keep) : keepBuffer(keep ? 1 : 0), minCapacity(std::max(minCap, 0)) {
     capacity = std::max(minCapacity, 1);
-    chars = new char[capacity];
+    chars = newBuffer(capacity);
     chars[0] = 0;
 }
 
@@ -21,7 +35,7 @@ CText::CText(const char* text) : CText() {
 }
 
 CText::CText(const char* bytes, size_t length) : size(int32_t(length + 1)), capacity(int32_t(length + 1)) {
-    chars = new char[length + 1];
+    chars = newBuffer(capacity);
     std::memcpy(chars, bytes, length);
     chars[length] = 0;
 }
@@ -42,7 +56,7 @@ CText& CText::operator=(const CText& other) {
 }
 
 CText::~CText() {
-    delete[] chars;
+    freeBuffer(chars, capacity);
 }
 
 int CText::length() const {
@@ -50,8 +64,8 @@ int CText::length() const {
 }
 
 void CText::reallocate(int newCapacity) {
-    delete[] chars;
-    chars = new char[newCapacity];
+    freeBuffer(chars, capacity);
+    chars = newBuffer(newCapacity);
     capacity = newCapacity;
 }
 
@@ -74,9 +88,9 @@ CText& CText::assign(const char* text) {
     newCapacity = std::max(newCapacity, minCapacity);
     if (newCapacity != capacity) {
         // Copied before the old buffer goes: the text may be a part of it.
-        char* resized = new char[newCapacity];
+        char* resized = newBuffer(newCapacity);
         std::memcpy(resized, text, len);
-        delete[] chars;
+        freeBuffer(chars, capacity);
         chars = resized;
         capacity = newCapacity;
     } else {
@@ -93,10 +107,10 @@ CText& CText::append(const char* text) {
     const int addLen = static_cast<int>(std::strlen(text));
     const int newSize = oldLen + addLen + 1;
     if (capacity < newSize) {
-        char* grown = new char[newSize];
+        char* grown = newBuffer(newSize);
         std::memcpy(grown, chars, oldLen);
         std::memcpy(grown + oldLen, text, addLen + 1);
-        delete[] chars;
+        freeBuffer(chars, capacity);
         chars = grown;
         capacity = newSize;
     } else {
@@ -116,9 +130,9 @@ CText& CText::erase(int from, int to) {
     std::memmove(chars + from, chars + to, std::strlen(chars + to) + 1);
     size = length() + 1;
     if (!(keepBuffer || size <= minCapacity)) {
-        char* shrunk = new char[size];
+        char* shrunk = newBuffer(size);
         std::memcpy(shrunk, chars, size);
-        delete[] chars;
+        freeBuffer(chars, capacity);
         chars = shrunk;
         capacity = size;
     }
