@@ -29,7 +29,6 @@ namespace {
 constexpr size_t kLargest = 256;
 constexpr size_t kSlabSize = 64 * 1024; // slabs are aligned to their size, so a block finds its slab
 constexpr size_t kAlign = alignof(std::max_align_t);
-constexpr size_t kKeptEmptySlabs = 256; // 16 MB; beyond these, empty slabs go back to the system
 
 struct Slab {
     size_t liveBlocks;
@@ -41,22 +40,31 @@ constexpr size_t kHeader = (sizeof(Slab) + kAlign - 1) / kAlign * kAlign;
 // exit, after any destructor of ours would have run.
 Slab* current;
 char* cursor;
-Slab* emptySlabs;
-size_t emptyCount;
+Slab* emptySlabs; // kept for reuse, as malloc keeps its heap
 
 Slab* slabOf(void* block) {
     return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(kSlabSize - 1));
 }
 
+// Slabs are taken from the system 32 at a time (2 MB), which keeps them out of malloc's heap: carving
+// 64 KB-aligned blocks there one by one fragments it for everything else.
+constexpr size_t kSlabsPerRegion = 32;
+char* regionCursor;
+char* regionEnd;
+
 void startSlab() {
     Slab* slab = emptySlabs;
     if (slab != nullptr) {
         emptySlabs = slab->nextEmpty;
-        --emptyCount;
     } else {
-        slab = static_cast<Slab*>(std::aligned_alloc(kSlabSize, kSlabSize));
-        if (slab == nullptr)
-            throw std::bad_alloc();
+        if (regionCursor == regionEnd) {
+            regionCursor = static_cast<char*>(std::aligned_alloc(kSlabSize, kSlabsPerRegion * kSlabSize));
+            if (regionCursor == nullptr)
+                throw std::bad_alloc();
+            regionEnd = regionCursor + kSlabsPerRegion * kSlabSize;
+        }
+        slab = reinterpret_cast<Slab*>(regionCursor);
+        regionCursor += kSlabSize;
     }
     slab->liveBlocks = 0;
     slab->nextEmpty = nullptr;
@@ -94,13 +102,8 @@ void releaseSmall(void* block, size_t size) {
         cursor = reinterpret_cast<char*>(slab) + kHeader;
         return;
     }
-    if (emptyCount < kKeptEmptySlabs) {
-        slab->nextEmpty = emptySlabs;
-        emptySlabs = slab;
-        ++emptyCount;
-    } else {
-        std::free(slab);
-    }
+    slab->nextEmpty = emptySlabs;
+    emptySlabs = slab;
 }
 
 #endif
