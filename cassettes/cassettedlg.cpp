@@ -5,6 +5,7 @@
 #include "model/cassette.h"
 #include "platform/controlid.h"
 #include "platform/cp1250.h"
+#include "platform/dialogbuttons.h"
 #include "platform/icons.h"
 #include "platform/messagebox.h"
 #include "platform/reportview.h"
@@ -128,16 +129,12 @@ void CCassetteDlg::buildControls() {
     addButton = iconButton(this, 1013, 111, "Přidat");
     changeButton = iconButton(this, 1016, 113, "Změnit");
     removeButton = iconButton(this, 1017, 112, "Odstranit");
-    okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setDefault(true);
-    setControlId(okButton, 1);
-    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    setControlId(cancelButton, 2);
+    const OkCancelButtons buttons = addOkCancel(this);
+    okButton = buttons.ok;
+    cancelButton = buttons.cancel;
     connect(addButton, &QPushButton::clicked, this, &CCassetteDlg::onAddFilm);
     connect(changeButton, &QPushButton::clicked, this, &CCassetteDlg::onChangeFilm);
     connect(removeButton, &QPushButton::clicked, this, &CCassetteDlg::onRemoveFilm);
-    connect(okButton, &QPushButton::clicked, this, &CCassetteDlg::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &CCassetteDlg::reject);
 
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(0);

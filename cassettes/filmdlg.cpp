@@ -3,6 +3,7 @@
 #include "model/film.h"
 #include "platform/controlid.h"
 #include "platform/cp1250.h"
+#include "platform/dialogbuttons.h"
 #include "settings/settings.h"
 
 #include <QButtonGroup>
@@ -63,13 +64,9 @@ CFilmDlg::CFilmDlg(QWidget* parent) : QDialog(parent) {
     speed->addButton(spButton);
     speed->addButton(lpButton);
 
-    okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setDefault(true);
-    setControlId(okButton, 1);
-    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    setControlId(cancelButton, 2);
-    connect(okButton, &QPushButton::clicked, this, &CFilmDlg::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &CFilmDlg::reject);
+    const OkCancelButtons buttons = addOkCancel(this);
+    okButton = buttons.ok;
+    cancelButton = buttons.cancel;
 
     const int timeWidth = fontMetrics().horizontalAdvance(QStringLiteral("000:00:00")) + 12;
     startEdit->setFixedWidth(timeWidth);

@@ -3,6 +3,7 @@
 #include "model/film.h"
 #include "platform/controlid.h"
 #include "platform/cp1250.h"
+#include "platform/dialogbuttons.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -34,13 +35,7 @@ CFindDlg::CFindDlg(QWidget* parent) : QDialog(parent) {
     direction->addButton(fromStartButton);
     direction->addButton(nextButton);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setDefault(true);
-    setControlId(ok, 1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    setControlId(cancel, 2);
-    connect(ok, &QPushButton::clicked, this, &CFindDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CFindDlg::reject);
+    auto [ok, cancel] = addOkCancel(this);
 
     auto* caption = new QLabel(QStringLiteral("Najdi:"), this);
     caption->setBuddy(textEdit);

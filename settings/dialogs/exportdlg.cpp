@@ -1,6 +1,7 @@
 #include "settings/dialogs/exportdlg.h"
 
 #include "platform/controlid.h"
+#include "platform/dialogbuttons.h"
 #include "settings/dialogs/numberedit.h"
 
 #include <QButtonGroup>
@@ -35,11 +36,7 @@ CExportDlg::CExportDlg(QWidget* parent, ExportFormat* format)
     setWindowTitle(QStringLiteral("Export..."));
 
     auto* group = new QGroupBox(QStringLiteral("Šířky sloupců:"), this);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    setControlId(ok, 1);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    setControlId(cancel, 2);
+    auto [ok, cancel] = addOkCancel(this);
     auto* separation = new QLabel(QStringLiteral("Oddělení sloupců:"), this);
     tabs = new QRadioButton(QStringLiteral("Tabulátor"), this);
     setControlId(tabs, 1052);
@@ -81,8 +78,6 @@ CExportDlg::CExportDlg(QWidget* parent, ExportFormat* format)
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    connect(ok, &QPushButton::clicked, this, &CExportDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CExportDlg::reject);
     connect(tabs, &QRadioButton::clicked, this, &CExportDlg::updateWidthFields);
     connect(spaces, &QRadioButton::clicked, this, &CExportDlg::updateWidthFields);
 

@@ -2,6 +2,7 @@
 
 #include "platform/controlid.h"
 #include "platform/cp1250.h"
+#include "platform/dialogbuttons.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -10,11 +11,7 @@ CGenreNameDlg::CGenreNameDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     // A title bar without text: an empty title would make the window system show the program name.
     setWindowTitle(QStringLiteral(" "));
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    setControlId(ok, 1);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    setControlId(cancel, 2);
+    auto [ok, cancel] = addOkCancel(this);
     edit = new QLineEdit(this);
     setControlId(edit, 1043);
     edit->setMinimumWidth(180);
@@ -25,9 +22,6 @@ CGenreNameDlg::CGenreNameDlg(QWidget* parent)
     row->addWidget(ok);
     setTabOrder(ok, cancel);
     setTabOrder(cancel, edit);
-
-    connect(ok, &QPushButton::clicked, this, &CGenreNameDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CGenreNameDlg::reject);
 }
 
 int CGenreNameDlg::exec() {

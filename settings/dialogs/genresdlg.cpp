@@ -2,6 +2,7 @@
 
 #include "platform/controlid.h"
 #include "platform/cp1250.h"
+#include "platform/dialogbuttons.h"
 #include "platform/icons.h"
 #include "platform/messagebox.h"
 #include "settings/dialogs/genrelist.h"
@@ -48,11 +49,7 @@ CGenresDlg::CGenresDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     // A title bar without text: an empty title would make the window system show the program name.
     setWindowTitle(QStringLiteral(" "));
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    setControlId(ok, 1);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    setControlId(cancel, 2);
+    auto [ok, cancel] = addOkCancel(this);
     listBox = new QListWidget(this);
     setControlId(listBox, 1041);
     listBox->setSortingEnabled(true);
@@ -79,8 +76,6 @@ CGenresDlg::CGenresDlg(QWidget* parent)
     setTabOrder(add, change);
     setTabOrder(change, remove);
 
-    connect(ok, &QPushButton::clicked, this, &CGenresDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CGenresDlg::reject);
     connect(add, &QPushButton::clicked, this, &CGenresDlg::onNew);
     connect(change, &QPushButton::clicked, this, &CGenresDlg::onChange);
     connect(remove, &QPushButton::clicked, this, &CGenresDlg::onRemove);

@@ -2,6 +2,7 @@
 
 #include "platform/controlid.h"
 #include "platform/cp1250.h"
+#include "platform/dialogbuttons.h"
 #include "platform/filedialogs.h"
 #include "settings/dialogs/association.h"
 #include "settings/dialogs/exportdlg.h"
@@ -56,10 +57,8 @@ CSettingsDlg::CSettingsDlg(QWidget* parent, CSettings* settings) : QDialog(paren
 
     // Controls in the layout's order, which is the tab order too.
     std::vector<QWidget*> tabOrder;
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    setControlId(ok, 1);
-    ok->setDefault(true);
-    auto* cancel = button(this, 2, QStringLiteral("Cancel"));
+    auto [ok, cancel] = addOkCancel(this);
+    cancel->setAutoDefault(false);
     startupPath = new QLineEdit(this);
     setControlId(startupPath, 1022);
     startupPath->setMinimumWidth(260);
@@ -177,8 +176,6 @@ CSettingsDlg::CSettingsDlg(QWidget* parent, CSettings* settings) : QDialog(paren
     layout->addLayout(top);
     layout->addLayout(body);
 
-    connect(ok, &QPushButton::clicked, this, &CSettingsDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CSettingsDlg::reject);
     connect(browse, &QPushButton::clicked, this, &CSettingsDlg::onBrowse);
     for (int i = 0; i < kPrintColumnCount; ++i)
         connect(fontButtons[i], &QPushButton::clicked, this, [this, i] { onColumnFont(i); });

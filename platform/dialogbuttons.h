@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QDialog>
+#include <QPushButton>
+
+struct OkCancelButtons {
+    QPushButton* ok;
+    QPushButton* cancel;
+};
+
+// The "OK" (control 1, the default button) and "Cancel" (control 2) buttons every dialog of the program
+// has, wired to accept and reject; the caller places them in its layout.
+OkCancelButtons addOkCancel(QDialog* dialog);
