@@ -186,6 +186,13 @@ private:
     std::unique_ptr<QGuiApplication> app;
 };
 
+// The catalogue and the settings every output command works from.
+int loadInputs(const Options& options, CCatalog& catalog, CSettings& settings) {
+    if (const int rc = loadCatalog(options.catalogPath, catalog); rc != kExitOk)
+        return rc;
+    return loadSettings(options.settingsPath, settings);
+}
+
 using PrintJob = std::function<void(PrintDevice&, const CCatalog&, const CSettings&)>;
 
 int runPrint(const std::vector<std::string>& args, const PrintJob& job) {
@@ -200,10 +207,8 @@ int runPrint(const std::vector<std::string>& args, const PrintJob& job) {
         return wrongCall("unknown paper size " + options.paper);
 
     CCatalog catalog;
-    if (const int rc = loadCatalog(options.catalogPath, catalog); rc != kExitOk)
-        return rc;
     CSettings settings(CSettings::FirstRun::DoNotWrite);
-    if (const int rc = loadSettings(options.settingsPath, settings); rc != kExitOk)
+    if (const int rc = loadInputs(options, catalog, settings); rc != kExitOk)
         return rc;
 
     GuiForPrinting gui;
@@ -235,10 +240,8 @@ int runExport(const std::vector<std::string>& args) {
         return wrongCall(problem);
 
     CCatalog catalog;
-    if (const int rc = loadCatalog(options.catalogPath, catalog); rc != kExitOk)
-        return rc;
     CSettings settings(CSettings::FirstRun::DoNotWrite);
-    if (const int rc = loadSettings(options.settingsPath, settings); rc != kExitOk)
+    if (const int rc = loadInputs(options, catalog, settings); rc != kExitOk)
         return rc;
 
     const std::string text = exportText(allFilms(catalog), catalog, settings.exportFormat);
