@@ -1,6 +1,7 @@
 #include "model/cassette.h"
 
 #include "model/binaryio.h"
+#include "model/recordreader.h"
 
 void CCassette::copyFrom(const CCassette& source) {
     if (this == &source)
@@ -44,26 +45,6 @@ bool CCassette::write(FILE* file) const {
 bool CCassette::read(FILE* file) {
     if (file == nullptr)
         return false;
-    readInt32(file, number);
-    label.read(file);
-    readInt32(file, lengthMinutes);
-    int32_t count = 0;
-    if (!readInt32(file, count))
-        return false; // a count that was not read is never used
-    std::string title, genre;
-    for (int32_t i = 0; i < count; ++i) {
-        // Stop at the end of the file: a damaged count must not append films that are not there.
-        if (feof_unlocked(file) || (i > 0 && ferror_unlocked(file)))
-            return false;
-        const int c = getc_unlocked(file);
-        if (c == EOF)
-            return false;
-        ungetc(c, file);
-        // Read into reused buffers and built in place: one allocation for each text, none to copy.
-        int32_t start = 0, end = 0;
-        uint8_t speed = 1;
-        CFilm::readRecord(file, title, start, end, speed, genre);
-        films.emplace(title, start, end, speed, genre);
-    }
-    return !feof_unlocked(file);
+    FileRecordSource in(file);
+    return readCassetteRecord(in, *this);
 }

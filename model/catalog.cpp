@@ -2,6 +2,7 @@
 
 #include "model/binaryio.h"
 #include "model/catalogformat.h"
+#include "model/recordreader.h"
 #include "model/safefile.h"
 
 #include <cerrno>
@@ -43,24 +44,13 @@ int CCatalog::detectFormat(FILE* file) {
 }
 
 bool CCatalog::loadBinary(FILE* file) {
-    int32_t count = 0;
-    if (!readInt32(file, count)) {
+    const long position = std::ftell(file);
+    BlockRecordSource in(file);
+    if (!readCassetteRecords(in, cassettes))
         lastLoad = LoadStatus::Truncated;
-        return true;
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        // A cassette that is not there at all is not appended, whatever the count claimed.
-        const int c = getc_unlocked(file);
-        if (c == EOF) {
-            lastLoad = LoadStatus::Truncated;
-            break;
-        }
-        ungetc(c, file);
-        if (!cassettes.append(CCassette())->read(file)) {
-            lastLoad = LoadStatus::Truncated;
-            break;
-        }
-    }
+    // The stream is left just after what was read, as reading record by record would leave it.
+    if (position >= 0 && !ferror(file))
+        std::fseek(file, position + in.consumed(), SEEK_SET);
     return true;
 }
 

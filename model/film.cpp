@@ -1,6 +1,7 @@
 #include "model/film.h"
 
 #include "model/binaryio.h"
+#include "model/recordreader.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -100,27 +101,23 @@ bool CFilm::write(FILE* file) const {
     return true;
 }
 
-CFilm::CFilm(const std::string& t, int32_t start, int32_t end, uint8_t sp, const std::string& g)
+CFilm::CFilm(std::string_view t, int32_t start, int32_t end, uint8_t sp, std::string_view g)
     : title(t.data(), t.size()), startSeconds(start), endSeconds(end), isStandardPlay(sp),
       genre(g.data(), g.size()) {}
-
-void CFilm::readRecord(FILE* file, std::string& t, int32_t& start, int32_t& end, uint8_t& sp,
-                       std::string& g) {
-    CText::readStored(file, t);
-    readInt32(file, start);
-    readInt32(file, end);
-    const int speed = getc_unlocked(file);
-    if (speed != EOF)
-        sp = speed != 0 ? 1 : 0;
-    CText::readStored(file, g);
-}
 
 bool CFilm::read(FILE* file) {
     if (file == nullptr)
         return false;
-    std::string t, g;
-    readRecord(file, t, startSeconds, endSeconds, isStandardPlay, g);
-    title.assign(t.c_str());
-    genre.assign(g.c_str());
+    FileRecordSource in(file);
+    FilmFieldsOf<FileRecordSource> fields;
+    fields.startSeconds = startSeconds;
+    fields.endSeconds = endSeconds;
+    fields.isStandardPlay = isStandardPlay;
+    readFilmFields(in, fields);
+    title.assign(fields.title);
+    startSeconds = fields.startSeconds;
+    endSeconds = fields.endSeconds;
+    isStandardPlay = fields.isStandardPlay;
+    genre.assign(fields.genre);
     return true;
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
+#include <string_view>
 
 // Match option bits of matches/matchText.
 constexpr int kMatchTitle = 0x1;      // compare titles; without it every film matches
@@ -14,8 +14,8 @@ constexpr int kMatchAnywhere = 0x100; // the pattern may stand anywhere in the t
 class CFilm {
 public:
     CFilm() = default;
-    CFilm(const std::string& title, int32_t startSeconds, int32_t endSeconds, uint8_t isStandardPlay,
-          const std::string& genre);
+    CFilm(std::string_view title, int32_t startSeconds, int32_t endSeconds, uint8_t isStandardPlay,
+          std::string_view genre);
     CFilm(const CFilm& other) = default; // CText copies its buffer
     CFilm& operator=(const CFilm& other) = default;
     void copyFrom(const CFilm& other) { *this = other; }
@@ -29,10 +29,8 @@ public:
     int matches(const CFilm* query, int options) const;
 
     bool write(FILE* file) const;
+    // Reads a film record; a number the file ends before keeps its value.
     bool read(FILE* file);
-    // Reads a film record into the given fields; a field the file ends before keeps its value.
-    static void readRecord(FILE* file, std::string& title, int32_t& startSeconds, int32_t& endSeconds,
-                           uint8_t& isStandardPlay, std::string& genre);
 
     CText title;
     int32_t startSeconds = 0;

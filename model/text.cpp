@@ -36,7 +36,8 @@ CText::CText(const char* text) : CText() {
 
 CText::CText(const char* bytes, size_t length) : size(int32_t(length + 1)), capacity(int32_t(length + 1)) {
     chars = newBuffer(capacity);
-    std::memcpy(chars, bytes, length);
+    if (length != 0)
+        std::memcpy(chars, bytes, length);
     chars[length] = 0;
 }
 
@@ -83,19 +84,25 @@ CText& CText::assign(const char* text) {
         clear();
         return *this;
     }
-    const int len = static_cast<int>(std::strlen(text)) + 1;
+    return assign(std::string_view(text));
+}
+
+CText& CText::assign(std::string_view bytes) {
+    const int len = static_cast<int>(bytes.size()) + 1;
     int newCapacity = (keepBuffer && capacity > len) ? capacity : len;
     newCapacity = std::max(newCapacity, minCapacity);
     if (newCapacity != capacity) {
-        // Copied before the old buffer goes: the text may be a part of it.
+        // Copied before the old buffer goes: the bytes may be a part of it.
         char* resized = newBuffer(newCapacity);
-        std::memcpy(resized, text, len);
+        if (!bytes.empty())
+            std::memcpy(resized, bytes.data(), bytes.size());
         freeBuffer(chars, capacity);
         chars = resized;
         capacity = newCapacity;
-    } else {
-        std::memmove(chars, text, len);
+    } else if (!bytes.empty()) {
+        std::memmove(chars, bytes.data(), bytes.size());
     }
+    chars[len - 1] = 0;
     size = len;
     return *this;
 }
@@ -165,7 +172,7 @@ bool CText::read(FILE* file) {
     // long text cost the square of its length.
     std::string bytes;
     const bool ok = readStored(file, bytes);
-    assign(bytes.c_str());
+    assign(bytes);
     return ok;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // A growable, NUL-terminated byte string in code page 1250. Buffers are always allocated at exactly the
 // size needed, to keep many short texts small. Empty means size < 2: a constructed or cleared text has
@@ -21,6 +22,8 @@ public:
     ~CText();
 
     CText& assign(const char* text);
+    // Exactly the given bytes, which hold no NUL; the buffer policy is that of assign.
+    CText& assign(std::string_view bytes);
     CText& append(const char* text);
     void clear();
     CText& erase(int from, int to);

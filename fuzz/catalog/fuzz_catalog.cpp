@@ -39,6 +39,35 @@ long decode(std::vector<char>& bytes, CCatalog& catalog, int& form) {
     return position;
 }
 
+// The binary form read the slow way, CCassette::read record by record, which must give what the
+// loader gave and stop at the same byte.
+void checkRecordByRecord(std::vector<char>& bytes, const CCatalog& loaded, long consumed) {
+    FILE* in = fmemopen(bytes.data(), bytes.size(), "rb");
+    if (in == nullptr)
+        std::abort();
+    CCatalog slow;
+    slow.detectFormat(in);
+    unsigned char n[4];
+    int32_t count = 0;
+    if (std::fread(n, 1, 4, in) == 4)
+        count = int32_t(uint32_t(n[0]) | uint32_t(n[1]) << 8 | uint32_t(n[2]) << 16 | uint32_t(n[3]) << 24);
+    bool whole = std::ftell(in) == long(7 + 4);
+    for (int32_t i = 0; whole && i < count; ++i) {
+        const int c = std::fgetc(in);
+        if (c == EOF) {
+            whole = false;
+            break;
+        }
+        std::ungetc(c, in);
+        whole = slow.cassettes.append(CCassette())->read(in);
+    }
+    const long position = std::ftell(in);
+    std::fclose(in);
+    if (encode(slow) != encode(loaded) || position != consumed ||
+        whole != (loaded.loadStatus() == LoadStatus::Ok))
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -52,6 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every record stands on at least one byte of the input: a count alone adds nothing.
     if (size_t(catalog.cassettes.itemCount) + size_t(catalog.totalFilmCount()) > size)
         std::abort();
+
+    if (form == 3)
+        checkRecordByRecord(input, catalog, consumed);
 
     const std::string first = encode(catalog);
     // A whole binary file is read up to its last record, and re-encoding gives back as many bytes.

@@ -188,6 +188,116 @@ TEST_F(CatalogFile, CutAtEveryOffsetLoadsWhatIsThereAndSaysTruncated) {
     }
 }
 
+// What a binary file holds when read the slow way: CCassette::read record by record from the stream.
+struct Reading {
+    std::string dump;
+    bool whole = true;
+    long position = 0;
+};
+
+Reading readRecordByRecord(const std::string& path) {
+    Reading r;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    char magic[7];
+    int32_t count = 0;
+    unsigned char n[4];
+    if (std::fread(magic, 1, 7, f) != 7 || std::fread(n, 1, 4, f) != 4) {
+        r.whole = false;
+    } else {
+        count = int32_t(uint32_t(n[0]) | uint32_t(n[1]) << 8 | uint32_t(n[2]) << 16 | uint32_t(n[3]) << 24);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const int c = std::fgetc(f);
+        if (c == EOF) {
+            r.whole = false;
+            break;
+        }
+        std::ungetc(c, f);
+        CCassette cassette;
+        const bool ok = cassette.read(f);
+        r.dump += dumpCassette(cassette);
+        if (!ok) {
+            r.whole = false;
+            break;
+        }
+    }
+    r.position = std::ftell(f);
+    std::fclose(f);
+    return r;
+}
+
+// The same file through the catalogue loader, which reads ahead in blocks.
+Reading readAsCatalogue(const std::string& path) {
+    Reading r;
+    CCatalog catalog;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    EXPECT_EQ(catalog.detectFormat(f), 3);
+    catalog.loadBinary(f);
+    r.position = std::ftell(f);
+    std::fclose(f);
+    r.dump = dumpCatalog(catalog);
+    r.whole = catalog.loadStatus() == LoadStatus::Ok;
+    return r;
+}
+
+void expectSameReading(const std::string& path, const std::string& what) {
+    const Reading slow = readRecordByRecord(path);
+    const Reading loaded = readAsCatalogue(path);
+    EXPECT_EQ(loaded.dump, slow.dump) << what;
+    EXPECT_EQ(loaded.whole, slow.whole) << what;
+    EXPECT_EQ(loaded.position, slow.position) << what << ": the stream is left after what was read";
+}
+
+TEST_F(CatalogFile, LoaderAgreesWithRecordByRecordReadingAtEveryCut) {
+    const Bytes& full = smallSample();
+    const std::string path = dir.file("cut.rlo");
+    for (size_t n = 7; n <= full.size(); ++n) {
+        writeBytes(path, Bytes(full.begin(), full.begin() + n));
+        expectSameReading(path, "cut at " + std::to_string(n));
+    }
+}
+
+// Records of every length, so that the loader's read blocks end inside each kind of field, and texts
+// longer than a block.
+TEST_F(CatalogFile, RecordsAcrossReadBlocksLoadWhole) {
+    CCatalog source;
+    int filmCount = 0;
+    const size_t longTexts[] = {65535, 65536, 65537, 131072, 300000};
+    for (int c = 0; c < 40; ++c) {
+        CCassette* cassette = source.cassettes.append(CCassette());
+        cassette->number = c;
+        cassette->label.assign(std::string(size_t(c * 7 % 50), char('A' + c % 26)).c_str());
+        for (int k = 0; k < 150; ++k) {
+            CFilm* film = cassette->films.append(CFilm());
+            const size_t length = (c == 20 && k < 5) ? longTexts[k] : size_t((c * 150 + k) % 97);
+            film->title.assign(std::string(length, char('a' + k % 26)).c_str());
+            film->genre.assign(std::string(size_t(k % 13), char('0' + k % 10)).c_str());
+            film->startSeconds = k * 1000 - 7;
+            film->endSeconds = k * 1000 + c;
+            film->isStandardPlay = uint8_t(k % 3 != 0);
+            ++filmCount;
+        }
+    }
+    const std::string path = dir.file("large.rlo");
+    source.fileName.assign(path.c_str());
+    ASSERT_TRUE(source.save());
+
+    auto loaded = openCatalog(path);
+    EXPECT_EQ(loaded->loadStatus(), LoadStatus::Ok);
+    EXPECT_EQ(loaded->totalFilmCount(), filmCount);
+    EXPECT_EQ(dumpCatalog(*loaded), dumpCatalog(source));
+
+    // Cut just around the first block ends, wherever they fall in a record.
+    const Bytes full = readBytes(path);
+    ASSERT_GT(full.size(), 4 * 65536u);
+    const std::string cutPath = dir.file("cut.rlo");
+    for (size_t end : {size_t(65536), size_t(2 * 65536), full.size() / 2, full.size()})
+        for (size_t n = end - 20; n <= end && n <= full.size(); ++n) {
+            writeBytes(cutPath, Bytes(full.begin(), full.begin() + n));
+            expectSameReading(cutPath, "cut at " + std::to_string(n));
+        }
+}
+
 TEST_F(CatalogFile, CountsLargerThanTheFileStopAtItsEnd) {
     struct Case {
         const char* name;

@@ -1,0 +1,247 @@
+#pragma once
+
+#include "model/binaryio.h"
+#include "model/cassette.h"
+#include "model/catalogformat.h"
+#include "model/text.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// The binary cassette and film records, read with one piece of code from either of two sources: a FILE
+// read field by field, which stops just after the record, or a FILE read ahead in large blocks, which
+// is how a whole catalogue is loaded. Both behave alike at the end of the file: a number with fewer than
+// four bytes left keeps its old value, a text without its 0x00 keeps the bytes that are there, and from
+// then on ended() is true.
+
+// Field by field from a FILE, leaving it just after the record.
+class FileRecordSource {
+public:
+    explicit FileRecordSource(FILE* file) : file(file) {}
+
+    void startRecord() {}
+    std::string_view view(const std::string& text) const { return text; }
+
+    bool int32(int32_t& value) { return readInt32(file, value); }
+    int byte() { return getc_unlocked(file); }
+    std::string text() {
+        std::string bytes;
+        CText::readStored(file, bytes);
+        return bytes;
+    }
+    // True when nothing at all is left.
+    bool atEnd() {
+        const int c = getc_unlocked(file);
+        if (c == EOF)
+            return true;
+        ungetc(c, file);
+        return false;
+    }
+    bool ended() const { return feof_unlocked(file) != 0; }
+    bool failed() const { return ferror_unlocked(file) != 0; }
+
+private:
+    FILE* file;
+};
+
+// Field by field from a FILE read ahead in large blocks, for a whole catalogue: a stream call for every
+// field would cost more than the rest of the load. A text is handed out as a place in the record it
+// belongs to, so the record may move when the block is refilled; view() gives its bytes until the next
+// record starts. Reads past the records it is asked for; consumed() tells how far it got.
+class BlockRecordSource {
+public:
+    struct Text {
+        size_t offset = 0; // from the start of the record
+        size_t length = 0;
+    };
+
+    explicit BlockRecordSource(FILE* file) : file(file), block(newBlock(kBlockSize)), capacity(kBlockSize) {
+        std::memset(block.get(), 0, kSlack);
+    }
+
+    void startRecord() { recordStart = cursor; }
+    std::string_view view(const Text& text) const {
+        return {block.get() + recordStart + text.offset, text.length};
+    }
+
+    bool int32(int32_t& value) {
+        if (!have(4)) {
+            cursor = filled;
+            reachedEnd = true;
+            return false;
+        }
+        const auto* b = reinterpret_cast<const unsigned char*>(block.get() + cursor);
+        value = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
+                                     uint32_t(b[3]) << 24);
+        cursor += 4;
+        return true;
+    }
+    int byte() {
+        if (!have(1)) {
+            reachedEnd = true;
+            return EOF;
+        }
+        return static_cast<unsigned char>(block[cursor++]);
+    }
+    Text text() {
+        const size_t offset = cursor - recordStart;
+        size_t scanned = offset; // from the start of the record, like offset
+        for (;;) {
+            const char* nul = findNul(block.get() + recordStart + scanned, block.get() + filled);
+            if (nul != nullptr) {
+                const size_t length = size_t(nul - block.get()) - recordStart - offset;
+                cursor = size_t(nul - block.get()) + 1;
+                return {offset, length};
+            }
+            scanned = filled - recordStart;
+            if (!refill()) {
+                cursor = filled;
+                reachedEnd = true;
+                return {offset, filled - recordStart - offset};
+            }
+        }
+    }
+    bool atEnd() { return !have(1); }
+    bool ended() const { return reachedEnd; }
+    bool failed() const { return ferror_unlocked(file) != 0; }
+    // Bytes taken from the file up to the end of what was read.
+    long consumed() const { return long(taken - (filled - cursor)); }
+
+private:
+    static constexpr size_t kBlockSize = 64 * 1024; // read into the same cache-warm block again and again
+    static constexpr size_t kSlack = 16;            // zeroed bytes after what was read, for findNul
+
+    // memchr for the short texts of a catalogue, without its call: 16 bytes at a time, which may look
+    // at up to 15 bytes past the end, into the slack.
+    static const char* findNul(const char* from, const char* end) {
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        for (const char* p = from; p < end; p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
+            if (mask != 0) {
+                const char* nul = p + __builtin_ctz(mask);
+                return nul < end ? nul : nullptr;
+            }
+        }
+        return nullptr;
+#else
+        return static_cast<const char*>(std::memchr(from, 0, size_t(end - from)));
+#endif
+    }
+
+    static std::unique_ptr<char[]> newBlock(size_t size) {
+        return std::unique_ptr<char[]>(new char[size + kSlack]);
+    }
+
+    bool have(size_t n) {
+        while (filled - cursor < n)
+            if (!refill())
+                return false;
+        return true;
+    }
+
+    // Moves the record begun to the front, growing the block when the record fills it, and reads more.
+    bool refill() {
+        if (fileDone)
+            return false;
+        if (recordStart > 0) {
+            std::memmove(block.get(), block.get() + recordStart, filled - recordStart);
+            filled -= recordStart;
+            cursor -= recordStart;
+            recordStart = 0;
+        }
+        if (filled == capacity) {
+            std::unique_ptr<char[]> grown = newBlock(capacity * 2);
+            std::memcpy(grown.get(), block.get(), filled);
+            block = std::move(grown);
+            capacity *= 2;
+        }
+        const size_t wanted = capacity - filled;
+        const size_t n = std::fread(block.get() + filled, 1, wanted, file);
+        filled += n;
+        taken += n;
+        std::memset(block.get() + filled, 0, kSlack);
+        if (n < wanted)
+            fileDone = true; // fread stops short only at the end of the file or an error
+        return n > 0;
+    }
+
+    FILE* file;
+    std::unique_ptr<char[]> block;
+    size_t capacity;
+    size_t filled = 0;
+    size_t cursor = 0;
+    size_t recordStart = 0;
+    size_t taken = 0;
+    bool fileDone = false;
+    bool reachedEnd = false;
+};
+
+// The fields of a film record; Text is whatever the source hands out.
+template <typename Text> struct FilmFields {
+    Text title;
+    int32_t startSeconds = 0;
+    int32_t endSeconds = 0;
+    uint8_t isStandardPlay = catalogformat::kSpeedSP;
+    Text genre;
+};
+
+template <typename Source> using FilmFieldsOf = FilmFields<decltype(std::declval<Source&>().text())>;
+
+// Reads a film record into the fields; a number the bytes end before keeps the value it had.
+template <typename Source> void readFilmFields(Source& in, FilmFieldsOf<Source>& film) {
+    in.startRecord();
+    film.title = in.text();
+    in.int32(film.startSeconds);
+    in.int32(film.endSeconds);
+    const int speed = in.byte();
+    if (speed != EOF)
+        film.isStandardPlay = speed != 0 ? 1 : 0;
+    film.genre = in.text();
+}
+
+// A cassette record into the given cassette; false when the bytes ended inside it.
+template <typename Source> bool readCassetteRecord(Source& in, CCassette& cassette) {
+    in.startRecord();
+    in.int32(cassette.number);
+    cassette.label.assign(in.view(in.text()));
+    in.int32(cassette.lengthMinutes);
+    int32_t count = 0;
+    if (!in.int32(count))
+        return false; // a count that was not read is never used
+    for (int32_t i = 0; i < count; ++i) {
+        // Stop at the end: a damaged count must not append films that are not there.
+        if (in.ended() || (i > 0 && in.failed()) || in.atEnd())
+            return false;
+        FilmFieldsOf<Source> film;
+        readFilmFields(in, film);
+        cassette.films.emplace(in.view(film.title), film.startSeconds, film.endSeconds, film.isStandardPlay,
+                               in.view(film.genre));
+    }
+    return !in.ended();
+}
+
+// The cassette records of a file after its magic; false when the bytes ended inside a record.
+template <typename Source> bool readCassetteRecords(Source& in, CItemList<CCassette>& cassettes) {
+    int32_t count = 0;
+    if (!in.int32(count))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        // A cassette that is not there at all is not appended, whatever the count claimed.
+        if (in.atEnd())
+            return false;
+        if (!readCassetteRecord(in, *cassettes.emplace()))
+            return false;
+    }
+    return true;
+}
