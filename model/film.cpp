@@ -101,10 +101,6 @@ bool CFilm::write(FILE* file) const {
     return true;
 }
 
-CFilm::CFilm(std::string_view t, int32_t start, int32_t end, uint8_t sp, std::string_view g)
-    : title(t.data(), t.size()), startSeconds(start), endSeconds(end), isStandardPlay(sp),
-      genre(g.data(), g.size()) {}
-
 bool CFilm::read(FILE* file) {
     if (file == nullptr)
         return false;

@@ -15,7 +15,9 @@ class CFilm {
 public:
     CFilm() = default;
     CFilm(std::string_view title, int32_t startSeconds, int32_t endSeconds, uint8_t isStandardPlay,
-          std::string_view genre);
+          std::string_view genre)
+        : title(title.data(), title.size()), startSeconds(startSeconds), endSeconds(endSeconds),
+          isStandardPlay(isStandardPlay), genre(genre.data(), genre.size()) {}
     CFilm(const CFilm& other) = default; // CText copies its buffer
     CFilm& operator=(const CFilm& other) = default;
     void copyFrom(const CFilm& other) { *this = other; }

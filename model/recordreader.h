@@ -64,22 +64,22 @@ public:
         size_t length = 0;
     };
 
-    explicit BlockRecordSource(FILE* file) : file(file), block(newBlock(kBlockSize)), capacity(kBlockSize) {
+    explicit BlockRecordSource(FILE* file)
+        : file(file), block(newBlock(kBlockSize)), capacity(kBlockSize), record(block.get()),
+          cursor(block.get()), end(block.get()) {
         std::memset(block.get(), 0, kSlack);
     }
 
-    void startRecord() { recordStart = cursor; }
-    std::string_view view(const Text& text) const {
-        return {block.get() + recordStart + text.offset, text.length};
-    }
+    void startRecord() { record = cursor; }
+    std::string_view view(const Text& text) const { return {record + text.offset, text.length}; }
 
     bool int32(int32_t& value) {
         if (!have(4)) {
-            cursor = filled;
+            cursor = end;
             reachedEnd = true;
             return false;
         }
-        const auto* b = reinterpret_cast<const unsigned char*>(block.get() + cursor);
+        const auto* b = reinterpret_cast<const unsigned char*>(cursor);
         value = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
                                      uint32_t(b[3]) << 24);
         cursor += 4;
@@ -90,44 +90,46 @@ public:
             reachedEnd = true;
             return EOF;
         }
-        return static_cast<unsigned char>(block[cursor++]);
+        return static_cast<unsigned char>(*cursor++);
     }
     Text text() {
-        const size_t offset = cursor - recordStart;
-        size_t scanned = offset; // from the start of the record, like offset
+        const size_t offset = size_t(cursor - record);
+        const char* from = cursor;
         for (;;) {
-            const char* nul = findNul(block.get() + recordStart + scanned, block.get() + filled);
+            const char* nul = findNul(from, end);
             if (nul != nullptr) {
-                const size_t length = size_t(nul - block.get()) - recordStart - offset;
-                cursor = size_t(nul - block.get()) + 1;
-                return {offset, length};
+                cursor = nul + 1;
+                return {offset, size_t(nul - record) - offset};
             }
-            scanned = filled - recordStart;
+            const size_t scanned = size_t(end - record);
             if (!refill()) {
-                cursor = filled;
+                cursor = end;
                 reachedEnd = true;
-                return {offset, filled - recordStart - offset};
+                return {offset, scanned - offset};
             }
+            from = record + scanned;
         }
     }
     bool atEnd() { return !have(1); }
     bool ended() const { return reachedEnd; }
     bool failed() const { return ferror_unlocked(file) != 0; }
     // Bytes taken from the file up to the end of what was read.
-    long consumed() const { return long(taken - (filled - cursor)); }
+    long consumed() const { return long(taken - size_t(end - cursor)); }
 
 private:
-    static constexpr size_t kBlockSize = 64 * 1024; // read into the same cache-warm block again and again
-    static constexpr size_t kSlack = 16;            // zeroed bytes after what was read, for findNul
+    static constexpr size_t kBlockSize = 256 * 1024; // read into the same cache-warm block again and again
+    static constexpr size_t kSlack = 32;             // zeroed bytes after what was read, for findNul
 
-    // memchr for the short texts of a catalogue, without its call: 16 bytes at a time, which may look
-    // at up to 15 bytes past the end, into the slack.
+    // memchr for the short texts of a catalogue, without its call: 32 bytes at a time, which may look
+    // at up to 31 bytes past the end, into the slack.
     static const char* findNul(const char* from, const char* end) {
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
-        for (const char* p = from; p < end; p += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
+        for (const char* p = from; p < end; p += 32) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+            const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(low, zero))) |
+                                  unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero))) << 16;
             if (mask != 0) {
                 const char* nul = p + __builtin_ctz(mask);
                 return nul < end ? nul : nullptr;
@@ -144,7 +146,7 @@ private:
     }
 
     bool have(size_t n) {
-        while (filled - cursor < n)
+        while (size_t(end - cursor) < n)
             if (!refill())
                 return false;
         return true;
@@ -154,23 +156,25 @@ private:
     bool refill() {
         if (fileDone)
             return false;
-        if (recordStart > 0) {
-            std::memmove(block.get(), block.get() + recordStart, filled - recordStart);
-            filled -= recordStart;
-            cursor -= recordStart;
-            recordStart = 0;
-        }
-        if (filled == capacity) {
+        char* base = block.get();
+        const size_t kept = size_t(end - record);
+        const size_t at = size_t(cursor - record);
+        if (kept == capacity) {
             std::unique_ptr<char[]> grown = newBlock(capacity * 2);
-            std::memcpy(grown.get(), block.get(), filled);
+            std::memcpy(grown.get(), record, kept);
             block = std::move(grown);
+            base = block.get();
             capacity *= 2;
+        } else if (record != base) {
+            std::memmove(base, record, kept);
         }
-        const size_t wanted = capacity - filled;
-        const size_t n = std::fread(block.get() + filled, 1, wanted, file);
-        filled += n;
+        record = base;
+        cursor = base + at;
+        const size_t wanted = capacity - kept;
+        const size_t n = std::fread(base + kept, 1, wanted, file);
+        end = base + kept + n;
         taken += n;
-        std::memset(block.get() + filled, 0, kSlack);
+        std::memset(base + kept + n, 0, kSlack);
         if (n < wanted)
             fileDone = true; // fread stops short only at the end of the file or an error
         return n > 0;
@@ -179,9 +183,9 @@ private:
     FILE* file;
     std::unique_ptr<char[]> block;
     size_t capacity;
-    size_t filled = 0;
-    size_t cursor = 0;
-    size_t recordStart = 0;
+    const char* record; // where the record being read starts
+    const char* cursor;
+    const char* end; // of what was read
     size_t taken = 0;
     bool fileDone = false;
     bool reachedEnd = false;

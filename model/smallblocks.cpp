@@ -4,19 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define RALO_PLAIN_BLOCKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RALO_PLAIN_BLOCKS 1
-#endif
-#endif
-
 #ifdef RALO_PLAIN_BLOCKS
-
-void* allocateSmall(size_t size) {
-    return ::operator new(size);
-}
 
 void releaseSmall(void* block, size_t) {
     ::operator delete(block);
@@ -24,22 +12,20 @@ void releaseSmall(void* block, size_t) {
 
 #else
 
-namespace {
+namespace smallblocks {
 
-constexpr size_t kLargest = 256;
-constexpr size_t kSlabSize = 64 * 1024; // slabs are aligned to their size, so a block finds its slab
-constexpr size_t kAlign = alignof(std::max_align_t);
-
-struct Slab {
-    size_t liveBlocks;
-    Slab* nextEmpty;
-};
-constexpr size_t kHeader = (sizeof(Slab) + kAlign - 1) / kAlign * kAlign;
-
-// Plain globals, constant-initialised and never destroyed: texts in static objects may be freed during
-// exit, after any destructor of ours would have run.
 Slab* current;
 char* cursor;
+char* currentEnd;
+
+} // namespace smallblocks
+
+namespace {
+
+using namespace smallblocks;
+
+constexpr size_t kHeader = (sizeof(Slab) + kAlign - 1) / kAlign * kAlign;
+
 Slab* emptySlabs; // kept for reuse, as malloc keeps its heap
 
 Slab* slabOf(void* block) {
@@ -70,21 +56,17 @@ void startSlab() {
     slab->nextEmpty = nullptr;
     current = slab;
     cursor = reinterpret_cast<char*>(slab) + kHeader;
+    currentEnd = reinterpret_cast<char*>(slab) + kSlabSize;
 }
 
 } // namespace
 
-void* allocateSmall(size_t size) {
+void* smallblocks::allocateOther(size_t size) {
     if (size > kLargest)
         return ::operator new(size);
-    const size_t bytes = ((size == 0 ? 1 : size) + kAlign - 1) / kAlign * kAlign;
     // A full slab is left to its blocks; it becomes empty when the last of them is given back.
-    if (current == nullptr || cursor + bytes > reinterpret_cast<char*>(current) + kSlabSize)
-        startSlab();
-    void* block = cursor;
-    cursor += bytes;
-    ++current->liveBlocks;
-    return block;
+    startSlab();
+    return allocateSmall(size);
 }
 
 void releaseSmall(void* block, size_t size) {

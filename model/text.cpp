@@ -34,13 +34,6 @@ CText::CText(const char* text) : CText() {
     assign(text);
 }
 
-CText::CText(const char* bytes, size_t length) : size(int32_t(length + 1)), capacity(int32_t(length + 1)) {
-    chars = newBuffer(capacity);
-    if (length != 0)
-        std::memcpy(chars, bytes, length);
-    chars[length] = 0;
-}
-
 CText::CText(const CText& other) : CText(other.minCapacity, other.keepBuffer != 0) {
     if (other.size > 0)
         assign(other.chars);

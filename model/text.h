@@ -1,8 +1,11 @@
 #pragma once
 
+#include "model/smallblocks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -15,8 +18,15 @@ public:
     CText(int minCapacity, bool keepBuffer);
     CText(const CText& source, int minCapacity, bool keepBuffer);
     explicit CText(const char* text);
-    // Exactly the given bytes, which hold no NUL, in a buffer of exactly their size.
-    CText(const char* bytes, size_t length);
+    // Exactly the given bytes, which hold no NUL, in a buffer of exactly their size. Inline: the
+    // catalogue loader builds two for every film.
+    CText(const char* bytes, size_t length)
+        : size(int32_t(length + 1)), chars(static_cast<char*>(allocateSmall(length + 1))),
+          capacity(int32_t(length + 1)) {
+        if (length != 0)
+            std::memcpy(chars, bytes, length);
+        chars[length] = 0;
+    }
     CText(const CText& other);
     CText& operator=(const CText& other);
     ~CText();
