@@ -5,6 +5,7 @@
 #include "model/catalogformat.h"
 #include "model/text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +30,7 @@ public:
     explicit FileRecordSource(FILE* file) : file(file) {}
 
     void startRecord() {}
-    std::string_view view(const std::string& text) const { return text; }
+    TextBytes view(const std::string& text) const { return {text.data(), text.size()}; }
 
     bool int32(int32_t& value) { return readInt32(file, value); }
     int byte() { return getc_unlocked(file); }
@@ -54,24 +55,30 @@ private:
 };
 
 // Field by field from a FILE read ahead in large blocks, for a whole catalogue: a stream call for every
-// field would cost more than the rest of the load. A text is handed out as a place in the record it
-// belongs to, so the record may move when the block is refilled; view() gives its bytes until the next
-// record starts. Reads past the records it is asked for; consumed() tells how far it got.
+// field would cost more than the rest of the load. The blocks are slabs of smallblocks, so that the
+// texts read into them can stay there as the texts' buffers instead of being copied out; a slab is
+// never written again once it may hold such a text. A text is handed out as a place in the record it
+// belongs to, as the record moves to the next block when it reaches the end of one; view() gives its
+// bytes until the next record starts. Reads past the records it is asked for; consumed() tells how far
+// it got.
 class BlockRecordSource {
 public:
     struct Text {
         size_t offset = 0; // from the start of the record
         size_t length = 0;
+        bool terminated = false; // its 0x00 was found
     };
 
-    explicit BlockRecordSource(FILE* file)
-        : file(file), block(newBlock(kBlockSize)), capacity(kBlockSize), record(block.get()),
-          cursor(block.get()), end(block.get()) {
-        std::memset(block.get(), 0, kSlack);
-    }
+    explicit BlockRecordSource(FILE* file) : file(file) {}
+    ~BlockRecordSource() { giveBackSlab(); }
+    BlockRecordSource(const BlockRecordSource&) = delete;
+    BlockRecordSource& operator=(const BlockRecordSource&) = delete;
 
     void startRecord() { record = cursor; }
-    std::string_view view(const Text& text) const { return {record + text.offset, text.length}; }
+    TextBytes view(const Text& text) const {
+        const bool keep = inSlab && text.terminated && text.length + 1 <= kLargestKept;
+        return {record + text.offset, text.length, keep};
+    }
 
     bool int32(int32_t& value) {
         if (!have(4)) {
@@ -99,13 +106,13 @@ public:
             const char* nul = findNul(from, end);
             if (nul != nullptr) {
                 cursor = nul + 1;
-                return {offset, size_t(nul - record) - offset};
+                return {offset, size_t(nul - record) - offset, true};
             }
             const size_t scanned = size_t(end - record);
             if (!refill()) {
                 cursor = end;
                 reachedEnd = true;
-                return {offset, scanned - offset};
+                return {offset, scanned - offset, false};
             }
             from = record + scanned;
         }
@@ -117,8 +124,13 @@ public:
     long consumed() const { return long(taken - size_t(end - cursor)); }
 
 private:
-    static constexpr size_t kBlockSize = 256 * 1024; // read into the same cache-warm block again and again
-    static constexpr size_t kSlack = 32;             // zeroed bytes after what was read, for findNul
+    static constexpr size_t kHeapBlockSize = 256 * 1024; // for records larger than a slab
+    static constexpr size_t kSlack = 32;                 // zeroed bytes after what was read, for findNul
+#ifdef RALO_PLAIN_BLOCKS
+    static constexpr size_t kLargestKept = 0;
+#else
+    static constexpr size_t kLargestKept = smallblocks::kLargest;
+#endif
 
     // memchr for the short texts of a catalogue, without its call: 32 bytes at a time, which may look
     // at up to 31 bytes past the end, into the slack.
@@ -141,10 +153,6 @@ private:
 #endif
     }
 
-    static std::unique_ptr<char[]> newBlock(size_t size) {
-        return std::unique_ptr<char[]>(new char[size + kSlack]);
-    }
-
     bool have(size_t n) {
         while (size_t(end - cursor) < n)
             if (!refill())
@@ -152,40 +160,72 @@ private:
         return true;
     }
 
-    // Moves the record begun to the front, growing the block when the record fills it, and reads more.
+    // Moves the record begun to the start of a block with room after it, and reads more.
     bool refill() {
         if (fileDone)
             return false;
-        char* base = block.get();
         const size_t kept = size_t(end - record);
         const size_t at = size_t(cursor - record);
-        if (kept == capacity) {
-            std::unique_ptr<char[]> grown = newBlock(capacity * 2);
-            std::memcpy(grown.get(), record, kept);
-            block = std::move(grown);
-            base = block.get();
-            capacity *= 2;
-        } else if (record != base) {
-            std::memmove(base, record, kept);
-        }
-        record = base;
-        cursor = base + at;
+        moveRecord(kept);
+        record = block;
+        cursor = block + at;
         const size_t wanted = capacity - kept;
-        const size_t n = std::fread(base + kept, 1, wanted, file);
-        end = base + kept + n;
+        const size_t n = std::fread(block + kept, 1, wanted, file);
+        end = block + kept + n;
         taken += n;
-        std::memset(base + kept + n, 0, kSlack);
+        std::memset(block + kept + n, 0, kSlack);
         if (n < wanted)
             fileDone = true; // fread stops short only at the end of the file or an error
         return n > 0;
     }
 
+    void moveRecord(size_t kept) {
+#ifndef RALO_PLAIN_BLOCKS
+        size_t payload = 0;
+        if (kept + kSlack < smallblocks::kSlabSize / 2) {
+            char* slab = smallblocks::takeSlab(payload);
+            if (kept != 0)
+                std::memcpy(slab, record, kept);
+            giveBackSlab();
+            block = slab;
+            capacity = payload - kSlack;
+            inSlab = true;
+            return;
+        }
+#endif
+        // A record too large for a slab: a heap block, grown when the record fills it, else used again.
+        if (heapBlock == nullptr || kept == heapCapacity) {
+            const size_t size = heapBlock == nullptr ? std::max(kHeapBlockSize, 2 * kept) : 2 * heapCapacity;
+            std::unique_ptr<char[]> grown(new char[size + kSlack]);
+            if (kept != 0)
+                std::memcpy(grown.get(), record, kept);
+            heapBlock = std::move(grown);
+            heapCapacity = size;
+        } else if (record != heapBlock.get() && kept != 0) {
+            std::memmove(heapBlock.get(), record, kept);
+        }
+        giveBackSlab(); // only now: the record may have been in it
+        block = heapBlock.get();
+        capacity = heapCapacity;
+    }
+
+    void giveBackSlab() {
+#ifndef RALO_PLAIN_BLOCKS
+        if (inSlab)
+            releaseSmall(block, 1);
+#endif
+        inSlab = false;
+    }
+
     FILE* file;
-    std::unique_ptr<char[]> block;
-    size_t capacity;
-    const char* record; // where the record being read starts
-    const char* cursor;
-    const char* end; // of what was read
+    char* block = nullptr; // what is being read: a slab, or the heap block
+    size_t capacity = 0;   // of block, without the slack
+    bool inSlab = false;   // block is a slab held by this reader
+    std::unique_ptr<char[]> heapBlock;
+    size_t heapCapacity = 0;
+    const char* record = nullptr; // where the record being read starts
+    const char* cursor = nullptr;
+    const char* end = nullptr; // of what was read
     size_t taken = 0;
     bool fileDone = false;
     bool reachedEnd = false;
@@ -218,7 +258,9 @@ template <typename Source> void readFilmFields(Source& in, FilmFieldsOf<Source>&
 template <typename Source> bool readCassetteRecord(Source& in, CCassette& cassette) {
     in.startRecord();
     in.int32(cassette.number);
-    cassette.label.assign(in.view(in.text()));
+    const auto label = in.text();
+    const TextBytes labelBytes = in.view(label);
+    cassette.label.assign(std::string_view(labelBytes.bytes, labelBytes.length));
     in.int32(cassette.lengthMinutes);
     int32_t count = 0;
     if (!in.int32(count))

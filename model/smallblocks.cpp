@@ -28,17 +28,13 @@ constexpr size_t kHeader = (sizeof(Slab) + kAlign - 1) / kAlign * kAlign;
 
 Slab* emptySlabs; // kept for reuse, as malloc keeps its heap
 
-Slab* slabOf(void* block) {
-    return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(kSlabSize - 1));
-}
-
 // Slabs are taken from the system 32 at a time (2 MB), which keeps them out of malloc's heap: carving
 // 64 KB-aligned blocks there one by one fragments it for everything else.
 constexpr size_t kSlabsPerRegion = 32;
 char* regionCursor;
 char* regionEnd;
 
-void startSlab() {
+Slab* newSlab() {
     Slab* slab = emptySlabs;
     if (slab != nullptr) {
         emptySlabs = slab->nextEmpty;
@@ -54,6 +50,11 @@ void startSlab() {
     }
     slab->liveBlocks = 0;
     slab->nextEmpty = nullptr;
+    return slab;
+}
+
+void startSlab() {
+    Slab* slab = newSlab();
     current = slab;
     cursor = reinterpret_cast<char*>(slab) + kHeader;
     currentEnd = reinterpret_cast<char*>(slab) + kSlabSize;
@@ -67,6 +68,16 @@ void* smallblocks::allocateOther(size_t size) {
     // A full slab is left to its blocks; it becomes empty when the last of them is given back.
     startSlab();
     return allocateSmall(size);
+}
+
+char* smallblocks::takeSlab(size_t& payloadSize) {
+    Slab* slab = newSlab();
+    slab->liveBlocks = 1;
+    // The file's bytes start on a cache line: the kernel copies into a misaligned buffer at a third of
+    // the speed.
+    constexpr size_t kPayloadStart = 64;
+    payloadSize = kSlabSize - kPayloadStart;
+    return reinterpret_cast<char*>(slab) + kPayloadStart;
 }
 
 void releaseSmall(void* block, size_t size) {

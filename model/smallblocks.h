@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 
 // Small blocks for the many short texts and list nodes of a catalogue. Blocks of up to 256 bytes are
@@ -39,6 +40,20 @@ extern char* currentEnd;
 
 // A large block, or a block when the current slab is full.
 void* allocateOther(size_t size);
+
+inline Slab* slabOf(const void* block) {
+    return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(kSlabSize - 1));
+}
+
+// A slab of its own for bytes read from a file, so that the texts among them can stay where they are
+// (keepInSlab) instead of being copied out. The reader holds the slab as one block until it gives it
+// back with releaseSmall(slab payload, 1); the slab is free again once its kept texts are freed too.
+char* takeSlab(size_t& payloadSize);
+
+// Counts one more block, lying inside a slab from takeSlab and given back with releaseSmall as usual.
+inline void keepInSlab(const void* block) {
+    ++slabOf(block)->liveBlocks;
+}
 
 } // namespace smallblocks
 

@@ -9,6 +9,14 @@
 #include <string>
 #include <string_view>
 
+// The bytes of a text as a loader found them: copied into a new buffer, unless `kept` is set. Then they
+// lie in a slab from smallblocks::takeSlab with a 0x00 after them, and the text keeps them where they are.
+struct TextBytes {
+    const char* bytes = nullptr;
+    size_t length = 0;
+    bool kept = false;
+};
+
 // A growable, NUL-terminated byte string in code page 1250. Buffers are always allocated at exactly the
 // size needed, to keep many short texts small. Empty means size < 2: a constructed or cleared text has
 // size 0, a text assigned "" has size 1.
@@ -20,12 +28,20 @@ public:
     explicit CText(const char* text);
     // Exactly the given bytes, which hold no NUL, in a buffer of exactly their size. Inline: the
     // catalogue loader builds two for every film.
-    CText(const char* bytes, size_t length)
-        : size(int32_t(length + 1)), chars(static_cast<char*>(allocateSmall(length + 1))),
-          capacity(int32_t(length + 1)) {
-        if (length != 0)
-            std::memcpy(chars, bytes, length);
-        chars[length] = 0;
+    explicit CText(const TextBytes& text)
+        : size(int32_t(text.length + 1)), capacity(int32_t(text.length + 1)) {
+#ifndef RALO_PLAIN_BLOCKS
+        if (text.kept) {
+            // The slab the loader read them into is writable memory of ours; the bytes become this buffer.
+            chars = const_cast<char*>(text.bytes);
+            smallblocks::keepInSlab(chars);
+            return;
+        }
+#endif
+        chars = static_cast<char*>(allocateSmall(text.length + 1));
+        if (text.length != 0)
+            std::memcpy(chars, text.bytes, text.length);
+        chars[text.length] = 0;
     }
     CText(const CText& other);
     CText& operator=(const CText& other);
@@ -37,7 +53,9 @@ public:
     CText& append(const char* text);
     void clear();
     CText& erase(int from, int to);
-    bool isEmpty() const { return size < 2; }
+    bool isEmpty() const {
+        return size < 2;
+    }
 
     // The stored form: the bytes and one 0x00, no length prefix.
     bool write(FILE* file) const;
@@ -46,7 +64,9 @@ public:
     // Reads the stored form into bytes (without its 0x00); false when the end of the file was met.
     static bool readStored(FILE* file, std::string& bytes);
 
-    const char* data() const { return chars; }
+    const char* data() const {
+        return chars;
+    }
     int length() const;
 
     int32_t size = 0;

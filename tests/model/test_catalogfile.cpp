@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,78 @@ TEST_F(CatalogFile, RecordsAcrossReadBlocksLoadWhole) {
             writeBytes(cutPath, Bytes(full.begin(), full.begin() + n));
             expectSameReading(cutPath, "cut at " + std::to_string(n));
         }
+}
+
+// The loader may leave loaded texts in the memory the file was read into. Each text must own its bytes
+// from then on: edits, removals and the loads of other catalogues reusing freed memory leave every
+// other text as it was.
+TEST_F(CatalogFile, LoadedTextsKeepTheirBytesThroughEditsRemovalsAndOtherLoads) {
+    // Each catalogue is also kept as it was built, in memory the loader never saw, to compare with.
+    auto build = [&](const std::string& name, char seed, int cassettes) {
+        auto c = std::make_unique<CCatalog>();
+        for (int i = 0; i < cassettes; ++i) {
+            CCassette* cassette = c->cassettes.append(CCassette());
+            cassette->label.assign((std::string(1, seed) + std::to_string(i)).c_str());
+            for (int k = 0; k < 40; ++k) {
+                CFilm* film = cassette->films.append(CFilm());
+                film->title.assign(std::string(size_t(1 + (i + k) % 60), char(seed + k % 20)).c_str());
+                film->genre.assign(std::string(size_t(k % 9), char(seed + 1)).c_str());
+            }
+        }
+        c->fileName.assign(dir.file(name).c_str());
+        EXPECT_TRUE(c->save());
+        return c;
+    };
+    // Edits of every kind: a longer and a shorter title (new buffers), one of the same length (written
+    // in place), an emptied genre; every seventh film removed.
+    auto edit = [](CCatalog& catalog) {
+        int n = 0;
+        for (auto* node = catalog.cassettes.first; node != nullptr; node = node->nextNode) {
+            CCassette* cassette = node->item;
+            for (int k = cassette->films.itemCount - 1; k >= 0; --k, ++n) {
+                CFilm* film = cassette->films.getAt(k);
+                switch (n % 7) {
+                case 0:
+                    cassette->films.removeAt(k);
+                    break;
+                case 1:
+                    film->title.append("+longer");
+                    break;
+                case 2:
+                    film->title.assign("short");
+                    break;
+                case 3:
+                    film->title.assign(std::string(std::strlen(film->title.chars), 'x').c_str());
+                    break;
+                case 4:
+                    film->genre.assign("");
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+    };
+    auto builtA = build("a.rlo", 'A', 300);
+    auto builtB = build("b.rlo", 'a', 250);
+
+    auto a = openCatalog(builtA->fileName.chars);
+    EXPECT_EQ(dumpCatalog(*a), dumpCatalog(*builtA));
+    edit(*a);
+    edit(*builtA);
+    EXPECT_EQ(dumpCatalog(*a), dumpCatalog(*builtA));
+
+    auto b = openCatalog(builtB->fileName.chars);
+    EXPECT_EQ(dumpCatalog(*b), dumpCatalog(*builtB));
+    EXPECT_EQ(dumpCatalog(*a), dumpCatalog(*builtA)) << "loading another catalogue must not touch this one";
+
+    a.reset();
+    auto again = openCatalog(dir.file("a.rlo"));
+    auto third = openCatalog(builtB->fileName.chars);
+    EXPECT_EQ(dumpCatalog(*b), dumpCatalog(*builtB))
+        << "memory freed with the first catalogue is reused safely";
+    EXPECT_EQ(dumpCatalog(*third), dumpCatalog(*builtB));
+    EXPECT_EQ(again->totalFilmCount(), 300 * 40);
 }
 
 TEST_F(CatalogFile, CountsLargerThanTheFileStopAtItsEnd) {

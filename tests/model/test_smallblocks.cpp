@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -70,4 +71,40 @@ TEST(SmallBlocks, BlocksAreAlignedAndDoNotOverlap) {
         EXPECT_LE(ranges[i - 1].second, ranges[i].first);
     for (Block& b : blocks)
         release(b);
+}
+
+// A slab a file was read into stays out of use while any block kept in it lives, whoever let go last.
+TEST(SmallBlocks, ATakenSlabIsReusedOnlyWhenItsHolderAndItsKeptBlocksAreGone) {
+#ifdef RALO_PLAIN_BLOCKS
+    GTEST_SKIP() << "every block comes from operator new here";
+#else
+    size_t payload = 0;
+    char* slab = smallblocks::takeSlab(payload);
+    ASSERT_GE(payload, 32u * 1024);
+    std::memset(slab, 'k', 16);
+    smallblocks::keepInSlab(slab);      // a text stays in it
+    smallblocks::keepInSlab(slab + 40); // and another
+    releaseSmall(slab, 1);              // the reader is done with it
+    releaseSmall(slab + 40, 8);         // one text goes
+
+    auto takeMany = [](std::vector<char*>& taken) {
+        for (int i = 0; i < 200; ++i) {
+            size_t size = 0;
+            taken.push_back(smallblocks::takeSlab(size));
+        }
+    };
+    std::vector<char*> taken;
+    takeMany(taken);
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), slab), 0) << "in use while a kept block lives";
+    EXPECT_EQ(std::string(slab, 16), std::string(16, 'k'));
+    for (char* t : taken)
+        releaseSmall(t, 1);
+
+    releaseSmall(slab, 16); // the last text goes
+    std::vector<char*> again;
+    takeMany(again);
+    EXPECT_EQ(std::count(again.begin(), again.end(), slab), 1) << "free again, and only once";
+    for (char* t : again)
+        releaseSmall(t, 1);
+#endif
 }
