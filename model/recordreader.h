@@ -66,7 +66,6 @@ public:
     struct Text {
         size_t offset = 0; // from the start of the record
         size_t length = 0;
-        bool terminated = false; // its 0x00 was found
     };
 
     explicit BlockRecordSource(FILE* file) : file(file) {}
@@ -76,7 +75,8 @@ public:
 
     void startRecord() { record = cursor; }
     TextBytes view(const Text& text) const {
-        const bool keep = inSlab && text.terminated && text.length + 1 <= kLargestKept;
+        // A text cut off by the end of the file has no 0x00 of its own to keep.
+        const bool keep = inSlab && !reachedEnd && text.length < kLargestKept;
         return {record + text.offset, text.length, keep};
     }
 
@@ -106,13 +106,13 @@ public:
             const char* nul = findNul(from, end);
             if (nul != nullptr) {
                 cursor = nul + 1;
-                return {offset, size_t(nul - record) - offset, true};
+                return {offset, size_t(nul - record) - offset};
             }
             const size_t scanned = size_t(end - record);
             if (!refill()) {
                 cursor = end;
                 reachedEnd = true;
-                return {offset, scanned - offset, false};
+                return {offset, scanned - offset};
             }
             from = record + scanned;
         }
@@ -160,8 +160,9 @@ private:
         return true;
     }
 
-    // Moves the record begun to the start of a block with room after it, and reads more.
-    bool refill() {
+    // Moves the record begun to the start of a block with room after it, and reads more. Once a block,
+    // so kept out of line: inlined at every field it would crowd out the code that runs for every field.
+    [[gnu::noinline]] bool refill() {
         if (fileDone)
             return false;
         const size_t kept = size_t(end - record);
