@@ -11,6 +11,12 @@ inline bool writeInt32(FILE* file, int32_t value) {
     return fwrite(bytes, 1, 4, file) == 4;
 }
 
+// The integer the four bytes stand for.
+inline int32_t int32FromBytes(const unsigned char* b) {
+    return static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
+                                uint32_t(b[3]) << 24);
+}
+
 // Leaves the value as it was when fewer than four bytes are left (those are consumed, as fread would).
 // Files are read on one thread, so the bytes are taken without the stream's lock.
 inline bool readInt32(FILE* file, int32_t& value) {

@@ -86,9 +86,7 @@ public:
             reachedEnd = true;
             return false;
         }
-        const auto* b = reinterpret_cast<const unsigned char*>(cursor);
-        value = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                                     uint32_t(b[3]) << 24);
+        value = int32FromBytes(reinterpret_cast<const unsigned char*>(cursor));
         cursor += 4;
         return true;
     }
