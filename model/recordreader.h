@@ -258,8 +258,7 @@ template <typename Source> bool readCassetteRecord(Source& in, CCassette& casset
     in.startRecord();
     in.int32(cassette.number);
     const auto label = in.text();
-    const TextBytes labelBytes = in.view(label);
-    cassette.label.assign(std::string_view(labelBytes.bytes, labelBytes.length));
+    cassette.label.assign(in.view(label));
     in.int32(cassette.lengthMinutes);
     int32_t count = 0;
     if (!in.int32(count))

@@ -100,6 +100,17 @@ CText& CText::assign(std::string_view bytes) {
     return *this;
 }
 
+CText& CText::assign(const TextBytes& text) {
+    const int len = static_cast<int>(text.length) + 1;
+    // Kept bytes are exactly the text's size, so they serve only where the policy asks for that size.
+    if (canKeep(text) && !(keepBuffer && capacity > len) && minCapacity <= len) {
+        freeBuffer(chars, capacity);
+        keep(text);
+        return *this;
+    }
+    return assign(std::string_view(text.bytes, text.length));
+}
+
 CText& CText::append(const char* text) {
     if (text == nullptr || text[0] == 0)
         return *this;

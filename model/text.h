@@ -30,14 +30,10 @@ public:
     // catalogue loader builds two for every film.
     explicit CText(const TextBytes& text)
         : size(int32_t(text.length + 1)), capacity(int32_t(text.length + 1)) {
-#ifndef RALO_PLAIN_BLOCKS
-        if (text.kept) {
-            // The slab the loader read them into is writable memory of ours; the bytes become this buffer.
-            chars = const_cast<char*>(text.bytes);
-            smallblocks::keepInSlab(chars);
+        if (canKeep(text)) {
+            keep(text);
             return;
         }
-#endif
         chars = static_cast<char*>(allocateSmall(text.length + 1));
         if (text.length != 0)
             std::memcpy(chars, text.bytes, text.length);
@@ -50,12 +46,12 @@ public:
     CText& assign(const char* text);
     // Exactly the given bytes, which hold no NUL; the buffer policy is that of assign.
     CText& assign(std::string_view bytes);
+    // The same, keeping kept bytes where they are when the policy asks for a buffer of their size.
+    CText& assign(const TextBytes& text);
     CText& append(const char* text);
     void clear();
     CText& erase(int from, int to);
-    bool isEmpty() const {
-        return size < 2;
-    }
+    bool isEmpty() const { return size < 2; }
 
     // The stored form: the bytes and one 0x00, no length prefix.
     bool write(FILE* file) const;
@@ -64,9 +60,7 @@ public:
     // Reads the stored form into bytes (without its 0x00); false when the end of the file was met.
     static bool readStored(FILE* file, std::string& bytes);
 
-    const char* data() const {
-        return chars;
-    }
+    const char* data() const { return chars; }
     int length() const;
 
     int32_t size = 0;
@@ -77,6 +71,22 @@ public:
 
 private:
     void reallocate(int newCapacity);
+    static bool canKeep(const TextBytes& text) {
+#ifdef RALO_PLAIN_BLOCKS
+        (void)text;
+        return false; // every block comes from operator new
+#else
+        return text.kept;
+#endif
+    }
+    // Takes kept bytes as the buffer: they stay in the slab they were read into, one more block of it.
+    void keep(const TextBytes& text) {
+        chars = const_cast<char*>(text.bytes); // the slab is writable memory of ours
+#ifndef RALO_PLAIN_BLOCKS
+        smallblocks::keepInSlab(chars);
+#endif
+        size = capacity = int32_t(text.length + 1);
+    }
 };
 
 bool operator==(const CText& a, const CText& b);

@@ -319,12 +319,16 @@ TEST_F(CatalogFile, LoadedTextsKeepTheirBytesThroughEditsRemovalsAndOtherLoads) 
         EXPECT_TRUE(c->save());
         return c;
     };
-    // Edits of every kind: a longer and a shorter title (new buffers), one of the same length (written
-    // in place), an emptied genre; every seventh film removed.
+    // Edits of every kind: a longer and a shorter title or label (new buffers), a title of the same
+    // length (written in place), an emptied genre; every seventh film removed.
     auto edit = [](CCatalog& catalog) {
         int n = 0;
         for (auto* node = catalog.cassettes.first; node != nullptr; node = node->nextNode) {
             CCassette* cassette = node->item;
+            if (n % 3 == 0)
+                cassette->label.append("!");
+            else if (n % 3 == 1)
+                cassette->label.assign("L");
             for (int k = cassette->films.itemCount - 1; k >= 0; --k, ++n) {
                 CFilm* film = cassette->films.getAt(k);
                 switch (n % 7) {

@@ -173,6 +173,42 @@ TEST(TextBuffer, AssignFromItsOwnTailFollowsTheBufferPolicy) {
     }
 }
 
+// Bytes a loader read into a slab may become a text's buffer where they are, but only where the buffer
+// policy would give exactly their size; elsewhere they are copied.
+TEST(TextBuffer, KeptBytesServeOnlyWhereThePolicyAsksForTheirSize) {
+#ifdef RALO_PLAIN_BLOCKS
+    GTEST_SKIP() << "nothing is kept when every block comes from operator new";
+#else
+    size_t payload = 0;
+    char* slab = smallblocks::takeSlab(payload);
+    std::memcpy(slab, "abc\0", 4);
+    const TextBytes kept{slab, 3, true};
+    {
+        CText plain;
+        plain.assign(kept);
+        EXPECT_EQ(plain.chars, slab);
+        EXPECT_EQ(plain.capacity, 4);
+        EXPECT_EQ(plain.size, 4);
+
+        CText kept32(32, true);
+        kept32.assign(kept);
+        EXPECT_NE(kept32.chars, slab);
+        EXPECT_EQ(kept32.capacity, 32);
+        EXPECT_STREQ(kept32.chars, "abc");
+
+        CText grown(8, false);
+        grown.assign(kept);
+        EXPECT_NE(grown.chars, slab);
+        EXPECT_EQ(grown.capacity, 8);
+
+        const CText built(kept);
+        EXPECT_EQ(built.chars, slab);
+        EXPECT_EQ(built.capacity, 4);
+    }
+    releaseSmall(slab, 1);
+#endif
+}
+
 struct EraseCase {
     int from;
     int to;
