@@ -105,11 +105,11 @@ bool CFilm::read(FILE* file) {
     if (file == nullptr)
         return false;
     FileRecordSource in(file);
-    FilmFieldsOf<FileRecordSource> fields;
+    FilmRecordOf<FileRecordSource> fields;
     fields.startSeconds = startSeconds;
     fields.endSeconds = endSeconds;
     fields.isStandardPlay = isStandardPlay;
-    readFilmFields(in, fields);
+    readFilmRecord(in, fields);
     title.assign(fields.title);
     startSeconds = fields.startSeconds;
     endSeconds = fields.endSeconds;

@@ -231,7 +231,7 @@ private:
 };
 
 // The fields of a film record; Text is whatever the source hands out.
-template <typename Text> struct FilmFields {
+template <typename Text> struct FilmRecord {
     Text title;
     int32_t startSeconds = 0;
     int32_t endSeconds = 0;
@@ -239,10 +239,10 @@ template <typename Text> struct FilmFields {
     Text genre;
 };
 
-template <typename Source> using FilmFieldsOf = FilmFields<decltype(std::declval<Source&>().text())>;
+template <typename Source> using FilmRecordOf = FilmRecord<decltype(std::declval<Source&>().text())>;
 
 // Reads a film record into the fields; a number the bytes end before keeps the value it had.
-template <typename Source> void readFilmFields(Source& in, FilmFieldsOf<Source>& film) {
+template <typename Source> void readFilmRecord(Source& in, FilmRecordOf<Source>& film) {
     in.startRecord();
     film.title = in.text();
     in.int32(film.startSeconds);
@@ -267,8 +267,8 @@ template <typename Source> bool readCassetteRecord(Source& in, CCassette& casset
         // Stop at the end: a damaged count must not append films that are not there.
         if (in.ended() || (i > 0 && in.failed()) || in.atEnd())
             return false;
-        FilmFieldsOf<Source> film;
-        readFilmFields(in, film);
+        FilmRecordOf<Source> film;
+        readFilmRecord(in, film);
         cassette.films.emplace(in.view(film.title), film.startSeconds, film.endSeconds, film.isStandardPlay,
                                in.view(film.genre));
     }

@@ -2,6 +2,7 @@
 
 #include "tests/model/catalogbytes.h"
 #include "tests/model/catalogdump.h"
+#include "tests/support/catalogfixture.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +39,7 @@ protected:
 TEST_F(CatalogFile, WorkedExampleIsWrittenByteForByteAndReadBack) {
     ASSERT_EQ(kWorkedExample.size(), 37u);
     CCatalog catalog;
-    CCassette* cassette = catalog.cassettes.append(CCassette());
-    cassette->number = 1;
-    cassette->label.assign("A");
-    CFilm* film = cassette->films.append(CFilm());
-    film->title.assign("B");
-    film->endSeconds = 5400;
+    addCassette(catalog, 1, "A", 240, {{"B", 0, 5400}});
     catalog.fileName.assign(dir.file("example.rlo").c_str());
     ASSERT_TRUE(catalog.save());
     EXPECT_EQ(readBytes(dir.file("example.rlo")), kWorkedExample);

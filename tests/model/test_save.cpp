@@ -3,6 +3,7 @@
 
 #include "tests/model/catalogbytes.h"
 #include "tests/model/catalogdump.h"
+#include "tests/support/catalogfixture.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -44,12 +45,7 @@ FILE* openSink(FailingSink& sink) {
 }
 
 void fillWorkedExample(CCatalog& catalog) {
-    CCassette* cassette = catalog.cassettes.append(CCassette());
-    cassette->number = 1;
-    cassette->label.assign("A");
-    CFilm* film = cassette->films.append(CFilm());
-    film->title.assign("B");
-    film->endSeconds = 5400;
+    addCassette(catalog, 1, "A", 240, {{"B", 0, 5400}});
 }
 
 const Bytes& workedExample() {
