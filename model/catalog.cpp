@@ -48,6 +48,7 @@ bool CCatalog::loadBinary(FILE* file) {
     BlockRecordSource in(file);
     if (!readCassetteRecords(in, cassettes))
         lastLoad = LoadStatus::Truncated;
+    in.stopReading();
     // The stream is left just after what was read, as reading record by record would leave it.
     if (position >= 0 && !ferror(file))
         std::fseek(file, position + in.consumed(), SEEK_SET);

@@ -3,6 +3,7 @@
 #include "model/binaryio.h"
 #include "model/cassette.h"
 #include "model/catalogformat.h"
+#include "model/readahead.h"
 #include "model/text.h"
 
 #include <algorithm>
@@ -55,12 +56,12 @@ private:
 };
 
 // Field by field from a FILE read ahead in large blocks, for a whole catalogue: a stream call for every
-// field would cost more than the rest of the load. The blocks are slabs of smallblocks, so that the
-// texts read into them can stay there as the texts' buffers instead of being copied out; a slab is
-// never written again once it may hold such a text. A text is handed out as a place in the record it
-// belongs to, as the record moves to the next block when it reaches the end of one; view() gives its
-// bytes until the next record starts. Reads past the records it is asked for; consumed() tells how far
-// it got.
+// field would cost more than the rest of the load. The blocks are the chunks of ReadAhead, slabs of
+// smallblocks, so that the texts read into them can stay there as the texts' buffers instead of being
+// copied out; a slab is never written again once it may hold such a text. A text is handed out as a
+// place in the record it belongs to, as the record moves to the next block when it reaches the end of
+// one; view() gives its bytes until the next record starts. Reads past the records it is asked for;
+// consumed() tells how far it got. The FILE is the reader's until stopReading().
 class BlockRecordSource {
 public:
     struct Text {
@@ -68,15 +69,18 @@ public:
         size_t length = 0;
     };
 
-    explicit BlockRecordSource(FILE* file) : file(file) {}
-    ~BlockRecordSource() { giveBackSlab(); }
+    explicit BlockRecordSource(FILE* file) : chunks(file) {}
+    ~BlockRecordSource() {
+        chunks.stop();
+        giveBackSlab();
+    }
     BlockRecordSource(const BlockRecordSource&) = delete;
     BlockRecordSource& operator=(const BlockRecordSource&) = delete;
 
     void startRecord() { record = cursor; }
     TextBytes view(const Text& text) const {
         // A text cut off by the end of the file has no 0x00 of its own to keep.
-        const bool keep = inSlab && !reachedEnd && text.length < kLargestKept;
+        const bool keep = slab != nullptr && !reachedEnd && text.length < kLargestKept;
         return {record + text.offset, text.length, keep};
     }
 
@@ -117,13 +121,15 @@ public:
     }
     bool atEnd() { return !have(1); }
     bool ended() const { return reachedEnd; }
-    bool failed() const { return ferror_unlocked(file) != 0; }
+    bool failed() const { return readFailed; }
     // Bytes taken from the file up to the end of what was read.
     long consumed() const { return long(taken - size_t(end - cursor)); }
+    // Hands the FILE back, at some position after what was consumed.
+    void stopReading() { chunks.stop(); }
 
 private:
-    static constexpr size_t kHeapBlockSize = 256 * 1024; // for records larger than a slab
-    static constexpr size_t kSlack = 32;                 // zeroed bytes after what was read, for findNul
+    static constexpr size_t kHeapBlockSize = 256 * 1024; // for records too long for a chunk's headroom
+    static constexpr size_t kSlack = ReadAhead::kSlack;  // zeroed bytes after what was read, for findNul
 #ifdef RALO_PLAIN_BLOCKS
     static constexpr size_t kLargestKept = 0;
 #else
@@ -158,76 +164,68 @@ private:
         return true;
     }
 
-    // Moves the record begun to the start of a block with room after it, and reads more. Once a block,
-    // so kept out of line: inlined at every field it would crowd out the code that runs for every field.
+    // Puts the record begun in front of the next chunk's bytes. Once a block, so kept out of line:
+    // inlined at every field it would crowd out the code that runs for every field.
     [[gnu::noinline]] bool refill() {
-        if (fileDone)
+        const ReadAhead::Chunk chunk = chunks.next();
+        readFailed = readFailed || chunk.failed;
+        if (chunk.size == 0)
             return false;
         const size_t kept = size_t(end - record);
         const size_t at = size_t(cursor - record);
-        moveRecord(kept);
-        record = block;
-        cursor = block + at;
-        const size_t wanted = capacity - kept;
-        const size_t n = std::fread(block + kept, 1, wanted, file);
-        end = block + kept + n;
-        taken += n;
-        std::memset(block + kept + n, 0, kSlack);
-        if (n < wanted)
-            fileDone = true; // fread stops short only at the end of the file or an error
-        return n > 0;
+        char* start = nullptr;
+        if (kept <= ReadAhead::kHeadroom) {
+            start = chunk.bytes - kept;
+            if (kept != 0)
+                std::memcpy(start, record, kept);
+            giveBackSlab(); // only now: the record was in it
+            slab = chunk.slab;
+        } else {
+            start = joinInHeapBlock(kept, chunk);
+        }
+        record = start;
+        cursor = start + at;
+        end = start + kept + chunk.size;
+        taken += chunk.size;
+        std::memset(start + kept + chunk.size, 0, kSlack);
+        return true;
     }
 
-    void moveRecord(size_t kept) {
-#ifndef RALO_PLAIN_BLOCKS
-        size_t payload = 0;
-        if (kept + kSlack < smallblocks::kSlabSize / 2) {
-            char* slab = smallblocks::takeSlab(payload);
-            if (kept != 0)
-                std::memcpy(slab, record, kept);
-            giveBackSlab();
-            block = slab;
-            capacity = payload - kSlack;
-            inSlab = true;
-            return;
-        }
-#endif
-        // A record too large for a slab: a heap block, grown when the record fills it, else used again.
-        if (heapBlock == nullptr || kept == heapCapacity) {
-            const size_t size = heapBlock == nullptr ? std::max(kHeapBlockSize, 2 * kept) : 2 * heapCapacity;
+    // A record too long for the headroom, followed by the chunk's bytes, in a heap block that grows
+    // when the record fills it and is used again otherwise.
+    char* joinInHeapBlock(size_t kept, const ReadAhead::Chunk& chunk) {
+        const size_t needed = kept + chunk.size;
+        if (heapCapacity < needed) {
+            const size_t size = std::max({kHeapBlockSize, 2 * needed, 2 * heapCapacity});
             std::unique_ptr<char[]> grown(new char[size + kSlack]);
-            if (kept != 0)
-                std::memcpy(grown.get(), record, kept);
+            std::memcpy(grown.get(), record, kept);
             heapBlock = std::move(grown);
             heapCapacity = size;
-        } else if (record != heapBlock.get() && kept != 0) {
+        } else if (record != heapBlock.get()) {
             std::memmove(heapBlock.get(), record, kept);
         }
-        giveBackSlab(); // only now: the record may have been in it
-        block = heapBlock.get();
-        capacity = heapCapacity;
+        std::memcpy(heapBlock.get() + kept, chunk.bytes, chunk.size);
+        releaseSmall(chunk.slab, 1);
+        giveBackSlab();
+        return heapBlock.get();
     }
 
     void giveBackSlab() {
-#ifndef RALO_PLAIN_BLOCKS
-        if (inSlab)
-            releaseSmall(block, 1);
-#endif
-        inSlab = false;
+        if (slab != nullptr)
+            releaseSmall(slab, 1);
+        slab = nullptr;
     }
 
-    FILE* file;
-    char* block = nullptr; // what is being read: a slab, or the heap block
-    size_t capacity = 0;   // of block, without the slack
-    bool inSlab = false;   // block is a slab held by this reader
+    ReadAhead chunks;
+    char* slab = nullptr; // the chunk being read when it is not copied to the heap block; held
     std::unique_ptr<char[]> heapBlock;
     size_t heapCapacity = 0;
     const char* record = nullptr; // where the record being read starts
     const char* cursor = nullptr;
     const char* end = nullptr; // of what was read
     size_t taken = 0;
-    bool fileDone = false;
     bool reachedEnd = false;
+    bool readFailed = false;
 };
 
 // The fields of a film record; Text is whatever the source hands out.

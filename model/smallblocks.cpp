@@ -10,6 +10,11 @@ void releaseSmall(void* block, size_t) {
     ::operator delete(block);
 }
 
+char* smallblocks::takeSlab(size_t& payloadSize) {
+    payloadSize = kSlabPayload;
+    return static_cast<char*>(::operator new(kSlabPayload));
+}
+
 #else
 
 namespace smallblocks {
@@ -73,11 +78,8 @@ void* smallblocks::allocateOther(size_t size) {
 char* smallblocks::takeSlab(size_t& payloadSize) {
     Slab* slab = newSlab();
     slab->liveBlocks = 1;
-    // The file's bytes start on a cache line: the kernel copies into a misaligned buffer at a third of
-    // the speed.
-    constexpr size_t kPayloadStart = 64;
-    payloadSize = kSlabSize - kPayloadStart;
-    return reinterpret_cast<char*>(slab) + kPayloadStart;
+    payloadSize = kSlabPayload;
+    return reinterpret_cast<char*>(slab) + (kSlabSize - kSlabPayload);
 }
 
 void releaseSmall(void* block, size_t size) {

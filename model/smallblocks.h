@@ -31,6 +31,9 @@ struct Slab {
 inline constexpr size_t kLargest = 256;
 inline constexpr size_t kSlabSize = 64 * 1024; // slabs are aligned to their size, so a block finds its slab
 inline constexpr size_t kAlign = alignof(std::max_align_t);
+// What takeSlab hands out. It starts on a cache line: the kernel copies into a misaligned buffer at a
+// third of the speed.
+inline constexpr size_t kSlabPayload = kSlabSize - 64;
 
 // The slab blocks are being cut from. Plain globals, constant-initialised and never destroyed: texts in
 // static objects may be freed during exit, after any destructor of ours would have run.

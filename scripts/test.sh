@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build with ctest, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then each fuzzer for a fixed number of runs on its seed corpus.
+# UndefinedBehaviorSanitizer, the catalogue loader's tests under ThreadSanitizer, then each fuzzer for a
+# fixed number of runs on its seed corpus.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -20,6 +21,12 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
+
+echo "== threads"
+# The catalogue loader reads large files on a second thread: its tests again under ThreadSanitizer.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRALO_THREAD_SANITIZE=ON -DRALO_BENCH=OFF
+cmake --build build-tsan -j "$jobs" --target test_model
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/model/test_model --gtest_filter='ReadAhead.*:CatalogFile.*'
 
 echo "== fuzzers"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRALO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++

@@ -1,4 +1,5 @@
 #include "model/catalog.h"
+#include "model/readahead.h"
 
 #include "tests/model/catalogbytes.h"
 #include "tests/model/catalogdump.h"
@@ -286,13 +287,63 @@ TEST_F(CatalogFile, RecordsAcrossReadBlocksLoadWhole) {
 
     // Cut just around the first block ends, wherever they fall in a record.
     const Bytes full = readBytes(path);
-    ASSERT_GT(full.size(), 4 * 65536u);
+    const size_t block = ReadAhead::kChunkSize;
+    ASSERT_GT(full.size(), 4 * block);
     const std::string cutPath = dir.file("cut.rlo");
-    for (size_t end : {size_t(65536), size_t(2 * 65536), full.size() / 2, full.size()})
+    for (size_t end : {7 + block, 7 + 2 * block, full.size() / 2, full.size()})
         for (size_t n = end - 20; n <= end && n <= full.size(); ++n) {
             writeBytes(cutPath, Bytes(full.begin(), full.begin() + n));
             expectSameReading(cutPath, "cut at " + std::to_string(n));
         }
+}
+
+// A file this large is read ahead on a second thread while the records are parsed.
+TEST_F(CatalogFile, LargeFilesReadAheadLoadAsRecordByRecord) {
+    CCatalog source;
+    const char* const genres[] = {"Krimi", "Komedie", "", "Dobrodru\x9En\xFD"};
+    for (int c = 0; c < 6000; ++c) {
+        CCassette* cassette = source.cassettes.append(CCassette());
+        cassette->number = c;
+        cassette->label.assign(("Kazeta " + std::to_string(c)).c_str());
+        for (int k = 0; k < 10; ++k) {
+            CFilm* film = cassette->films.append(CFilm());
+            std::string title; // bytes that differ one from the next, so a byte out of place shows
+            for (int i = 0; i < (c + k * 7) % 61; ++i)
+                title += char(0xA0 + (c + k + i) % 90);
+            film->title.assign(title.c_str());
+            film->genre.assign(genres[(c + k) % 4]);
+            film->startSeconds = k * 600 - c;
+            film->endSeconds = k * 600 + 599;
+            film->isStandardPlay = uint8_t((c + k) % 3 != 0);
+        }
+    }
+    const std::string path = dir.file("large.rlo");
+    source.fileName.assign(path.c_str());
+    ASSERT_TRUE(source.save());
+    const Bytes full = readBytes(path);
+    ASSERT_GT(full.size(), size_t(ReadAhead::kThreadedFrom) + 7);
+
+    auto loaded = openCatalog(path);
+    EXPECT_EQ(loaded->loadStatus(), LoadStatus::Ok);
+    EXPECT_EQ(dumpCatalog(*loaded), dumpCatalog(source));
+
+    const std::string cutPath = dir.file("cut.rlo");
+    const size_t block = ReadAhead::kChunkSize;
+    // Cut at block ends far into the file, and just before its end.
+    for (size_t n : {7 + 20 * block - 1, 7 + 20 * block, 7 + 33 * block + 1, full.size() - 1}) {
+        writeBytes(cutPath, Bytes(full.begin(), full.begin() + long(n)));
+        expectSameReading(cutPath, "cut at " + std::to_string(n));
+    }
+    // Bytes after the last record, and a count claiming more films than the file holds.
+    Bytes trailing = full;
+    trailing.insert(trailing.end(), 3 * size_t(ReadAhead::kThreadedFrom), 0x41);
+    writeBytes(cutPath, trailing);
+    expectSameReading(cutPath, "bytes after the records");
+    const Bytes header = CatalogBytes().magic().i32(1).cassette(1, "x", 240, INT32_MAX).bytes;
+    Bytes tooMany = header;
+    tooMany.insert(tooMany.end(), full.begin() + 11, full.end());
+    writeBytes(cutPath, tooMany);
+    expectSameReading(cutPath, "a count too large");
 }
 
 // The loader may leave loaded texts in the memory the file was read into. Each text must own its bytes
