@@ -17,6 +17,8 @@ inline constexpr char kMagic[7] = {'R', 'A', 'L', 'O', '0', '3', '\0'};
 inline constexpr size_t kMagicSize = sizeof(kMagic);
 inline constexpr size_t kCountSize = 4;
 inline constexpr size_t kEmptyFileSize = kMagicSize + kCountSize; // 11 bytes
+// A film's two positions and its speed byte, between its title and its genre.
+inline constexpr size_t kFilmNumbersSize = 4 + 4 + 1;
 inline constexpr uint8_t kSpeedSP = 1;
 inline constexpr uint8_t kSpeedLP = 0;
 

@@ -38,16 +38,23 @@ ReadAhead::Chunk ReadAhead::next() {
 void ReadAhead::stop() {
     lastHandedOut = true;
     threaded = false;
-    if (!reader.joinable())
-        return;
+    if (reader.joinable()) {
+        // A slot given past the last one wakes the thread; it sees `stopping` before it would read.
+        stopping.store(true, std::memory_order_release);
+        given.fetch_add(1, std::memory_order_release);
+        given.notify_one();
+        reader.join();
+        given.fetch_sub(1, std::memory_order_relaxed);
+    }
+    giveBackSlots();
+}
+
+// The slabs given to the thread and not handed out.
+void ReadAhead::giveBackSlots() {
     const uint32_t held = given.load(std::memory_order_relaxed);
-    // A slot given past the last one wakes the thread; it sees `stopping` before it would read.
-    stopping.store(true, std::memory_order_release);
-    given.store(held + 1, std::memory_order_release);
-    given.notify_one();
-    reader.join();
     for (uint32_t i = taken; i != held; ++i)
         releaseSmall(slots[i % kWindow].slab, 1);
+    given.store(taken, std::memory_order_relaxed);
 }
 
 ReadAhead::Chunk ReadAhead::readNow() {
@@ -75,20 +82,18 @@ void ReadAhead::startReader() {
     } catch (const std::system_error&) {
         // No thread to be had: read when asked, as for a small file.
         threaded = false;
-        for (uint32_t i = taken; i != given.load(std::memory_order_relaxed); ++i)
-            releaseSmall(slots[i % kWindow].slab, 1);
-        given.store(taken, std::memory_order_relaxed);
+        giveBackSlots();
     }
 }
 
 // Fills the window: slot i is free again once chunk i - kWindow was handed out.
 void ReadAhead::giveSlabs() {
-    uint32_t next = given.load(std::memory_order_relaxed);
-    for (; next - taken < kWindow; ++next) {
+    // Each slab is counted as given once it is in its slot, so that none is lost when taking one fails.
+    for (uint32_t next = given.load(std::memory_order_relaxed); next - taken < kWindow; ++next) {
         size_t payload = 0;
         slots[next % kWindow].slab = smallblocks::takeSlab(payload);
+        given.store(next + 1, std::memory_order_release);
     }
-    given.store(next, std::memory_order_release);
     given.notify_one();
 }
 

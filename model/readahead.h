@@ -54,6 +54,7 @@ private:
     Chunk handOut(char* slab, size_t size, bool failed);
     void startReader();
     void giveSlabs();
+    void giveBackSlots();
     void readAhead();
 
     FILE* file;
