@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the catalogue loader, in whichever form they look like, then checks that
 // what was loaded encodes, decodes and encodes again to the same bytes.
+#include "model/binaryio.h"
 #include "model/catalog.h"
 
 #include <cstdint>
@@ -47,11 +48,8 @@ void checkRecordByRecord(std::vector<char>& bytes, const CCatalog& loaded, long 
         std::abort();
     CCatalog slow;
     slow.detectFormat(in);
-    unsigned char n[4];
     int32_t count = 0;
-    if (std::fread(n, 1, 4, in) == 4)
-        count = int32_t(uint32_t(n[0]) | uint32_t(n[1]) << 8 | uint32_t(n[2]) << 16 | uint32_t(n[3]) << 24);
-    bool whole = std::ftell(in) == long(7 + 4);
+    bool whole = readInt32(in, count);
     for (int32_t i = 0; whole && i < count; ++i) {
         const int c = std::fgetc(in);
         if (c == EOF) {

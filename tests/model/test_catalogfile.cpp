@@ -1,3 +1,4 @@
+#include "model/binaryio.h"
 #include "model/catalog.h"
 #include "model/readahead.h"
 
@@ -198,12 +199,8 @@ Reading readRecordByRecord(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "rb");
     char magic[7];
     int32_t count = 0;
-    unsigned char n[4];
-    if (std::fread(magic, 1, 7, f) != 7 || std::fread(n, 1, 4, f) != 4) {
+    if (std::fread(magic, 1, 7, f) != 7 || !readInt32(f, count))
         r.whole = false;
-    } else {
-        count = int32_t(uint32_t(n[0]) | uint32_t(n[1]) << 8 | uint32_t(n[2]) << 16 | uint32_t(n[3]) << 24);
-    }
     for (int32_t i = 0; i < count; ++i) {
         const int c = std::fgetc(f);
         if (c == EOF) {
