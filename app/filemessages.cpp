@@ -22,6 +22,15 @@ QString loadProblemText(const QString& path, LoadStatus status, int error, int c
     case LoadStatus::Truncated:
         problem = QString::fromUtf8("Soubor \"%1\" je poškozený: končí uprostřed záznamu.").arg(path);
         break;
+    case LoadStatus::NotRegularFile:
+        problem = QString::fromUtf8("Soubor \"%1\" nelze přečíst: není to obyčejný soubor.").arg(path);
+        break;
+    case LoadStatus::NotCatalogue:
+        problem = QString::fromUtf8("Soubor \"%1\" není seznam kazet.").arg(path);
+        break;
+    case LoadStatus::OutOfMemory:
+        problem = QString::fromUtf8("Na načtení souboru \"%1\" není dost paměti.").arg(path);
+        break;
     case LoadStatus::Ok:
     case LoadStatus::NoFileName:
     case LoadStatus::Missing:

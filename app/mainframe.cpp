@@ -1,6 +1,6 @@
 #include "app/mainframe.h"
 
-#include "app/aboutdlg.h"
+#include "app/aboutdialog.h"
 #include "app/catalogapp.h"
 #include "model/catalog.h"
 #include "platform/controlid.h"
@@ -244,6 +244,6 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::onAbout() {
-    CAboutDlg dialog(this);
+    AboutDialog dialog(this);
     dialog.exec();
 }

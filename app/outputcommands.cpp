@@ -12,8 +12,8 @@
 #include "platform/printdialog.h"
 #include "platform/qtprintdevice.h"
 #include "platform/waitcursor.h"
-#include "settings/dialogs/settingscommand.h"
 #include "settings/settings.h"
+#include "settingsdialogs/settingscommand.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -59,7 +59,7 @@ void CMainFrame::onPrintFilmList() {
         return;
     const std::vector<CFilm*> films = choice.selectionOnly ? filmList.getSelectedFilms() : filmList.rows();
     WaitCursor wait;
-    QtPrintDevice device(choice.printer.get());
+    QtPrintDevice device(choice.printer.get(), printerJobNamer(*choice.printer));
     printFilmList(device, films, *catalog, *settings);
 }
 
@@ -77,7 +77,7 @@ void CMainFrame::onPrintLabels() {
             cassettes.push_back(node->item);
     }
     WaitCursor wait;
-    QtPrintDevice device(choice.printer.get());
+    QtPrintDevice device(choice.printer.get(), printerJobNamer(*choice.printer));
     printLabels(device, cassettes, *settings);
 }
 

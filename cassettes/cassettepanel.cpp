@@ -34,7 +34,7 @@ bool CCassettePanel::createWindow(QWidget* parent, QObject* frameObject) {
     setParent(parent);
     setControlId(this, 108);
 
-    model = new CCassetteRowModel(this);
+    model = new CassetteRowModel(this);
     model->settings = settings;
     list = new QTableView(this);
     list->setModel(model);

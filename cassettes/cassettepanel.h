@@ -10,7 +10,7 @@ class CSettings;
 class CCassetteDlg;
 class QTableView;
 class QPushButton;
-class CCassetteRowModel;
+class CassetteRowModel;
 
 // The "Kazety" tab: the cassette list (control 1006), a read-only detail pane and four icon buttons.
 // Every committed change is reported to the frame with KL_KAZ_CHANGED.
@@ -53,7 +53,7 @@ private:
     CCatalog* catalog = nullptr;
     QObject* frame = nullptr;
     QTableView* list = nullptr;
-    CCassetteRowModel* model = nullptr;
+    CassetteRowModel* model = nullptr;
     CCassetteDlg* detailPane = nullptr;
     bool followPaused = false;
 };

@@ -6,17 +6,17 @@
 
 #include <algorithm>
 
-CCassetteRowModel::CCassetteRowModel(QObject* parent) : QAbstractTableModel(parent) {}
+CassetteRowModel::CassetteRowModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-int CCassetteRowModel::rowCount(const QModelIndex& parent) const {
+int CassetteRowModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(cassettes.size());
 }
 
-int CCassetteRowModel::columnCount(const QModelIndex& parent) const {
+int CassetteRowModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : kCassetteColumnCount;
 }
 
-QVariant CCassetteRowModel::data(const QModelIndex& index, int role) const {
+QVariant CassetteRowModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= kCassetteColumnCount)
         return {};
     if (role == Qt::TextAlignmentRole)
@@ -31,7 +31,7 @@ QVariant CCassetteRowModel::data(const QModelIndex& index, int role) const {
     return fromCp1250(cassetteCellText(*cassette, index.column(), hoursMinutes).c_str());
 }
 
-QVariant CCassetteRowModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant CassetteRowModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal)
         return {};
     if (role == Qt::TextAlignmentRole)
@@ -51,26 +51,26 @@ QVariant CCassetteRowModel::headerData(int section, Qt::Orientation orientation,
     }
 }
 
-Qt::ItemFlags CCassetteRowModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags CassetteRowModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-void CCassetteRowModel::setRows(std::vector<CCassette*> rows) {
+void CassetteRowModel::setRows(std::vector<CCassette*> rows) {
     beginResetModel();
     cassettes = std::move(rows);
     endResetModel();
 }
 
-void CCassetteRowModel::appendRow(CCassette* cassette) {
+void CassetteRowModel::appendRow(CCassette* cassette) {
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
     cassettes.push_back(cassette);
     endInsertRows();
 }
 
-void CCassetteRowModel::removeRowAt(int row) {
+void CassetteRowModel::removeRowAt(int row) {
     if (row < 0 || row >= rowCount())
         return;
     beginRemoveRows(QModelIndex(), row, row);
@@ -78,13 +78,13 @@ void CCassetteRowModel::removeRowAt(int row) {
     endRemoveRows();
 }
 
-void CCassetteRowModel::rowChanged(int row) {
+void CassetteRowModel::rowChanged(int row) {
     if (row < 0 || row >= rowCount())
         return;
     Q_EMIT dataChanged(index(row, 0), index(row, kCassetteColumnCount - 1));
 }
 
-void CCassetteRowModel::sortByColumn(int column) {
+void CassetteRowModel::sortByColumn(int column) {
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const std::vector<int> order = sortedCassetteOrder(cassettes, column);
     std::vector<CCassette*> sorted(cassettes.size());
@@ -104,13 +104,13 @@ void CCassetteRowModel::sortByColumn(int column) {
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-CCassette* CCassetteRowModel::cassetteAt(int row) const {
+CCassette* CassetteRowModel::cassetteAt(int row) const {
     if (row < 0 || row >= rowCount())
         return nullptr;
     return cassettes[size_t(row)];
 }
 
-int CCassetteRowModel::findRow(const CCassette* cassette) const {
+int CassetteRowModel::findRow(const CCassette* cassette) const {
     if (cassette == nullptr)
         return -1;
     const auto it = std::find(cassettes.begin(), cassettes.end(), cassette);

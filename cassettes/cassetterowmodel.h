@@ -8,10 +8,10 @@ class CSettings;
 
 // The rows of the cassette list: cassette pointers into the catalogue, not owned. Cells are made from
 // the cassette when the view asks, so a rewritten cassette shows its new values at once.
-class CCassetteRowModel : public QAbstractTableModel {
+class CassetteRowModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit CCassetteRowModel(QObject* parent = nullptr);
+    explicit CassetteRowModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -41,7 +41,7 @@ bool CFilmListWnd::createWindow(QWidget* parent, QObject* frame) {
     // The list first: children go in creation order, so the view is gone before its model.
     list = new QTableView(this);
     setControlId(list, kListId);
-    model = new CFilmRowModel(this);
+    model = new FilmRowModel(this);
     model->setSettings(settings);
     list->setModel(model);
     setUpReportView(list, QAbstractItemView::ExtendedSelection, {200, 90, 70, 250, 70, 70});

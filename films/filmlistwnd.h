@@ -8,7 +8,7 @@ class CCassette;
 class CFilm;
 class CSettings;
 class QTableView;
-class CFilmRowModel;
+class FilmRowModel;
 
 // The "Filmy" tab: one read-only row per film of the catalogue. Rows are film pointers; texts are made
 // when the view asks for them.
@@ -50,6 +50,6 @@ private:
     void sendSelectCassette(int row);
 
     QTableView* list = nullptr;
-    CFilmRowModel* model = nullptr;
+    FilmRowModel* model = nullptr;
     QObject* frame = nullptr; // receives RLFW_SEL_KAZ
 };

@@ -17,23 +17,23 @@ bool isRightAligned(int column) {
 
 } // namespace
 
-CFilmRowModel::CFilmRowModel(QObject* parent) : QAbstractTableModel(parent) {}
+FilmRowModel::FilmRowModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void CFilmRowModel::fill(const CCatalog* catalog) {
+void FilmRowModel::fill(const CCatalog* catalog) {
     beginResetModel();
     rowData = collectFilmRows(catalog);
     syncFilms();
     finishReset();
 }
 
-void CFilmRowModel::sortBy(int column) {
+void FilmRowModel::sortBy(int column) {
     beginResetModel();
     sortFilmRows(rowData, column);
     syncFilms();
     finishReset();
 }
 
-void CFilmRowModel::removeCassetteRows(const CCassette& cassette) {
+void FilmRowModel::removeCassetteRows(const CCassette& cassette) {
     std::vector<int> rows = rowsOfCassetteFilms(filmPtrs, cassette);
     rows.erase(std::remove(rows.begin(), rows.end(), -1), rows.end());
     if (rows.empty())
@@ -75,7 +75,7 @@ void CFilmRowModel::removeCassetteRows(const CCassette& cassette) {
     }
 }
 
-void CFilmRowModel::updateCassetteRows(CCassette& cassette) {
+void FilmRowModel::updateCassetteRows(CCassette& cassette) {
     const std::vector<int> rows = rowsOfCassetteFilms(filmPtrs, cassette);
     std::vector<CFilm*> added;
     int firstChanged = -1;
@@ -104,21 +104,21 @@ void CFilmRowModel::updateCassetteRows(CCassette& cassette) {
     endInsertRows();
 }
 
-const FilmRow* CFilmRowModel::rowAt(int row) const {
+const FilmRow* FilmRowModel::rowAt(int row) const {
     if (row < 0 || size_t(row) >= rowData.size())
         return nullptr;
     return &rowData[size_t(row)];
 }
 
-int CFilmRowModel::rowCount(const QModelIndex& parent) const {
+int FilmRowModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(rowData.size());
 }
 
-int CFilmRowModel::columnCount(const QModelIndex& parent) const {
+int FilmRowModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : kFilmColumnCount;
 }
 
-QVariant CFilmRowModel::data(const QModelIndex& index, int role) const {
+QVariant FilmRowModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.parent().isValid() || index.column() < 0 ||
         index.column() >= kFilmColumnCount)
         return {};
@@ -137,7 +137,7 @@ QVariant CFilmRowModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant CFilmRowModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant FilmRowModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= kFilmColumnCount)
         return {};
     static const char* const headers[kFilmColumnCount] = {"film",   "druh",    "délka",
@@ -152,19 +152,19 @@ QVariant CFilmRowModel::headerData(int section, Qt::Orientation orientation, int
     }
 }
 
-Qt::ItemFlags CFilmRowModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags FilmRowModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
 }
 
-void CFilmRowModel::syncFilms() {
+void FilmRowModel::syncFilms() {
     filmPtrs.resize(rowData.size());
     for (size_t i = 0; i < rowData.size(); ++i)
         filmPtrs[i] = rowData[i].film;
 }
 
-void CFilmRowModel::finishReset() {
+void FilmRowModel::finishReset() {
     ++resets;
     endResetModel();
 }

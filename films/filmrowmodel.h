@@ -10,10 +10,10 @@ class CSettings;
 // The rows of the film list for a QTableView: film and cassette pointers, texts made in data() when the
 // view asks. Every change goes through the matching begin/end calls, so a view keeps its selection on
 // the rows that stay.
-class CFilmRowModel : public QAbstractTableModel {
+class FilmRowModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit CFilmRowModel(QObject* parent = nullptr);
+    explicit FilmRowModel(QObject* parent = nullptr);
 
     // Read for showHoursMinutes on every length cell; null shows minutes.
     void setSettings(const CSettings* settings) { this->settings = settings; }

@@ -171,8 +171,14 @@ const char* describeLoadStatus(LoadStatus status) {
         return "file does not exist";
     case LoadStatus::Unreadable:
         return "file cannot be read";
+    case LoadStatus::NotRegularFile:
+        return "not a regular file";
+    case LoadStatus::NotCatalogue:
+        return "not a catalogue (neither the binary nor the text form)";
     case LoadStatus::Truncated:
         return "file is damaged: it ends inside a record";
+    case LoadStatus::OutOfMemory:
+        return "not enough memory to load it";
     }
     return "unknown";
 }

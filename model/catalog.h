@@ -9,10 +9,14 @@
 // What the last open() found, so that a window can warn the user while open() keeps its bool result.
 enum class LoadStatus {
     Ok,
-    NoFileName, // fileName was empty; nothing was read
-    Missing,    // the file does not exist: a new catalogue under that name
-    Unreadable, // the file exists but could not be opened or read
-    Truncated,  // the file ended inside a record; what came before it was loaded
+    NoFileName,     // fileName was empty; nothing was read
+    Missing,        // the file does not exist: a new catalogue under that name
+    Unreadable,     // the file exists but could not be opened or read
+    NotRegularFile, // a FIFO, socket or device: not read at all
+    NotCatalogue,   // neither the binary nor the text form; nothing was loaded
+    Truncated,      // damaged: the file ended inside a record, or bytes follow the last record the count
+                    // announces; what came before was loaded
+    OutOfMemory,    // the load ran out of memory; the catalogue is as it was before
 };
 
 // The one catalogue of a run: its cassettes in catalogue order and the file they belong to.

@@ -47,6 +47,13 @@ PrintChoice askPrinter(QWidget* parent, int fromPage, int toPage) {
     return choice;
 }
 
+QtPrintDevice::JobNamer printerJobNamer(QPrinter& printer) {
+    return [&printer](const QString& title, const QString& creator) {
+        printer.setDocName(title);
+        printer.setCreator(creator);
+    };
+}
+
 bool defaultPrinterMetrics(int& pageHeightMm, int& lineHeight) {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())

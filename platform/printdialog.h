@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/qtprintdevice.h"
+
 #include <QPrinter>
 #include <QWidget>
 #include <memory>
@@ -16,3 +18,6 @@ PrintChoice askPrinter(QWidget* parent, int fromPage, int toPage);
 // The default printer's page height in mm and the height in 0.1 mm of "TEST" in its default font,
 // without showing anything. False when there is no printer.
 bool defaultPrinterMetrics(int& pageHeightMm, int& lineHeight);
+
+// Names a print job on the printer itself, for a QtPrintDevice painting on it.
+QtPrintDevice::JobNamer printerJobNamer(QPrinter& printer);

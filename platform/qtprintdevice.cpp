@@ -7,10 +7,10 @@
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPen>
-#include <QPrinter>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -25,7 +25,8 @@ QString faceName(const LogFontA& font) {
 
 } // namespace
 
-QtPrintDevice::QtPrintDevice(QPagedPaintDevice* device) : device(device) {
+QtPrintDevice::QtPrintDevice(QPagedPaintDevice* device, JobNamer nameJob)
+    : device(device), nameJob(std::move(nameJob)) {
     pixelsPerUnitX = device->logicalDpiX() / kUnitsPerInch;
     pixelsPerUnitY = device->logicalDpiY() / kUnitsPerInch;
     // Until a font is selected, the device's own default font (lfHeight 0) is in use.
@@ -81,9 +82,8 @@ QPointF QtPrintDevice::toDevice(int x, int y) const {
 bool QtPrintDevice::startDoc(const char* name) {
     const QString title = fromCp1250(name);
     const QString creator = QStringLiteral("Ralo 3");
-    if (auto* printer = dynamic_cast<QPrinter*>(device)) {
-        printer->setDocName(title);
-        printer->setCreator(creator);
+    if (nameJob) {
+        nameJob(title, creator);
     } else if (auto* pdf = dynamic_cast<QPdfWriter*>(device)) {
         pdf->setTitle(title);
         pdf->setCreator(creator);

@@ -6,13 +6,18 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPointF>
+#include <QString>
+#include <functional>
 #include <memory>
 
 // Paints the layouts on a printer or a PDF writer: MM_LOMETRIC units, fonts from LogFontA, text placed by
 // the top of its character cell.
 class QtPrintDevice : public PrintDevice {
 public:
-    explicit QtPrintDevice(QPagedPaintDevice* device);
+    // Names the job on the device (title, creator); a PDF writer is named without one.
+    using JobNamer = std::function<void(const QString& title, const QString& creator)>;
+
+    explicit QtPrintDevice(QPagedPaintDevice* device, JobNamer nameJob = nullptr);
     ~QtPrintDevice() override;
 
     bool startDoc(const char* name) override;
@@ -34,6 +39,7 @@ private:
     QPointF toDevice(int x, int y) const;
 
     QPagedPaintDevice* device;
+    JobNamer nameJob;
     std::unique_ptr<QPainter> painter;
     LogFontA currentFont;
     bool pageOpen = false;

@@ -1,12 +1,12 @@
-#include "settings/dialogs/genresdlg.h"
+#include "settingsdialogs/genresdlg.h"
 
 #include "platform/controlid.h"
 #include "platform/cp1250.h"
 #include "platform/dialogbuttons.h"
 #include "platform/icons.h"
 #include "platform/messagebox.h"
-#include "settings/dialogs/genrelist.h"
-#include "settings/dialogs/genrenamedlg.h"
+#include "settingsdialogs/genrelist.h"
+#include "settingsdialogs/genrenamedlg.h"
 
 #include <QCollator>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
-#include "settings/dialogs/settingscommand.h"
+#include "settingsdialogs/settingscommand.h"
 
-#include "settings/dialogs/settingsdlg.h"
+#include "settingsdialogs/settingsdlg.h"
 
 bool runSettingsCommand(QWidget* parent, CSettings* settings) {
     const uint8_t shownBefore = settings->showHoursMinutes;

@@ -1,4 +1,4 @@
-#include "settings/dialogs/genrenamedlg.h"
+#include "settingsdialogs/genrenamedlg.h"
 
 #include "platform/controlid.h"
 #include "platform/cp1250.h"

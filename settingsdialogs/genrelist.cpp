@@ -1,4 +1,4 @@
-#include "settings/dialogs/genrelist.h"
+#include "settingsdialogs/genrelist.h"
 
 #include <cstring>
 

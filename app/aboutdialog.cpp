@@ -1,4 +1,4 @@
-#include "app/aboutdlg.h"
+#include "app/aboutdialog.h"
 
 #include "platform/icons.h"
 
@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("O programu..."));
 
     auto* icon = new QLabel(this);

@@ -1,4 +1,4 @@
-#include "tests/dialogs/dialogdriver.h"
+#include "tests/settingsdialogs/dialogdriver.h"
 
 #include "platform/cp1250.h"
 #include "tests/support/modal.h"

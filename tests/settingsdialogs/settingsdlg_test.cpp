@@ -1,6 +1,6 @@
-#include "settings/dialogs/settingscommand.h"
-#include "settings/dialogs/settingsdlg.h"
-#include "tests/dialogs/dialogdriver.h"
+#include "settingsdialogs/settingscommand.h"
+#include "settingsdialogs/settingsdlg.h"
+#include "tests/settingsdialogs/dialogdriver.h"
 #include "tests/support/modal.h"
 
 #include <QDir>

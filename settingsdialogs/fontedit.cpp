@@ -1,4 +1,4 @@
-#include "settings/dialogs/fontedit.h"
+#include "settingsdialogs/fontedit.h"
 
 #include "platform/cp1250.h"
 #include "platform/qtprintdevice.h"

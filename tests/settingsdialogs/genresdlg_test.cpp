@@ -1,8 +1,8 @@
 #include "platform/cp1250.h"
-#include "settings/dialogs/genrelist.h"
-#include "settings/dialogs/genrenamedlg.h"
-#include "settings/dialogs/genresdlg.h"
-#include "tests/dialogs/dialogdriver.h"
+#include "settingsdialogs/genrelist.h"
+#include "settingsdialogs/genrenamedlg.h"
+#include "settingsdialogs/genresdlg.h"
+#include "tests/settingsdialogs/dialogdriver.h"
 #include "tests/support/modal.h"
 
 #include <QApplication>

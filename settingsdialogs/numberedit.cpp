@@ -1,4 +1,4 @@
-#include "settings/dialogs/numberedit.h"
+#include "settingsdialogs/numberedit.h"
 
 #include "platform/controlid.h"
 

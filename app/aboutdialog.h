@@ -3,8 +3,8 @@
 #include <QDialog>
 
 // "O programu...": the program's name, version and icon.
-class CAboutDlg : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit CAboutDlg(QWidget* parent);
+    explicit AboutDialog(QWidget* parent);
 };

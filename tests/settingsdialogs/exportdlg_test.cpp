@@ -1,5 +1,5 @@
-#include "settings/dialogs/exportdlg.h"
-#include "tests/dialogs/dialogdriver.h"
+#include "settingsdialogs/exportdlg.h"
+#include "tests/settingsdialogs/dialogdriver.h"
 #include "tests/support/modal.h"
 
 #include <QLineEdit>

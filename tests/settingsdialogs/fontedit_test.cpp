@@ -1,5 +1,5 @@
-#include "settings/dialogs/fontedit.h"
-#include "tests/dialogs/dialogdriver.h"
+#include "settingsdialogs/fontedit.h"
+#include "tests/settingsdialogs/dialogdriver.h"
 #include "tests/support/modal.h"
 
 #include <QFontDatabase>

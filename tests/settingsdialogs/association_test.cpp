@@ -1,6 +1,6 @@
-#include "settings/dialogs/association.h"
-#include "settings/dialogs/settingscommand.h"
-#include "tests/dialogs/dialogdriver.h"
+#include "settingsdialogs/association.h"
+#include "settingsdialogs/settingscommand.h"
+#include "tests/settingsdialogs/dialogdriver.h"
 #include "tests/support/modal.h"
 
 #include <QCoreApplication>

@@ -1,14 +1,14 @@
-#include "settings/dialogs/settingsdlg.h"
+#include "settingsdialogs/settingsdlg.h"
 
 #include "platform/controlid.h"
 #include "platform/cp1250.h"
 #include "platform/dialogbuttons.h"
 #include "platform/filedialogs.h"
-#include "settings/dialogs/association.h"
-#include "settings/dialogs/exportdlg.h"
-#include "settings/dialogs/fontedit.h"
-#include "settings/dialogs/genresdlg.h"
-#include "settings/dialogs/numberedit.h"
+#include "settingsdialogs/association.h"
+#include "settingsdialogs/exportdlg.h"
+#include "settingsdialogs/fontedit.h"
+#include "settingsdialogs/genresdlg.h"
+#include "settingsdialogs/numberedit.h"
 
 #include <QButtonGroup>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "settings/dialogs/exportdlg.h"
+#include "settingsdialogs/exportdlg.h"
 
 #include "platform/controlid.h"
 #include "platform/dialogbuttons.h"
-#include "settings/dialogs/numberedit.h"
+#include "settingsdialogs/numberedit.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "settings/dialogs/association.h"
+#include "settingsdialogs/association.h"
 
 #include "platform/messagebox.h"
 
