@@ -3,12 +3,6 @@
 #include <cerrno>
 #include <cstring>
 
-QString errorText(int error) {
-    if (error == 0)
-        error = EIO; // a failure that left errno alone is still a failure to read or write
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 QString saveQuestionText(const QString& path) {
     return QString::fromUtf8("Uložit seznam \"%1\" před zavřením?").arg(path);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/catalog.h"
+#include "platform/errortext.h"
 
 #include <QString>
 
@@ -12,5 +13,3 @@ QString loadProblemText(const QString& path, LoadStatus status, int error, int c
 QString overwriteQuestionText(const QString& path);
 QString saveFailedText(const QString& path, int error);
 QString exportFailedText(const QString& path, int error);
-// The system's description of an errno value.
-QString errorText(int error);
