@@ -9,8 +9,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -61,7 +59,7 @@ TEST_F(AppTest, NoFileOpensAnEmptyCatalogueOnTheCassetteTab) {
 TEST_F(AppTest, CommandLineFileIsLoadedWhateverTheSettingsSay) {
     const std::string path = writeFile("kazety.rlo", twoCassettes().bytes);
     const std::string other = writeFile("jiny.rlo", CatalogBytes().magic().i32(0).bytes);
-    makeApp().settings.startupCatalogPath.assign(other.c_str());
+    makeApp().settings().startupCatalogPath.assign(other.c_str());
     failOnAnyDialog();
     start({path});
 
@@ -75,7 +73,7 @@ TEST_F(AppTest, CommandLineFileIsLoadedWhateverTheSettingsSay) {
 
 TEST_F(AppTest, WithoutArgumentsTheStartupCatalogueIsLoaded) {
     const std::string path = writeFile("start.rlo", twoCassettes().bytes);
-    makeApp().settings.startupCatalogPath.assign(path.c_str());
+    makeApp().settings().startupCatalogPath.assign(path.c_str());
     start();
     EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: ") + QString::fromUtf8(path.c_str()));
     EXPECT_EQ(cassettes().size(), 2u);
@@ -119,7 +117,7 @@ TEST_F(AppTest, FileNameBytesThatAreNotUtf8ReachTheFileSystemUnchanged) {
     writeBytes(path, twoCassettes().bytes);
     start({path});
     EXPECT_EQ(cassettes().size(), 2u);
-    EXPECT_EQ(std::string(app->catalogue.fileName.data()), path);
+    EXPECT_EQ(std::string(app->catalogue().fileName.data()), path);
 }
 
 TEST_F(AppTest, DamagedFileIsReportedAfterTheWindowIsShownAndSaveAsksBeforeOverwriting) {
@@ -131,7 +129,7 @@ TEST_F(AppTest, DamagedFileIsReportedAfterTheWindowIsShownAndSaveAsksBeforeOverw
     bool windowShown = false;
     QString report;
     whenModal([&](QWidget* box) {
-        windowShown = app->mainFrame != nullptr && app->mainFrame->isVisible();
+        windowShown = app->mainFrame() != nullptr && app->mainFrame()->isVisible();
         report = messageText(box);
         acceptDialog(box);
     });
@@ -176,7 +174,7 @@ TEST_F(AppTest, UnreadableFileIsReportedWithTheSystemsReason) {
     });
     start({path});
     EXPECT_TRUE(report.contains(QString::fromUtf8("nelze přečíst"))) << report.toStdString();
-    EXPECT_TRUE(report.contains(QString::fromLocal8Bit(std::strerror(EISDIR)))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QString::fromUtf8("je to složka"))) << report.toStdString();
     EXPECT_TRUE(cassettes().empty());
     EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: ") + QString::fromUtf8(path.c_str()));
 }
