@@ -84,6 +84,7 @@ void CMainFrame::onOpen() {
 }
 
 void CMainFrame::noteLoadResult(LoadStatus status, int error) {
+    openedStatus = status;
     askBeforeOverwrite = status == LoadStatus::Unreadable || status == LoadStatus::Truncated ||
                          status == LoadStatus::NotCatalogue || status == LoadStatus::NotRegularFile;
     reportLoadProblem(displayFileName(), status, error);
@@ -117,8 +118,8 @@ bool CMainFrame::saveCatalogue() {
     if (askBeforeOverwrite) {
         // No: the file stays as it is and so do the changes.
         const QMessageBox::StandardButton answer =
-            showMessage(this, overwriteQuestionText(displayFileName()), QStringLiteral("Uložit?"),
-                        MessageButtons::YesNo, MessageIcon::Warning);
+            showMessage(this, overwriteQuestionText(displayFileName(), openedStatus),
+                        QStringLiteral("Uložit?"), MessageButtons::YesNo, MessageIcon::Warning);
         if (answer != QMessageBox::Yes)
             return false;
     }

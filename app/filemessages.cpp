@@ -37,7 +37,11 @@ QString loadProblemText(const QString& path, LoadStatus status, int error, int c
                          .arg(films);
 }
 
-QString overwriteQuestionText(const QString& path) {
+QString overwriteQuestionText(const QString& path, LoadStatus status) {
+    if (status == LoadStatus::NotCatalogue)
+        return QString::fromUtf8("Soubor \"%1\" není seznam kazet. Uložením ho nahradíte tímto seznamem.\n"
+                                 "Přesto uložit?")
+            .arg(path);
     return QString::fromUtf8("Soubor \"%1\" nebyl načten celý. Uložením ho přepíšete jen tím, co se podařilo "
                              "načíst.\nPřesto uložit?")
         .arg(path);

@@ -213,6 +213,11 @@ void CMainFrame::createToolBar() {
         toolBar->widgetForAction(act)->setAccessibleName(QString::fromUtf8(button.tip));
     }
     tabs->setCornerWidget(toolBar, Qt::TopRightCorner);
+    // The buttons that show what a narrow window cuts off.
+    if (auto* more = toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QString::fromUtf8("Další tlačítka"));
+    if (auto* more = menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button")))
+        more->setAccessibleName(QString::fromUtf8("Další nabídky"));
 }
 
 QAction* CMainFrame::action(int commandId) const {

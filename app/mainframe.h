@@ -93,6 +93,7 @@ private:
 
     // The open file was damaged, unreadable or no catalogue: saving over it needs the user's yes.
     bool askBeforeOverwrite = false;
+    LoadStatus openedStatus = LoadStatus::Ok; // what loading the open file found
 
     // Where the next Open starts: the current directory at start, then the folder of the last file
     // chosen in a catalogue dialog. The process's directory itself is left alone, so a relative name

@@ -36,9 +36,51 @@ TEST(CommandLine, JoinsArgumentsWithSingleBlanksVerbatim) {
         {{"ralo", "/tmp/my", "films/a", "b.rlo"}, "/tmp/my films/a b.rlo"},
         {{"ralo", "\"/tmp/a b.rlo\""}, "\"/tmp/a b.rlo\""},
         {{"ralo", " lead"}, " lead"},
+        // "--" ends the options: what follows is the name, whatever it looks like.
+        {{"ralo", "--", "-x.rlo"}, "-x.rlo"},
+        {{"ralo", "--", "--help"}, "--help"},
+        {{"ralo", "--", "--"}, "--"},
+        {{"ralo", "--"}, ""},
+        {{"ralo", "a", "--", "b"}, "a b"},
+        {{"ralo", "a--b"}, "a--b"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(catalogNameFromCommandLine(int(c.argv.size()), c.argv.data()), c.name) << c.name;
+}
+
+TEST(CommandLine, OnlyHelpOrVersionAloneIsAnOption) {
+    struct Case {
+        std::vector<const char*> argv;
+        const char* answerStart; // null: no answer, the line names a catalogue
+    } cases[] = {
+        {{"ralo", "--help"}, "Použití: ralo"},
+        {{"ralo", "--version"}, "ralo " RALO_VERSION "\n"},
+        {{"ralo"}, nullptr},
+        {{"ralo", "--help", "me.rlo"}, nullptr}, // a name with blanks split by the shell
+        {{"ralo", "--", "--help"}, nullptr},
+        {{"ralo", "-h"}, nullptr},
+        {{"ralo", "--versions"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string answer = commandLineAnswer(int(c.argv.size()), c.argv.data());
+        if (c.answerStart == nullptr)
+            EXPECT_EQ(answer, "") << c.argv.back();
+        else
+            EXPECT_EQ(answer.rfind(c.answerStart, 0), 0u) << answer;
+    }
+}
+
+TEST_F(AppTest, DoubleDashOpensANameThatLooksLikeAnOption) {
+    const std::string path =
+        writeFile("-x.rlo", CatalogBytes().magic().i32(1).cassette(7, "X", 240, 0).bytes);
+    // Started in the catalogue's folder, as a user in a terminal does.
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    failOnAnyDialog();
+    start({"--", "-x.rlo"});
+    std::filesystem::current_path(was);
+    ASSERT_EQ(cassettes().size(), 1u) << path;
+    EXPECT_EQ(title(), QStringLiteral("Ralo 3: -x.rlo"));
 }
 
 TEST_F(AppTest, NoFileOpensAnEmptyCatalogueOnTheCassetteTab) {
@@ -177,4 +219,44 @@ TEST_F(AppTest, UnreadableFileIsReportedWithTheSystemsReason) {
     EXPECT_TRUE(report.contains(QString::fromUtf8("je to složka"))) << report.toStdString();
     EXPECT_TRUE(cassettes().empty());
     EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: ") + QString::fromUtf8(path.c_str()));
+}
+
+// Enabled when the loader tells a file that is neither form (LoadStatus::NotCatalogue).
+TEST_F(AppTest, DISABLED_PictureNamedRloIsReportedAndKeptUnlessTheUserSaysAno) {
+    const std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
+                                            'I',  'H', 'D', 'R', 0,    0,    0,    1,    0, 0, 0, 1};
+    const std::string path = writeFile("fotka.rlo", png);
+    QString report;
+    whenModal([&](QWidget* box) {
+        report = messageText(box);
+        acceptDialog(box);
+    });
+    start({path});
+    EXPECT_TRUE(report.contains(QString::fromUtf8("není seznam kazet"))) << report.toStdString();
+    EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: ") + QString::fromUtf8(path.c_str()));
+    answerCassetteDialog(QStringLiteral("Nová"), {});
+    press(Qt::Key_Insert);
+
+    // "Ne" to the question before overwriting: not one byte changes, and the work stays unsaved.
+    QString question;
+    whenModal([&](QWidget* box) {
+        question = messageText(box);
+        clickButton(box, QMessageBox::No);
+    });
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(question.contains(QString::fromUtf8("Přesto uložit?"))) << question.toStdString();
+    EXPECT_EQ(readBytes(path), png);
+    EXPECT_TRUE(frame->modified);
+
+    // Closing with "Ano" asks again; "Ne" there keeps the window and the picture.
+    whenModal([](QWidget* box) { clickButton(box, QMessageBox::Yes); });
+    whenModal([](QWidget* box) { clickButton(box, QMessageBox::No); });
+    frame->close();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(readBytes(path), png);
+
+    // "Ano" replaces it with the catalogue.
+    whenModal([](QWidget* box) { clickButton(box, QMessageBox::Yes); });
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(readBytes(path), CatalogBytes().magic().i32(1).cassette(1, cp1250("Nová"), 240, 0).bytes);
 }
