@@ -3,6 +3,7 @@
 #include <QKeySequence>
 #include <QShortcut>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -20,6 +21,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     text = new QTextBrowser(this);
     text->setAccessibleName(QString::fromUtf8("Nápověda"));
     text->setOpenExternalLinks(true);
+    text->document()->setDocumentMargin(12);
     text->setSource(QUrl(QStringLiteral("qrc:/help/guide.md")), QTextDocument::MarkdownResource);
 
     auto* layout = new QVBoxLayout(this);
