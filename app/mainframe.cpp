@@ -292,6 +292,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     saveWindowState();
+    // The guide belongs to this window and goes with it.
+    if (auto* help = findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly))
+        help->close();
     event->accept();
 }
 

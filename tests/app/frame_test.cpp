@@ -94,6 +94,10 @@ TEST_F(AppTest, F1OpensTheGuideInAWindowOfItsOwn) {
     press(Qt::Key_F1);
     EXPECT_EQ(frame->findChildren<HelpWindow*>().size(), 1);
     EXPECT_TRUE(help->isVisible());
+
+    // It goes with the main window, so closing that still ends the program.
+    frame->close();
+    EXPECT_FALSE(help->isVisible());
 }
 
 TEST_F(AppTest, AboutNamesVersionLicenceAndTheSettingsFile) {
