@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -125,6 +126,10 @@ TEST_F(AppTest, WindowSizeAndPositionComeBackAfterARestart) {
     ASSERT_EQ(frame->geometry(), chosen);
     frame->close();
     ASSERT_FALSE(frame->isVisible());
+    // Where the other lists' widths and the export choice are kept too, and the name the desktop entry
+    // is matched by.
+    EXPECT_TRUE(fileExists(qEnvironmentVariable("XDG_CONFIG_HOME").toStdString() + "/Ralo/ralo3.conf"));
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("cz.ralo.Ralo3"));
 
     // The next run: a new application object and frame.
     spy.reset();
