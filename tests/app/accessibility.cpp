@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QComboBox>
 #include <QScrollBar>
 
 namespace {
@@ -17,6 +18,9 @@ bool reachable(const QWidget* widget) {
     if (auto* area = qobject_cast<const QAbstractScrollArea*>(widget->parentWidget()))
         if (area->viewport() == widget)
             return false;
+    // An editable combo box's line edit is the box itself to a screen reader.
+    if (qobject_cast<const QComboBox*>(widget->parentWidget()) != nullptr)
+        return false;
     // The table's corner button is a part of the table, like its header.
     if (widget->inherits("QTableCornerButton"))
         return false;
@@ -48,8 +52,8 @@ QStringList unnamedControls(QWidget* root, const QList<QWidget*>& skip) {
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
     for (QWidget* widget : widgets) {
-        if (widget != root && widget->isWindow())
-            continue; // a window of its own is walked on its own
+        if (widget->window() != root->window())
+            continue; // a window of its own (a combo box's popup, the guide) is walked on its own
         if (inside(widget, skip) || !reachable(widget) || !spokenName(widget).isEmpty())
             continue;
         unnamed << QStringLiteral("%1 \"%2\" id %3")

@@ -230,3 +230,41 @@ TEST_F(AppTest, EveryControlOfTheFramesOwnWindowsHasAName) {
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(unnamedControls(help).join(QLatin1Char('\n')).toStdString(), "");
 }
+
+TEST_F(AppTest, EveryControlOfTheFindDialogHasAName) {
+    start();
+    QStringList unnamed{QStringLiteral("the dialog did not open")};
+    whenModal([&](QWidget* dialog) {
+        unnamed = unnamedControls(dialog);
+        rejectDialog(dialog);
+    });
+    press(Qt::Key_F7);
+    EXPECT_EQ(unnamed.join(QLatin1Char('\n')).toStdString(), "");
+}
+
+// Enabled when the settings, cassette and film dialogs name their fields.
+TEST_F(AppTest, DISABLED_EveryControlOfTheEditingAndSettingsDialogsHasAName) {
+    start();
+    QStringList settingsDialog, cassetteDialog, filmDialog;
+    whenModal([&](QWidget* dialog) {
+        settingsDialog = unnamedControls(dialog);
+        rejectDialog(dialog);
+    });
+    frame->action(40010)->trigger();
+    whenModal([&](QWidget* dialog) {
+        cassetteDialog = unnamedControls(dialog);
+        auto* films = qobject_cast<QWidget*>(findByControlId(dialog, 1010));
+        ASSERT_NE(films, nullptr);
+        later([films] { QTest::keyClick(films, Qt::Key_Insert); });
+    });
+    whenModal([&](QWidget* dialog) {
+        filmDialog = unnamedControls(dialog);
+        rejectDialog(dialog);
+    });
+    whenModal(rejectDialog);
+    press(Qt::Key_Insert);
+    EXPECT_EQ(settingsDialog.join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(cassetteDialog.join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(filmDialog.join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(pendingModalAnswers(), 0);
+}
