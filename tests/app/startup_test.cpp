@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -259,4 +260,74 @@ TEST_F(AppTest, DISABLED_PictureNamedRloIsReportedAndKeptUnlessTheUserSaysAno) {
     whenModal([](QWidget* box) { clickButton(box, QMessageBox::Yes); });
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(readBytes(path), CatalogBytes().magic().i32(1).cassette(1, cp1250("Nová"), 240, 0).bytes);
+}
+
+// What the frame does with each verdict of a load, whichever command loaded the file: a file that was
+// not read whole is protected until the user says "Ano".
+TEST_F(AppTest, SaveAsksBeforeReplacingAFileThatWasNotLoadedWhole) {
+    const struct {
+        LoadStatus status;
+        bool asks;
+        const char* reported; // a part of the message at the load, null: no message
+    } cases[] = {
+        {LoadStatus::Ok, false, nullptr},
+        {LoadStatus::Missing, false, nullptr},
+        {LoadStatus::Unreadable, true, "nelze přečíst: přístup odepřen"},
+        {LoadStatus::Truncated, true, "poškozený"},
+        {LoadStatus::NotCatalogue, true, "není seznam kazet"},
+        {LoadStatus::NotRegularFile, true, "není to obyčejný soubor"},
+    };
+    const std::vector<unsigned char> original = {'k', 'e', 'e', 'p'};
+    const std::string path = writeFile("soubor.rlo", original);
+    start({dir.file("novy.rlo")});
+    app->catalogue().fileName.assign(path.c_str());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(describeLoadStatus(c.status));
+        writeBytes(path, original);
+        QString report;
+        if (c.reported != nullptr) {
+            whenModal([&](QWidget* box) {
+                report = messageText(box);
+                acceptDialog(box);
+            });
+        }
+        frame->noteLoadResult(c.status, EACCES);
+        EXPECT_EQ(pendingModalAnswers(), 0);
+        if (c.reported != nullptr) {
+            EXPECT_TRUE(report.contains(QString::fromUtf8(c.reported))) << report.toStdString();
+        }
+
+        if (c.asks) {
+            whenModal([](QWidget* box) { clickButton(box, QMessageBox::No); });
+            press(Qt::Key_S, Qt::ControlModifier);
+            EXPECT_EQ(pendingModalAnswers(), 0);
+            EXPECT_EQ(readBytes(path), original);
+            whenModal([](QWidget* box) { clickButton(box, QMessageBox::Yes); });
+        }
+        failOnAnyDialog();
+        press(Qt::Key_S, Qt::ControlModifier);
+        clearModalAnswers();
+        EXPECT_EQ(readBytes(path), CatalogBytes().magic().i32(0).bytes);
+    }
+}
+
+TEST_F(AppTest, CatalogueTooBigForMemoryAtStartIsReportedAndLosesItsName) {
+    const std::vector<unsigned char> original = {'b', 'i', 'g'};
+    const std::string path = writeFile("velky.rlo", original);
+    start({dir.file("novy.rlo")});
+    app->catalogue().fileName.assign(path.c_str());
+    QString report;
+    whenModal([&](QWidget* box) {
+        report = messageText(box);
+        acceptDialog(box);
+    });
+    frame->noteLoadResult(LoadStatus::OutOfMemory, 0);
+    EXPECT_TRUE(report.contains(QString::fromUtf8("není dost paměti"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QString::fromUtf8(path.c_str()))) << report.toStdString();
+    EXPECT_EQ(title(), QStringLiteral("Ralo 3: "));
+    // Save asks for a name; the file that did not fit is never replaced by an empty catalogue.
+    answerFileDialog("");
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(pendingModalAnswers(), 0);
+    EXPECT_EQ(readBytes(path), original);
 }
