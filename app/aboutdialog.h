@@ -2,9 +2,10 @@
 
 #include <QDialog>
 
-// "O programu...": the program's name, version and icon.
+// "O programu...": the program's name, version, licence and where its settings file is.
 class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit AboutDialog(QWidget* parent);
+    // settingsFile: the full path of ralo.ini as the user reads it.
+    AboutDialog(const QString& settingsFile, QWidget* parent);
 };

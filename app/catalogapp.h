@@ -1,13 +1,13 @@
 #pragma once
 
+#include "app/mainframe.h"
 #include "model/catalog.h"
 #include "settings/settings.h"
 
+#include <memory>
 #include <string>
 
-class CMainFrame;
-
-// The application object: owns the catalogue and the settings for the whole run and starts the frame.
+// The application object: owns the catalogue, the settings and the main frame for the whole run.
 class CCatalogApp {
 public:
     CCatalogApp();
@@ -20,12 +20,25 @@ public:
     // could not be made.
     bool InitInstance(int argc, const char* const* argv);
 
-    CCatalog catalogue;
-    CMainFrame* mainFrame = nullptr; // owned; made by InitInstance
-    CSettings settings;
+    CCatalog& catalogue() { return ownCatalogue; }
+    CSettings& settings() { return ownSettings; }
+    // Null until InitInstance has started the window.
+    CMainFrame* mainFrame() const { return frame.get(); }
+
+private:
+    friend bool CMainFrame::startMainWindow(CCatalogApp& app);
+
+    CCatalog ownCatalogue;
+    CSettings ownSettings;
+    // Last, so it goes first: the frame's windows point into the catalogue and the settings.
+    std::unique_ptr<CMainFrame> frame;
 };
 
 // The catalogue named on the command line: one argument is the name; several (an unquoted path with
-// blanks, split by the shell) are joined with single blanks. Taken verbatim, quotes included. Empty when
-// there are no arguments.
+// blanks, split by the shell) are joined with single blanks. Taken verbatim, quotes included. The first
+// "--" is left out, so "ralo -- -x.rlo" names "-x.rlo". Empty when there are no arguments.
 std::string catalogNameFromCommandLine(int argc, const char* const* argv);
+
+// `ralo --help` or `ralo --version` (the option alone): the text to print before any settings or
+// window exist. Empty for every other command line, which names a catalogue.
+std::string commandLineAnswer(int argc, const char* const* argv);

@@ -8,6 +8,20 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
+
+namespace {
+
+// Gives a the items of b and b those of a; no record is copied or moved.
+void swapItems(CItemList<CCassette>& a, CItemList<CCassette>& b) {
+    std::swap(a.itemCount, b.itemCount);
+    std::swap(a.cursorIndex, b.cursorIndex);
+    std::swap(a.cursorNode, b.cursorNode);
+    std::swap(a.first, b.first);
+    std::swap(a.last, b.last);
+}
+
+} // namespace
 
 bool CMainFrame::confirmSave() {
     if (!modified)
@@ -16,9 +30,10 @@ bool CMainFrame::confirmSave() {
         this, saveQuestionText(displayFileName()), QStringLiteral("Uložit?"), MessageButtons::YesNoCancel);
     if (answer == QMessageBox::Cancel)
         return false;
-    // Whatever the save did (a cancelled name, a failed write), the caller goes on.
+    // "Ano" means "keep my work": when it is not saved after all (a failed write, "Ne" to overwriting a
+    // damaged file, a cancelled name), the caller stops.
     if (answer == QMessageBox::Yes)
-        onSave();
+        return saveCatalogue();
     return true;
 }
 
@@ -40,72 +55,105 @@ void CMainFrame::onOpen() {
     const QString path = askOpenCatalog(this, browseFolder);
     if (!path.isEmpty()) {
         browseFolder = QFileInfo(path).absolutePath();
+        LoadStatus status = LoadStatus::Ok;
+        int error = 0;
         {
             WaitCursor wait;
-            // The panel's rows and the detail pane point at the old cassettes: empty them first.
-            catalog->cassettes.clear();
-            cassettePanel.fillAll();
-            filmList.fillAll();
-            catalog->fileName.assign(QFile::encodeName(path).constData());
-            catalog->open();
-            cassettePanel.fillAll();
-            filmList.fillAll();
-            modified = false;
-            updateTitle();
+            // Loaded beside the open catalogue, which stays as it is when the file does not fit in memory.
+            CCatalog loaded;
+            loaded.fileName.assign(QFile::encodeName(path).constData());
+            loaded.open();
+            status = loaded.loadStatus();
+            error = loaded.lastError();
+            if (status != LoadStatus::OutOfMemory) {
+                swapItems(catalog->cassettes, loaded.cassettes);
+                catalog->fileName = loaded.fileName;
+                // The rows and the detail pane let go of the old cassettes before they are destroyed.
+                cassettePanel.fillAll();
+                filmList.fillAll();
+                modified = false;
+                updateTitle();
+            }
         }
-        noteLoadResult();
+        if (status == LoadStatus::OutOfMemory)
+            reportLoadProblem(path, status, error);
+        else
+            noteLoadResult(status, error);
     }
     update();
 }
 
-void CMainFrame::noteLoadResult() {
-    const LoadStatus status = catalog->loadStatus();
-    askBeforeOverwrite = status == LoadStatus::Unreadable || status == LoadStatus::Truncated;
-    const QString text = loadProblemText(displayFileName(), status, catalog->lastError(),
-                                         catalog->cassettes.itemCount, catalog->totalFilmCount());
+void CMainFrame::noteLoadResult(LoadStatus status, int error) {
+    openedStatus = status;
+    askBeforeOverwrite = status == LoadStatus::Unreadable || status == LoadStatus::Truncated ||
+                         status == LoadStatus::NotCatalogue || status == LoadStatus::NotRegularFile;
+    reportLoadProblem(displayFileName(), status, error);
+    if (status == LoadStatus::OutOfMemory) {
+        // At start-up the catalogue stays as it was, empty: without the name no Save can replace the file
+        // with nothing.
+        catalog->fileName.clear();
+        updateTitle();
+    }
+}
+
+void CMainFrame::reportLoadProblem(const QString& path, LoadStatus status, int error) {
+    const QString text =
+        loadProblemText(path, status, error, catalog->cassettes.itemCount, catalog->totalFilmCount());
     if (!text.isEmpty())
         showMessage(this, text, QString::fromUtf8("Otevření seznamu"), MessageButtons::Ok,
                     MessageIcon::Warning);
 }
 
 void CMainFrame::onSave() {
-    if (catalog->fileName.isEmpty()) {
-        onSaveAs();
-        return;
-    }
+    saveCatalogue();
+}
+
+void CMainFrame::onSaveAs() {
+    saveCatalogueAs();
+}
+
+bool CMainFrame::saveCatalogue() {
+    if (catalog->fileName.isEmpty())
+        return saveCatalogueAs();
     if (askBeforeOverwrite) {
         // No: the file stays as it is and so do the changes.
         const QMessageBox::StandardButton answer =
-            showMessage(this, overwriteQuestionText(displayFileName()), QStringLiteral("Uložit?"),
-                        MessageButtons::YesNo, MessageIcon::Warning);
+            showMessage(this, overwriteQuestionText(displayFileName(), openedStatus),
+                        QStringLiteral("Uložit?"), MessageButtons::YesNo, MessageIcon::Warning);
         if (answer != QMessageBox::Yes)
-            return;
+            return false;
     }
     bool saved = false;
+    int error = 0;
     {
         WaitCursor wait;
         saved = catalog->save();
+        error = catalog->lastError();
     }
     if (!saved) {
         // The old file is untouched (the save goes through a temporary file); the changes stay unsaved.
-        showMessage(this, saveFailedText(displayFileName(), catalog->lastError()),
-                    QString::fromUtf8("Uložení seznamu"), MessageButtons::Ok, MessageIcon::Warning);
+        showMessage(this, saveFailedText(displayFileName(), error), QString::fromUtf8("Uložení seznamu"),
+                    MessageButtons::Ok, MessageIcon::Warning);
         updateTitle();
-        return;
+        return false;
     }
     askBeforeOverwrite = false;
     modified = false;
     updateTitle();
+    return true;
 }
 
-void CMainFrame::onSaveAs() {
-    const QString path = askSaveCatalog(this);
+bool CMainFrame::saveCatalogueAs() {
+    // Starts in the catalogue's own folder with its name filled in; a new catalogue in the last folder.
+    const QString current = displayFileName();
+    const QString path = askSaveCatalog(this, current.isEmpty() ? browseFolder : current);
     if (path.isEmpty())
-        return;
+        return false;
     browseFolder = QFileInfo(path).absolutePath();
     catalog->fileName.assign(QFile::encodeName(path).constData());
     // The dialog has asked before replacing an existing file; the damaged one is no longer the target.
     askBeforeOverwrite = false;
-    onSave();
+    const bool saved = saveCatalogue();
     update();
+    return saved;
 }

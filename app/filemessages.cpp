@@ -23,8 +23,9 @@ QString loadProblemText(const QString& path, LoadStatus status, int error, int c
         problem = QString::fromUtf8("Soubor \"%1\" není seznam kazet.").arg(path);
         break;
     case LoadStatus::OutOfMemory:
-        problem = QString::fromUtf8("Na načtení souboru \"%1\" není dost paměti.").arg(path);
-        break;
+        // Nothing was taken from the file, so there is no count to give.
+        return QString::fromUtf8("Na načtení souboru \"%1\" není dost paměti. Seznam zůstal, jak byl.")
+            .arg(path);
     case LoadStatus::Ok:
     case LoadStatus::NoFileName:
     case LoadStatus::Missing:
@@ -36,7 +37,11 @@ QString loadProblemText(const QString& path, LoadStatus status, int error, int c
                          .arg(films);
 }
 
-QString overwriteQuestionText(const QString& path) {
+QString overwriteQuestionText(const QString& path, LoadStatus status) {
+    if (status == LoadStatus::NotCatalogue)
+        return QString::fromUtf8("Soubor \"%1\" není seznam kazet. Uložením ho nahradíte tímto seznamem.\n"
+                                 "Přesto uložit?")
+            .arg(path);
     return QString::fromUtf8("Soubor \"%1\" nebyl načten celý. Uložením ho přepíšete jen tím, co se podařilo "
                              "načíst.\nPřesto uložit?")
         .arg(path);

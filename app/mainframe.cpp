@@ -2,6 +2,8 @@
 
 #include "app/aboutdialog.h"
 #include "app/catalogapp.h"
+#include "app/helpwindow.h"
+#include "app/windowstate.h"
 #include "model/catalog.h"
 #include "platform/controlid.h"
 #include "platform/icons.h"
@@ -14,8 +16,12 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -36,25 +42,42 @@ enum Command {
     kFindNext = 40017,
     kExport = 40020,
     kCopy = 40021,
+    // Ours, outside the numbers the original program used.
+    kPreviewFilmList = 40030,
+    kPreviewLabels = 40031,
+    kHelp = 40032,
     kExit = 57665,
 };
 
 constexpr int kTabControlId = 201;
 constexpr int kProgramIcon = 102;
 
+// A menu bar puts the menus after a separator at its right end when the style asks for it; the
+// application's own style stays in charge of everything else.
+class RightAlignedMenusStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_DrawMenuBarSeparator)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 } // namespace
 
-CMainFrame::CMainFrame() : browseFolder(QDir::currentPath()) {}
+CMainFrame::CMainFrame(CCatalog* catalog, CSettings* settings)
+    : catalog(catalog), settings(settings), browseFolder(QDir::currentPath()) {}
 
 CMainFrame::~CMainFrame() = default;
 
 bool CMainFrame::startMainWindow(CCatalogApp& app) {
-    auto* frame = new CMainFrame;
-    app.mainFrame = frame;
-    frame->catalog = &app.catalogue;
-    frame->settings = &app.settings;
+    app.frame = std::make_unique<CMainFrame>(&app.catalogue(), &app.settings());
+    CMainFrame* frame = app.frame.get();
     const bool result = frame->createChildren();
     frame->show();
+    // The keyboard starts in the cassette list, so Down and Enter work at once.
+    frame->cassettePanel.listCtrl()->setFocus(Qt::OtherFocusReason);
     return result;
 }
 
@@ -65,6 +88,8 @@ bool CMainFrame::createChildren() {
     tabs = new QTabWidget(this);
     setControlId(tabs, kTabControlId);
     tabs->setDocumentMode(true);
+    tabs->setAccessibleName(QStringLiteral("Karty"));
+    tabs->tabBar()->setAccessibleName(QStringLiteral("Karty"));
     setCentralWidget(tabs);
 
     cassettePanel.settings = settings;
@@ -76,10 +101,11 @@ bool CMainFrame::createChildren() {
     tabs->addTab(&cassettePanel, QStringLiteral("Kazety"));
     tabs->addTab(&filmList, QStringLiteral("Filmy"));
     tabs->setCurrentIndex(0);
+    connect(tabs, &QTabWidget::currentChanged, this, &CMainFrame::onTabChanged);
     connect(&cassettePanel, &CCassettePanel::findRequested, this, &CMainFrame::onFind);
 
     createToolBar();
-    resize(800, 600);
+    restoreWindowState();
     updateTitle();
     return panelMade && listMade;
 }
@@ -87,7 +113,8 @@ bool CMainFrame::createChildren() {
 QAction* CMainFrame::addCommand(QMenu* menu, const QString& text, int commandId,
                                 void (CMainFrame::*handler)()) {
     auto* act = menu->addAction(text);
-    setControlId(act, commandId);
+    if (commandId != 0)
+        setControlId(act, commandId);
     // The menu shows the key after the tab; the same text makes the shortcut.
     const qsizetype tab = text.indexOf(QLatin1Char('\t'));
     if (tab >= 0)
@@ -98,10 +125,11 @@ QAction* CMainFrame::addCommand(QMenu* menu, const QString& text, int commandId,
 }
 
 void CMainFrame::createMenus() {
-    // The bar stays in the window even where the desktop has a global menu: a global menu would drop the
-    // "Help" menu at the bar's right end.
-    menuBar()->setNativeMenuBar(false);
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&Soubor"));
+    // The bar stays in the window even where the desktop has a global menu, so that "Help" keeps its place
+    // at the bar's right end.
+    QMenuBar* bar = menuBar();
+    bar->setNativeMenuBar(false);
+    QMenu* file = bar->addMenu(QStringLiteral("&Soubor"));
     addCommand(file, QString::fromUtf8("&Nový"), kNew, &CMainFrame::onNew);
     addCommand(file, QString::fromUtf8("&Otevřít\tCtrl+O"), kOpen, &CMainFrame::onOpen);
     addCommand(file, QString::fromUtf8("&Uložit\tCtrl+S"), kSave, &CMainFrame::onSave);
@@ -113,13 +141,17 @@ void CMainFrame::createMenus() {
     addCommand(file, QString::fromUtf8("&Tisk seznamu filmů...\tCtrl+P"), kPrintFilmList,
                &CMainFrame::onPrintFilmList);
     addCommand(file, QString::fromUtf8("T&isk štítků..."), kPrintLabels, &CMainFrame::onPrintLabels);
+    addCommand(file, QString::fromUtf8("Náhled tisku seznamu..."), kPreviewFilmList,
+               &CMainFrame::onPreviewFilmList);
+    addCommand(file, QString::fromUtf8("Náhled tisku štítků..."), kPreviewLabels,
+               &CMainFrame::onPreviewLabels);
     file->addSeparator();
     addCommand(file, QString::fromUtf8("&Nastavení..."), kSettings, &CMainFrame::onSettings);
     file->addSeparator();
     QAction* exitAction = addCommand(file, QStringLiteral("&Konec"), kExit, nullptr);
     connect(exitAction, &QAction::triggered, this, &QWidget::close);
 
-    QMenu* list = menuBar()->addMenu(QStringLiteral("S&eznam"));
+    QMenu* list = bar->addMenu(QStringLiteral("S&eznam"));
     addCommand(list, QString::fromUtf8("Přidat...\tIns"), kAddCassette, nullptr);
     addCommand(list, QString::fromUtf8("Změnit...\tEnter"), kChangeCassette, nullptr);
     addCommand(list, QStringLiteral("Odstranit\tDel"), kDeleteCassette, nullptr);
@@ -132,16 +164,20 @@ void CMainFrame::createMenus() {
     // Both Enter keys change the cassette.
     action(kChangeCassette)->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
 
-    QMenu* find = menuBar()->addMenu(QStringLiteral("&Hledej"));
+    QMenu* find = bar->addMenu(QStringLiteral("&Hledej"));
     addCommand(find, QStringLiteral("&Najdi...\tF7"), kFind, &CMainFrame::onFind);
     addCommand(find, QString::fromUtf8("N&ajdi další\tF3"), kFindNext, &CMainFrame::onFindNext);
 
-    // "Help" sits at the right end of the bar, as it did on Windows.
-    auto* rightBar = new QMenuBar(menuBar());
-    rightBar->setNativeMenuBar(false);
-    QMenu* help = rightBar->addMenu(QStringLiteral("Help"));
+    // "Help" at the right end of the same bar, so Alt+P and the arrow keys reach it like the others
+    // (Alt+H is "Hledej").
+    bar->addSeparator();
+    QMenu* help = bar->addMenu(QStringLiteral("Hel&p"));
+    addCommand(help, QString::fromUtf8("Nápověda\tF1"), kHelp, &CMainFrame::onHelp);
     addCommand(help, QStringLiteral("O programu..."), kAbout, &CMainFrame::onAbout);
-    menuBar()->setCornerWidget(rightBar, Qt::TopRightCorner);
+    // A child of the frame made after the bar, so it is deleted after the bar that uses it.
+    auto* barStyle = new RightAlignedMenusStyle;
+    barStyle->setParent(this);
+    bar->setStyle(barStyle);
 }
 
 void CMainFrame::createToolBar() {
@@ -149,6 +185,7 @@ void CMainFrame::createToolBar() {
     toolBar->setIconSize(QSize(16, 16));
     toolBar->setMovable(false);
     toolBar->setFloatable(false);
+    toolBar->setAccessibleName(QStringLiteral("Panel nástrojů"));
     const struct {
         int command;
         const char* tip;
@@ -172,8 +209,15 @@ void CMainFrame::createToolBar() {
         act->setIcon(loadIcon(button.command));
         act->setToolTip(QString::fromUtf8(button.tip));
         toolBar->addAction(act);
+        // A screen reader says the tip, as the eye reads the picture.
+        toolBar->widgetForAction(act)->setAccessibleName(QString::fromUtf8(button.tip));
     }
     tabs->setCornerWidget(toolBar, Qt::TopRightCorner);
+    // The buttons that show what a narrow window cuts off.
+    if (auto* more = toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QString::fromUtf8("Další tlačítka"));
+    if (auto* more = menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button")))
+        more->setAccessibleName(QString::fromUtf8("Další nabídky"));
 }
 
 QAction* CMainFrame::action(int commandId) const {
@@ -201,8 +245,14 @@ bool CMainFrame::panelShown() const {
     return tabs != nullptr && tabs->currentWidget() == &cassettePanel;
 }
 
+void CMainFrame::onTabChanged() {
+    // Add, change and remove do nothing while "Filmy" is shown, so they are greyed out there.
+    const bool panel = panelShown();
+    for (int id : {kAddCassette, kChangeCassette, kDeleteCassette})
+        action(id)->setEnabled(panel);
+}
+
 void CMainFrame::listCommand(void (CCassettePanel::*command)()) {
-    // Add, change and remove belong to the "Kazety" tab; while "Filmy" is shown they do nothing.
     if (!panelShown())
         return;
     (cassettePanel.*command)();
@@ -237,13 +287,31 @@ bool CMainFrame::event(QEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (confirmSave())
-        event->accept();
-    else
+    if (!confirmSave()) {
         event->ignore();
+        return;
+    }
+    saveWindowState();
+    // The guide belongs to this window and goes with it.
+    if (auto* help = findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly))
+        help->close();
+    event->accept();
+}
+
+void CMainFrame::restoreWindowState() {
+    if (!restoreGeometry(loadWindowGeometry()))
+        resize(firstWindowSize(screen()->availableGeometry().size()));
+}
+
+void CMainFrame::saveWindowState() const {
+    storeWindowGeometry(saveGeometry());
+}
+
+void CMainFrame::onHelp() {
+    showHelpWindow(this);
 }
 
 void CMainFrame::onAbout() {
-    AboutDialog dialog(this);
+    AboutDialog dialog(QFile::decodeName(QByteArray(CSettings::filePath().data())), this);
     dialog.exec();
 }

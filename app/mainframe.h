@@ -2,12 +2,12 @@
 
 #include "cassettes/cassettepanel.h"
 #include "films/filmlistwnd.h"
+#include "model/catalog.h"
 #include "model/text.h"
 
 #include <QMainWindow>
 #include <QString>
 
-class CCatalog;
 class CCatalogApp;
 class CSettings;
 class QAction;
@@ -19,7 +19,7 @@ class QToolBar;
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
-    CMainFrame();
+    CMainFrame(CCatalog* catalog, CSettings* settings);
     ~CMainFrame() override;
 
     // Makes the application's frame, wires it to the catalogue and settings, builds and shows it.
@@ -29,15 +29,16 @@ public:
     // The action of a command id (40001 ...), null when there is none.
     QAction* action(int commandId) const;
 
-    // File commands.
+    // File commands. confirmSave is false when the caller must stop: the user cancelled, or said "Ano"
+    // and the save did not happen.
     bool confirmSave();
     void onNew();
     void onOpen();
     void onSave();
     void onSaveAs();
-    // After the catalogue was opened: a file that could not be read whole is reported, and the next
-    // Save asks before overwriting it.
-    void noteLoadResult();
+    // After a catalogue was loaded: a file that could not be read whole (or at all) is reported, and the
+    // next Save asks before overwriting it.
+    void noteLoadResult(LoadStatus status, int error);
 
     // Find.
     void onFind();
@@ -49,26 +50,20 @@ public:
     void onCopy();
     void onPrintFilmList();
     void onPrintLabels();
+    void onPreviewFilmList();
+    void onPreviewLabels();
     void onSettings();
+    void onHelp();
     void onAbout();
 
     void onCatalogChanged(int wParam, CCassette* cassette);
     void onSelectCassette(CCassette* cassette);
 
     bool modified = false;
-    CCatalog* catalog = nullptr;
-    CSettings* settings = nullptr;
     CCassettePanel cassettePanel;
     CFilmListWnd filmList;
     QTabWidget* tabs = nullptr;
     QToolBar* toolBar = nullptr;
-
-    CText searchText;
-    int searchOptions = 0;
-    bool searchFromStart = true;
-
-    // The open file was damaged or unreadable: saving over it needs the user's yes.
-    bool askBeforeOverwrite = false;
 
 protected:
     bool event(QEvent* event) override;
@@ -79,8 +74,26 @@ private:
     void createToolBar();
     QAction* addCommand(QMenu* menu, const QString& text, int commandId, void (CMainFrame::*handler)());
     bool panelShown() const;
+    void onTabChanged();
     void listCommand(void (CCassettePanel::*command)());
     QString displayFileName() const;
+    // Save and Save As: true when the catalogue is in its file afterwards.
+    bool saveCatalogue();
+    bool saveCatalogueAs();
+    void reportLoadProblem(const QString& path, LoadStatus status, int error);
+    void restoreWindowState();
+    void saveWindowState() const;
+
+    CCatalog* catalog = nullptr;
+    CSettings* settings = nullptr;
+
+    CText searchText;
+    int searchOptions = 0;
+    bool searchFromStart = true;
+
+    // The open file was damaged, unreadable or no catalogue: saving over it needs the user's yes.
+    bool askBeforeOverwrite = false;
+    LoadStatus openedStatus = LoadStatus::Ok; // what loading the open file found
 
     // Where the next Open starts: the current directory at start, then the folder of the last file
     // chosen in a catalogue dialog. The process's directory itself is left alone, so a relative name

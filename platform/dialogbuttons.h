@@ -8,6 +8,6 @@ struct OkCancelButtons {
     QPushButton* cancel;
 };
 
-// The "OK" (control 1, the default button) and "Cancel" (control 2) buttons every dialog of the program
-// has, wired to accept and reject; the caller places them in its layout.
+// The "OK" (control 1, the default button) and "Zrušit" (control 2, Cancel) buttons every dialog of the
+// program has, wired to accept and reject; the caller places them in its layout.
 OkCancelButtons addOkCancel(QDialog* dialog);

@@ -1,19 +1,28 @@
 #include "platform/filedialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 
 namespace {
 
 QString runDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& filter, const QString& suffix,
-                  const QString& directory) {
+                  const QString& start) {
     QFileDialog dialog(parent);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, useQtFileDialogs());
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilter(filter);
     dialog.setDefaultSuffix(suffix);
-    if (!directory.isEmpty())
-        dialog.setDirectory(directory);
+    if (!start.isEmpty()) {
+        const QFileInfo info(start);
+        if (info.isDir()) {
+            dialog.setDirectory(start);
+        } else {
+            dialog.setDirectory(info.absolutePath());
+            dialog.selectFile(info.fileName());
+        }
+    }
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);
@@ -25,12 +34,17 @@ QString catalogFilter() {
 
 } // namespace
 
+bool useQtFileDialogs() {
+    return QGuiApplication::platformName() == QLatin1String("offscreen") ||
+           qEnvironmentVariableIsSet("RALO_QT_FILE_DIALOGS");
+}
+
 QString askOpenCatalog(QWidget* parent, const QString& directory) {
     return runDialog(parent, QFileDialog::AcceptOpen, catalogFilter(), QStringLiteral("rlo"), directory);
 }
 
-QString askSaveCatalog(QWidget* parent) {
-    return runDialog(parent, QFileDialog::AcceptSave, catalogFilter(), QStringLiteral("rlo"), QString());
+QString askSaveCatalog(QWidget* parent, const QString& start) {
+    return runDialog(parent, QFileDialog::AcceptSave, catalogFilter(), QStringLiteral("rlo"), start);
 }
 
 QString askSaveExport(QWidget* parent) {

@@ -9,34 +9,39 @@ static void initIconResources() {
 
 namespace {
 
-const char* iconFile(int id) {
+struct IconName {
+    const char* file;  // our own picture in :/icons
+    const char* theme; // the freedesktop name the desktop theme may have; null: always ours
+};
+
+IconName iconName(int id) {
     switch (id) {
     case 102:
-        return "program";
+        return {"program", nullptr};
     case 111:
-        return "add";
+        return {"add", "list-add"};
     case 112:
-        return "remove";
+        return {"remove", "list-remove"};
     case 113:
-        return "change";
+        return {"change", "document-properties"};
     case 120:
-        return "find";
+        return {"find", "edit-find"};
     case 40001:
-        return "new";
+        return {"new", "document-new"};
     case 40002:
-        return "open";
+        return {"open", "document-open"};
     case 40003:
-        return "save";
+        return {"save", "document-save"};
     case 40004:
-        return "saveas";
+        return {"saveas", "document-save-as"};
     case 40005:
-        return "print";
+        return {"print", "document-print"};
     case 40020:
-        return "export";
+        return {"export", "document-export"};
     case 40021:
-        return "copy";
+        return {"copy", "edit-copy"};
     default:
-        return nullptr;
+        return {nullptr, nullptr};
     }
 }
 
@@ -46,8 +51,12 @@ QIcon loadIcon(int id) {
     // The resources sit in a static library, so nothing registers them unless asked.
     static const bool registered = (initIconResources(), true);
     (void)registered;
-    const char* name = iconFile(id);
-    if (name == nullptr)
+    const IconName name = iconName(id);
+    if (name.file == nullptr)
         return {};
-    return QIcon(QStringLiteral(":/icons/") + QLatin1String(name) + QStringLiteral(".svg"));
+    const QIcon own(QStringLiteral(":/icons/") + QLatin1String(name.file) + QStringLiteral(".svg"));
+    if (name.theme == nullptr)
+        return own;
+    // The desktop's picture where its theme has one, so the program looks like its neighbours.
+    return QIcon::fromTheme(QLatin1String(name.theme), own);
 }

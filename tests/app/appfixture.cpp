@@ -1,5 +1,6 @@
 #include "tests/app/appfixture.h"
 
+#include "platform/appidentity.h"
 #include "platform/controlid.h"
 #include "platform/cp1250.h"
 #include "platform/windowmessages.h"
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -36,9 +38,12 @@ bool MessageSpy::eventFilter(QObject*, QEvent* event) {
 
 void AppTest::SetUpTestSuite() {
     registerWindowMessages();
+    setApplicationIdentity();
 }
 
 void AppTest::SetUp() {
+    // Window state a test left in the run's config folder must not reach the next test.
+    QSettings().clear();
     startupDirectory.assign(dir.path().c_str());
     // Answers run within one pass of the event loop; a dialog that stays up with none left over two
     // checks has no answer coming.
@@ -78,8 +83,8 @@ CMainFrame* AppTest::start(const std::vector<std::string>& args) {
     for (const std::string& arg : args)
         argv.push_back(arg.c_str());
     EXPECT_TRUE(app->InitInstance(int(argv.size()), argv.data()));
-    frame = app->mainFrame;
-    spy = std::make_unique<MessageSpy>(frame, &app->catalogue);
+    frame = app->mainFrame();
+    spy = std::make_unique<MessageSpy>(frame, &app->catalogue());
     frame->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
     return frame;
@@ -116,7 +121,7 @@ QString AppTest::title() const {
 
 std::vector<CCassette*> AppTest::cassettes() const {
     std::vector<CCassette*> result;
-    for (auto* node = app->catalogue.cassettes.first; node != nullptr; node = node->nextNode)
+    for (auto* node = app->catalogue().cassettes.first; node != nullptr; node = node->nextNode)
         result.push_back(node->item);
     return result;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/controlid.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -25,6 +26,8 @@ TEST_F(AppTest, MenuItemsCarryTheirCommandIdsAndKeys) {
         {40021, "&Soubor", "Kopírovat\tCtrl+C", "Ctrl+C"},
         {40005, "&Soubor", "&Tisk seznamu filmů...\tCtrl+P", "Ctrl+P"},
         {40015, "&Soubor", "T&isk štítků...", ""},
+        {40030, "&Soubor", "Náhled tisku seznamu...", ""},
+        {40031, "&Soubor", "Náhled tisku štítků...", ""},
         {40010, "&Soubor", "&Nastavení...", ""},
         {57665, "&Soubor", "&Konec", ""},
         {40007, "S&eznam", "Přidat...\tIns", "Ins"},
@@ -32,7 +35,8 @@ TEST_F(AppTest, MenuItemsCarryTheirCommandIdsAndKeys) {
         {40009, "S&eznam", "Odstranit\tDel", "Del"},
         {40016, "&Hledej", "&Najdi...\tF7", "F7"},
         {40017, "&Hledej", "N&ajdi další\tF3", "F3"},
-        {40006, "Help", "O programu...", ""},
+        {40032, "Hel&p", "Nápověda\tF1", "F1"},
+        {40006, "Hel&p", "O programu...", ""},
     };
     for (const Item& item : items) {
         QAction* action = frame->action(item.id);
@@ -46,15 +50,29 @@ TEST_F(AppTest, MenuItemsCarryTheirCommandIdsAndKeys) {
     }
     EXPECT_EQ(frame->action(40008)->shortcuts().size(), 2); // Return and the keypad's Enter
 
-    // The top-level menus in order, Help apart at the right end.
+    // The top-level menus in order, in one bar; a separator puts Help at the bar's right end.
     QStringList titles;
-    for (QAction* menu : frame->menuBar()->actions())
-        titles << menu->text();
-    EXPECT_EQ(titles,
-              (QStringList{QStringLiteral("&Soubor"), QStringLiteral("S&eznam"), QStringLiteral("&Hledej")}));
-    EXPECT_NE(frame->menuBar()->cornerWidget(Qt::TopRightCorner), nullptr);
-    // A desktop's global menu would take the bar out of the window and lose the corner with Help.
-    EXPECT_FALSE(frame->menuBar()->isNativeMenuBar());
+    QMenuBar* bar = frame->menuBar();
+    for (QAction* menu : bar->actions())
+        titles << (menu->isSeparator() ? QStringLiteral("|") : menu->text());
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("&Soubor"), QStringLiteral("S&eznam"),
+                                   QStringLiteral("&Hledej"), QStringLiteral("|"), QStringLiteral("Hel&p")}));
+    const QList<QAction*> menus = bar->actions();
+    const QRect find = bar->actionGeometry(menus.at(2));
+    const QRect help = bar->actionGeometry(menus.at(4));
+    EXPECT_GT(help.left(), find.right() + find.width()) << "Help is not apart at the right";
+    EXPECT_GE(help.right(), bar->width() - help.width());
+    // A desktop's global menu would take the bar out of the window.
+    EXPECT_FALSE(bar->isNativeMenuBar());
+}
+
+TEST_F(AppTest, HelpMenuOpensFromTheKeyboard) {
+    start();
+    press(Qt::Key_P, Qt::AltModifier);
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr) << "Alt+P opened no menu";
+    EXPECT_EQ(popup->title(), QStringLiteral("Hel&p"));
+    popup->close();
 }
 
 TEST_F(AppTest, ToolbarSitsInTheTabRowWithSevenButtonsAndTheirTips) {

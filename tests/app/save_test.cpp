@@ -6,23 +6,23 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
 enum class Command { New, Open, Close };
-enum class Answer { Cancel, No, Yes, YesThenNoName };
+// What happens after the question: the answer, and for "Ano" how the save that follows ends.
+enum class Answer { Cancel, No, Yes, YesSaveFails, YesNoToOverwrite, YesNameCancelled };
 
 struct SaveQuestionCase {
     Command command;
     Answer answer;
-    bool named; // the catalogue has a file name
+    bool named; // the catalogue has a file name (always for the two failing saves, never for the cancelled
+                // name)
 };
 
 std::string caseName(const testing::TestParamInfo<SaveQuestionCase>& info) {
     const char* commands[] = {"New", "Open", "Close"};
-    const char* answers[] = {"Cancel", "No", "Yes", "YesThenCancelName"};
+    const char* answers[] = {"Cancel", "No", "Yes", "YesSaveFails", "YesNoToOverwrite", "YesNameCancelled"};
     return std::string(commands[int(info.param.command)]) + answers[int(info.param.answer)] +
            (info.param.named ? "Named" : "Unnamed");
 }
@@ -30,6 +30,11 @@ std::string caseName(const testing::TestParamInfo<SaveQuestionCase>& info) {
 // The one cassette every case adds before the question.
 std::vector<unsigned char> savedNewCassette() {
     return CatalogBytes().magic().i32(1).cassette(1, "Nov\xe1", 240, 0).bytes;
+}
+
+// The count promises two cassettes; the file ends after the first.
+std::vector<unsigned char> damagedCatalogue() {
+    return CatalogBytes().magic().i32(2).cassette(1, "Cela", 240, 1).film("Jedna", 0, 600, 1, "").bytes;
 }
 
 } // namespace
@@ -53,26 +58,54 @@ protected:
 
 TEST_P(SaveQuestion, AsksAndThenGoesOnOrStops) {
     const SaveQuestionCase c = GetParam();
-    const std::string path = dir.file("seznam.rlo");
+    std::string path = dir.file("seznam.rlo");
+    std::vector<unsigned char> before; // the file's bytes before the question; empty: no file
+    if (c.answer == Answer::YesSaveFails) {
+        path = dir.file("chybi/seznam.rlo"); // a folder that does not exist
+    } else if (c.answer == Answer::YesNoToOverwrite) {
+        before = damagedCatalogue();
+        writeFile("seznam.rlo", before);
+        whenModal(acceptDialog); // the report of the damaged file at start
+    }
     const std::string other = writeFile(
         "jiny.rlo", CatalogBytes().magic().i32(2).cassette(1, "A", 240, 0).cassette(2, "B", 240, 0).bytes);
     start(c.named ? std::vector<std::string>{path} : std::vector<std::string>{});
+    const size_t loaded = cassettes().size();
     answerCassetteDialog(QString::fromUtf8("Nová"), {});
     press(Qt::Key_Insert);
     ASSERT_TRUE(frame->modified);
+    ASSERT_EQ(pendingModalAnswers(), 0);
 
     QString question;
     QString caption;
     whenModal([&](QWidget* box) {
         question = messageText(box);
         caption = box->windowTitle();
-        const QMessageBox::StandardButton buttons[] = {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Yes,
-                                                       QMessageBox::Yes};
-        clickButton(box, buttons[int(c.answer)]);
+        clickButton(box, c.answer == Answer::Cancel ? QMessageBox::Cancel
+                         : c.answer == Answer::No   ? QMessageBox::No
+                                                    : QMessageBox::Yes);
     });
-    if (c.answer == Answer::YesThenNoName || (c.answer == Answer::Yes && !c.named))
+    QString failure; // the box that says why the save did not happen
+    switch (c.answer) {
+    case Answer::YesSaveFails:
+        whenModal([&](QWidget* box) {
+            failure = messageText(box);
+            acceptDialog(box);
+        });
+        break;
+    case Answer::YesNoToOverwrite:
+        whenModal([&](QWidget* box) {
+            failure = messageText(box);
+            clickButton(box, QMessageBox::No);
+        });
+        break;
+    case Answer::YesNameCancelled:
         answerFileDialog(""); // Save As is asked for a name and cancelled
-    const bool goesOn = c.answer != Answer::Cancel;
+        break;
+    default:
+        break;
+    }
+    const bool goesOn = c.answer == Answer::No || c.answer == Answer::Yes;
     if (goesOn && c.command == Command::Open)
         answerFileDialog(other);
     failOnAnyDialog();
@@ -82,16 +115,27 @@ TEST_P(SaveQuestion, AsksAndThenGoesOnOrStops) {
                             (c.named ? QString::fromUtf8(path.c_str()) : QString()) +
                             QString::fromUtf8("\" před zavřením?"));
     EXPECT_EQ(caption, QString::fromUtf8("Uložit?"));
-    const bool saved = c.named && c.answer == Answer::Yes;
-    if (saved)
+    if (c.answer == Answer::YesSaveFails) {
+        EXPECT_TRUE(failure.contains(QString::fromUtf8("soubor nebo složka neexistuje")))
+            << failure.toStdString();
+    }
+    if (c.answer == Answer::YesNoToOverwrite) {
+        EXPECT_TRUE(failure.contains(QString::fromUtf8("Přesto uložit?"))) << failure.toStdString();
+    }
+    if (c.answer == Answer::Yes && c.named)
         EXPECT_EQ(readBytes(path), savedNewCassette());
+    else if (!before.empty())
+        EXPECT_EQ(readBytes(path), before);
     else
         EXPECT_FALSE(fileExists(path));
 
     if (!goesOn) {
+        // The work stays: the window, the catalogue, its name and the "*".
         EXPECT_TRUE(frame->isVisible());
-        EXPECT_EQ(cassettes().size(), 1u);
-        EXPECT_TRUE(title().endsWith(QLatin1Char('*')));
+        EXPECT_EQ(cassettes().size(), loaded + 1);
+        EXPECT_EQ(title(), QStringLiteral("Ralo 3: ") +
+                               (c.named ? QString::fromUtf8(path.c_str()) : QString()) + QLatin1Char('*'));
+        EXPECT_TRUE(frame->modified);
         return;
     }
     switch (c.command) {
@@ -111,20 +155,21 @@ TEST_P(SaveQuestion, AsksAndThenGoesOnOrStops) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllAnswers, SaveQuestion,
-                         testing::Values(SaveQuestionCase{Command::New, Answer::Cancel, true},
-                                         SaveQuestionCase{Command::New, Answer::No, true},
-                                         SaveQuestionCase{Command::New, Answer::Yes, true},
-                                         SaveQuestionCase{Command::New, Answer::Yes, false},
-                                         SaveQuestionCase{Command::Open, Answer::Cancel, true},
-                                         SaveQuestionCase{Command::Open, Answer::No, true},
-                                         SaveQuestionCase{Command::Open, Answer::Yes, true},
-                                         SaveQuestionCase{Command::Open, Answer::Yes, false},
-                                         SaveQuestionCase{Command::Close, Answer::Cancel, false},
-                                         SaveQuestionCase{Command::Close, Answer::No, true},
-                                         SaveQuestionCase{Command::Close, Answer::Yes, true},
-                                         SaveQuestionCase{Command::Close, Answer::Yes, false}),
-                         caseName);
+std::vector<SaveQuestionCase> allSaveQuestionCases() {
+    std::vector<SaveQuestionCase> cases;
+    for (Command command : {Command::New, Command::Open, Command::Close}) {
+        for (Answer answer : {Answer::Cancel, Answer::No, Answer::Yes})
+            cases.push_back({command, answer, true});
+        cases.push_back({command, Answer::Cancel, false});
+        cases.push_back({command, Answer::No, false});
+        cases.push_back({command, Answer::YesSaveFails, true});
+        cases.push_back({command, Answer::YesNoToOverwrite, true});
+        cases.push_back({command, Answer::YesNameCancelled, false});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllAnswers, SaveQuestion, testing::ValuesIn(allSaveQuestionCases()), caseName);
 
 TEST_F(AppTest, NothingIsAskedWithoutChanges) {
     const std::string other = writeFile("jiny.rlo", CatalogBytes().magic().i32(0).bytes);
@@ -162,7 +207,7 @@ TEST_F(AppTest, FailedSaveIsReportedAndKeepsTheChanges) {
     });
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(report.contains(QString::fromUtf8(path.c_str()))) << report.toStdString();
-    EXPECT_TRUE(report.contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QString::fromUtf8("soubor nebo složka neexistuje"))) << report.toStdString();
     EXPECT_TRUE(frame->modified);
     EXPECT_EQ(title(), QStringLiteral("Ralo 3: ") + QString::fromUtf8(path.c_str()) + QLatin1Char('*'));
 
@@ -183,7 +228,7 @@ TEST_F(AppTest, SaveWithoutANameAsksForOneAndCancellingChangesNothing) {
     EXPECT_EQ(pendingModalAnswers(), 0);
     EXPECT_TRUE(frame->modified);
     EXPECT_EQ(title(), QStringLiteral("Ralo 3: *"));
-    EXPECT_TRUE(app->catalogue.fileName.isEmpty());
+    EXPECT_TRUE(app->catalogue().fileName.isEmpty());
 
     // A name typed without the extension gets ".rlo".
     answerFileDialog(dir.file("pojmenovany"));

@@ -1,12 +1,38 @@
 // Pictures of the main window for the documentation: run with RALO_SCREENSHOTS=1 to write
-// docs/kazety.png and docs/filmy.png from the sample catalogue.
+// docs/kazety.png and docs/filmy.png from the sample catalogue, and the same under a dark palette
+// (docs/kazety-dark.png, docs/filmy-dark.png), where the program's own icons must stay visible.
 #include "tests/app/appfixture.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QPalette>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+
+namespace {
+
+// A dark palette as desktops' dark themes give it: light text on dark grey.
+QPalette darkPalette() {
+    QPalette p;
+    const QColor window(0x2b, 0x2b, 0x2b), base(0x1e, 0x1e, 0x1e), text(0xe6, 0xe6, 0xe6);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    return p;
+}
+
+} // namespace
 
 TEST_F(AppTest, ScreenshotsOfBothTabs) {
     const QByteArray source = qgetenv("RALO_SOURCE_DIR");
@@ -14,6 +40,7 @@ TEST_F(AppTest, ScreenshotsOfBothTabs) {
         GTEST_SKIP() << "set RALO_SCREENSHOTS to write the pictures";
     const std::string sample = source.toStdString() + "/resources/sample.rlo";
     ASSERT_TRUE(fileExists(sample));
+    const QPalette original = QApplication::palette();
     start({sample});
     ASSERT_GT(frame->filmList.rowCount(), 0);
 
@@ -21,9 +48,14 @@ TEST_F(AppTest, ScreenshotsOfBothTabs) {
     selectPanelRows({0});
     struct Shot {
         int tab;
+        bool dark;
         const char* file;
-    } shots[] = {{0, "/docs/kazety.png"}, {1, "/docs/filmy.png"}};
+    } shots[] = {{0, false, "/docs/kazety.png"},
+                 {1, false, "/docs/filmy.png"},
+                 {0, true, "/docs/kazety-dark.png"},
+                 {1, true, "/docs/filmy-dark.png"}};
     for (const Shot& shot : shots) {
+        QApplication::setPalette(shot.dark ? darkPalette() : original);
         showTab(shot.tab);
         QTest::qWait(0);
         const QImage image = frame->grab().toImage();
@@ -31,4 +63,5 @@ TEST_F(AppTest, ScreenshotsOfBothTabs) {
         const QString path = QString::fromUtf8(source) + QLatin1String(shot.file);
         EXPECT_TRUE(image.save(path, "PNG")) << path.toStdString();
     }
+    QApplication::setPalette(original);
 }

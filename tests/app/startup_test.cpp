@@ -10,7 +10,6 @@
 #include <QTableView>
 #include <QTest>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -38,9 +37,51 @@ TEST(CommandLine, JoinsArgumentsWithSingleBlanksVerbatim) {
         {{"ralo", "/tmp/my", "films/a", "b.rlo"}, "/tmp/my films/a b.rlo"},
         {{"ralo", "\"/tmp/a b.rlo\""}, "\"/tmp/a b.rlo\""},
         {{"ralo", " lead"}, " lead"},
+        // "--" ends the options: what follows is the name, whatever it looks like.
+        {{"ralo", "--", "-x.rlo"}, "-x.rlo"},
+        {{"ralo", "--", "--help"}, "--help"},
+        {{"ralo", "--", "--"}, "--"},
+        {{"ralo", "--"}, ""},
+        {{"ralo", "a", "--", "b"}, "a b"},
+        {{"ralo", "a--b"}, "a--b"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(catalogNameFromCommandLine(int(c.argv.size()), c.argv.data()), c.name) << c.name;
+}
+
+TEST(CommandLine, OnlyHelpOrVersionAloneIsAnOption) {
+    struct Case {
+        std::vector<const char*> argv;
+        const char* answerStart; // null: no answer, the line names a catalogue
+    } cases[] = {
+        {{"ralo", "--help"}, "Použití: ralo"},
+        {{"ralo", "--version"}, "ralo " RALO_VERSION "\n"},
+        {{"ralo"}, nullptr},
+        {{"ralo", "--help", "me.rlo"}, nullptr}, // a name with blanks split by the shell
+        {{"ralo", "--", "--help"}, nullptr},
+        {{"ralo", "-h"}, nullptr},
+        {{"ralo", "--versions"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string answer = commandLineAnswer(int(c.argv.size()), c.argv.data());
+        if (c.answerStart == nullptr)
+            EXPECT_EQ(answer, "") << c.argv.back();
+        else
+            EXPECT_EQ(answer.rfind(c.answerStart, 0), 0u) << answer;
+    }
+}
+
+TEST_F(AppTest, DoubleDashOpensANameThatLooksLikeAnOption) {
+    const std::string path =
+        writeFile("-x.rlo", CatalogBytes().magic().i32(1).cassette(7, "X", 240, 0).bytes);
+    // Started in the catalogue's folder, as a user in a terminal does.
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    failOnAnyDialog();
+    start({"--", "-x.rlo"});
+    std::filesystem::current_path(was);
+    ASSERT_EQ(cassettes().size(), 1u) << path;
+    EXPECT_EQ(title(), QStringLiteral("Ralo 3: -x.rlo"));
 }
 
 TEST_F(AppTest, NoFileOpensAnEmptyCatalogueOnTheCassetteTab) {
@@ -61,7 +102,7 @@ TEST_F(AppTest, NoFileOpensAnEmptyCatalogueOnTheCassetteTab) {
 TEST_F(AppTest, CommandLineFileIsLoadedWhateverTheSettingsSay) {
     const std::string path = writeFile("kazety.rlo", twoCassettes().bytes);
     const std::string other = writeFile("jiny.rlo", CatalogBytes().magic().i32(0).bytes);
-    makeApp().settings.startupCatalogPath.assign(other.c_str());
+    makeApp().settings().startupCatalogPath.assign(other.c_str());
     failOnAnyDialog();
     start({path});
 
@@ -75,7 +116,7 @@ TEST_F(AppTest, CommandLineFileIsLoadedWhateverTheSettingsSay) {
 
 TEST_F(AppTest, WithoutArgumentsTheStartupCatalogueIsLoaded) {
     const std::string path = writeFile("start.rlo", twoCassettes().bytes);
-    makeApp().settings.startupCatalogPath.assign(path.c_str());
+    makeApp().settings().startupCatalogPath.assign(path.c_str());
     start();
     EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: ") + QString::fromUtf8(path.c_str()));
     EXPECT_EQ(cassettes().size(), 2u);
@@ -119,7 +160,7 @@ TEST_F(AppTest, FileNameBytesThatAreNotUtf8ReachTheFileSystemUnchanged) {
     writeBytes(path, twoCassettes().bytes);
     start({path});
     EXPECT_EQ(cassettes().size(), 2u);
-    EXPECT_EQ(std::string(app->catalogue.fileName.data()), path);
+    EXPECT_EQ(std::string(app->catalogue().fileName.data()), path);
 }
 
 TEST_F(AppTest, DamagedFileIsReportedAfterTheWindowIsShownAndSaveAsksBeforeOverwriting) {
@@ -131,7 +172,7 @@ TEST_F(AppTest, DamagedFileIsReportedAfterTheWindowIsShownAndSaveAsksBeforeOverw
     bool windowShown = false;
     QString report;
     whenModal([&](QWidget* box) {
-        windowShown = app->mainFrame != nullptr && app->mainFrame->isVisible();
+        windowShown = app->mainFrame() != nullptr && app->mainFrame()->isVisible();
         report = messageText(box);
         acceptDialog(box);
     });
@@ -176,7 +217,117 @@ TEST_F(AppTest, UnreadableFileIsReportedWithTheSystemsReason) {
     });
     start({path});
     EXPECT_TRUE(report.contains(QString::fromUtf8("nelze přečíst"))) << report.toStdString();
-    EXPECT_TRUE(report.contains(QString::fromLocal8Bit(std::strerror(EISDIR)))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QString::fromUtf8("je to složka"))) << report.toStdString();
     EXPECT_TRUE(cassettes().empty());
     EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: ") + QString::fromUtf8(path.c_str()));
+}
+
+// Enabled when the loader tells a file that is neither form (LoadStatus::NotCatalogue).
+TEST_F(AppTest, DISABLED_PictureNamedRloIsReportedAndKeptUnlessTheUserSaysAno) {
+    const std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
+                                            'I',  'H', 'D', 'R', 0,    0,    0,    1,    0, 0, 0, 1};
+    const std::string path = writeFile("fotka.rlo", png);
+    QString report;
+    whenModal([&](QWidget* box) {
+        report = messageText(box);
+        acceptDialog(box);
+    });
+    start({path});
+    EXPECT_TRUE(report.contains(QString::fromUtf8("není seznam kazet"))) << report.toStdString();
+    EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: ") + QString::fromUtf8(path.c_str()));
+    answerCassetteDialog(QStringLiteral("Nová"), {});
+    press(Qt::Key_Insert);
+
+    // "Ne" to the question before overwriting: not one byte changes, and the work stays unsaved.
+    QString question;
+    whenModal([&](QWidget* box) {
+        question = messageText(box);
+        clickButton(box, QMessageBox::No);
+    });
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(question.contains(QString::fromUtf8("Přesto uložit?"))) << question.toStdString();
+    EXPECT_EQ(readBytes(path), png);
+    EXPECT_TRUE(frame->modified);
+
+    // Closing with "Ano" asks again; "Ne" there keeps the window and the picture.
+    whenModal([](QWidget* box) { clickButton(box, QMessageBox::Yes); });
+    whenModal([](QWidget* box) { clickButton(box, QMessageBox::No); });
+    frame->close();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(readBytes(path), png);
+
+    // "Ano" replaces it with the catalogue.
+    whenModal([](QWidget* box) { clickButton(box, QMessageBox::Yes); });
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(readBytes(path), CatalogBytes().magic().i32(1).cassette(1, cp1250("Nová"), 240, 0).bytes);
+}
+
+// What the frame does with each verdict of a load, whichever command loaded the file: a file that was
+// not read whole is protected until the user says "Ano".
+TEST_F(AppTest, SaveAsksBeforeReplacingAFileThatWasNotLoadedWhole) {
+    const struct {
+        LoadStatus status;
+        bool asks;
+        const char* reported; // a part of the message at the load, null: no message
+    } cases[] = {
+        {LoadStatus::Ok, false, nullptr},
+        {LoadStatus::Missing, false, nullptr},
+        {LoadStatus::Unreadable, true, "nelze přečíst: přístup odepřen"},
+        {LoadStatus::Truncated, true, "poškozený"},
+        {LoadStatus::NotCatalogue, true, "není seznam kazet"},
+        {LoadStatus::NotRegularFile, true, "není to obyčejný soubor"},
+    };
+    const std::vector<unsigned char> original = {'k', 'e', 'e', 'p'};
+    const std::string path = writeFile("soubor.rlo", original);
+    start({dir.file("novy.rlo")});
+    app->catalogue().fileName.assign(path.c_str());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(describeLoadStatus(c.status));
+        writeBytes(path, original);
+        QString report;
+        if (c.reported != nullptr) {
+            whenModal([&](QWidget* box) {
+                report = messageText(box);
+                acceptDialog(box);
+            });
+        }
+        frame->noteLoadResult(c.status, EACCES);
+        EXPECT_EQ(pendingModalAnswers(), 0);
+        if (c.reported != nullptr) {
+            EXPECT_TRUE(report.contains(QString::fromUtf8(c.reported))) << report.toStdString();
+        }
+
+        if (c.asks) {
+            whenModal([](QWidget* box) { clickButton(box, QMessageBox::No); });
+            press(Qt::Key_S, Qt::ControlModifier);
+            EXPECT_EQ(pendingModalAnswers(), 0);
+            EXPECT_EQ(readBytes(path), original);
+            whenModal([](QWidget* box) { clickButton(box, QMessageBox::Yes); });
+        }
+        failOnAnyDialog();
+        press(Qt::Key_S, Qt::ControlModifier);
+        clearModalAnswers();
+        EXPECT_EQ(readBytes(path), CatalogBytes().magic().i32(0).bytes);
+    }
+}
+
+TEST_F(AppTest, CatalogueTooBigForMemoryAtStartIsReportedAndLosesItsName) {
+    const std::vector<unsigned char> original = {'b', 'i', 'g'};
+    const std::string path = writeFile("velky.rlo", original);
+    start({dir.file("novy.rlo")});
+    app->catalogue().fileName.assign(path.c_str());
+    QString report;
+    whenModal([&](QWidget* box) {
+        report = messageText(box);
+        acceptDialog(box);
+    });
+    frame->noteLoadResult(LoadStatus::OutOfMemory, 0);
+    EXPECT_TRUE(report.contains(QString::fromUtf8("není dost paměti"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QString::fromUtf8(path.c_str()))) << report.toStdString();
+    EXPECT_EQ(title(), QStringLiteral("Ralo 3: "));
+    // Save asks for a name; the file that did not fit is never replaced by an empty catalogue.
+    answerFileDialog("");
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(pendingModalAnswers(), 0);
+    EXPECT_EQ(readBytes(path), original);
 }

@@ -1,3 +1,5 @@
+#include "platform/controlid.h"
+#include "platform/dialogbuttons.h"
 #include "platform/filedialogs.h"
 #include "platform/messagebox.h"
 #include "platform/translations.h"
@@ -187,4 +189,23 @@ TEST(WaitCursor, ShownForTheLifetimeAndNested) {
         ASSERT_NE(QApplication::overrideCursor(), nullptr);
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(DialogButtons, OkAndZrusitWithTheirIdsAndRoles) {
+    const struct {
+        int id;
+        int result;
+    } cases[] = {{1, QDialog::Accepted}, {2, QDialog::Rejected}};
+    for (const auto& c : cases) {
+        QDialog dialog;
+        const OkCancelButtons buttons = addOkCancel(&dialog);
+        EXPECT_EQ(buttons.ok->text(), QStringLiteral("OK"));
+        EXPECT_EQ(buttons.cancel->text(), QString::fromUtf8("Zrušit"));
+        EXPECT_EQ(controlId(buttons.ok), 1);
+        EXPECT_EQ(controlId(buttons.cancel), 2);
+        EXPECT_TRUE(buttons.ok->isDefault());
+        EXPECT_FALSE(buttons.cancel->isDefault());
+        whenModal([&](QWidget*) { (c.id == 1 ? buttons.ok : buttons.cancel)->click(); });
+        EXPECT_EQ(dialog.exec(), c.result) << c.id;
+    }
 }
