@@ -245,6 +245,18 @@ TEST_F(SettingsCommand, OkWithoutChangesWritesTheFileAgainAndRefillsNothing) {
     EXPECT_EQ(readBytes(iniPath()), bytes);
 }
 
+TEST_F(SettingsCommand, EveryFontDialogConfirmedUnchangedOnTheDefaultsChangesNoByte) {
+    CSettings settings(CSettings::FirstRun::SaveDefaults);
+    const auto bytes = readBytes(iniPath());
+    for (int id : {1030, 1031, 1032, 1043, 1045, 1047, 1036}) {
+        whenModal([id](QWidget* d) { clickLater(d, id); });
+        whenModal(acceptDialog);
+    }
+    whenModal(acceptDialog);
+    EXPECT_FALSE(runSettingsCommand(nullptr, &settings));
+    EXPECT_EQ(readBytes(iniPath()), bytes);
+}
+
 TEST_F(SettingsCommand, SwitchingTheDurationDisplayAsksForARefillAndIsSaved) {
     for (int id : {1048, 1049}) {
         SCOPED_TRACE(id);
