@@ -11,7 +11,7 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/program.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ralo3.svg)
 # The same entry and MIME type the settings dialog writes for one user, here starting "ralo" from the PATH.
-install(FILES ${RALO_DESKTOP_DIR}/ralo3.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${RALO_DESKTOP_DIR}/cz.ralo.Ralo3.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${RALO_DESKTOP_DIR}/ralo3-mime.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ralo3.xml)
 install(FILES ${RALO_DESKTOP_DIR}/cz.ralo.Ralo3.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
