@@ -16,6 +16,7 @@ bool runSettingsCommand(QWidget* parent, CSettings* settings) {
     const uint8_t shownBefore = settings->showHoursMinutes;
     CSettingsDlg dialog(parent, settings);
     if (dialog.exec() == QDialog::Accepted) {
+        saveExportEncoding(dialog.exportEncoding());
         // A failed save keeps what the user set in memory; only the file is as it was.
         if (!settings->save())
             reportSettingsSaveFailure(parent, settings->lastError());
