@@ -2,11 +2,9 @@
 #include "tests/settingsdialogs/dialogdriver.h"
 #include "tests/support/modal.h"
 
-#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
-#include <QListView>
 #include <cstring>
 
 namespace {
@@ -167,20 +165,6 @@ TEST_F(FontDialog, TwelvePointsInTheDialogAre42Tenths) {
     EXPECT_EQ(font.lfHeight, -42);
 }
 
-// The family list, style list or size list of the real dialog: the one with a row that reads `text`.
-void pick(QWidget* fontDialog, const QString& text) {
-    for (QListView* list : fontDialog->findChildren<QListView*>()) {
-        const QModelIndexList rows =
-            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
-        if (!rows.isEmpty()) {
-            list->setCurrentIndex(rows.first());
-            QCoreApplication::processEvents(); // the dialog's own follow-up is queued
-            return;
-        }
-    }
-    ADD_FAILURE() << "the font dialog offers no " << text.toStdString();
-}
-
 TEST_F(FontDialog, OpensOnTheFaceFontconfigResolvesWithItsStyle) {
     struct Case {
         const char* face;
@@ -225,7 +209,7 @@ TEST_F(FontDialog, PickingAnotherFamilyKeepsWeightAndSlant) {
         const LogFontA before = font;
         QFont inDialog;
         whenModal([&](QWidget* d) {
-            pick(d, QString::fromUtf8(c.picked));
+            pickInFontDialog(d, QString::fromUtf8(c.picked));
             inDialog = qobject_cast<QFontDialog*>(d)->currentFont();
             acceptDialog(d);
         });
@@ -247,7 +231,7 @@ TEST_F(FontDialog, PickingOnlyASizeKeepsTheStoredFace) {
         LogFontA font = fontOf(face, 40);
         font.lfWeight = kWeightBold;
         whenModal([&](QWidget* d) {
-            pick(d, QStringLiteral("14"));
+            pickInFontDialog(d, QStringLiteral("14"));
             acceptDialog(d);
         });
         EXPECT_TRUE(editFont(nullptr, font));

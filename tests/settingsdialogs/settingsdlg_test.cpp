@@ -259,6 +259,29 @@ TEST_F(SettingsCommand, EveryFontDialogConfirmedUnchangedOnTheDefaultsChangesNoB
     EXPECT_EQ(readBytes(iniPath()), bytes);
 }
 
+TEST_F(SettingsCommand, AnotherFamilyForTheDefaultTitleFontKeepsItBoldAndUpright) {
+    CSettings settings(CSettings::FirstRun::SaveDefaults);
+    PrintColumn before[kPrintColumnCount];
+    std::memcpy(before, settings.printColumns, sizeof before);
+    whenModal([](QWidget* d) { clickLater(d, 1030); });
+    whenModal([](QWidget* d) {
+        pickInFontDialog(d, QStringLiteral("DejaVu Sans"));
+        acceptDialog(d);
+    });
+    whenModal(acceptDialog);
+    EXPECT_FALSE(runSettingsCommand(nullptr, &settings));
+
+    CSettings reread(CSettings::FirstRun::DoNotWrite);
+    const LogFontA& title = reread.printColumns[0].font;
+    EXPECT_EQ(faceOf(title), "DejaVu Sans");
+    EXPECT_EQ(title.lfWeight, kWeightBold);
+    EXPECT_EQ(title.lfItalic, 0);
+    EXPECT_EQ(title.lfHeight, 40);
+    EXPECT_EQ(title.lfCharSet, kEastEuropeCharSet);
+    for (int i = 1; i < kPrintColumnCount; ++i)
+        EXPECT_EQ(std::memcmp(&reread.printColumns[i], &before[i], sizeof before[i]), 0) << i;
+}
+
 TEST_F(SettingsCommand, OkThatCannotWriteTheFileSaysWhyAndKeepsTheChanges) {
     struct Case {
         const char* place;
