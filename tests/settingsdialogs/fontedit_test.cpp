@@ -191,6 +191,8 @@ TEST_F(FontDialog, OpensOnTheFaceFontconfigResolvesWithItsStyle) {
     }
 }
 
+// The families picked have every style on a machine with the packages the project lists (DejaVu's
+// core set has no slanted serif, Liberation has all four).
 TEST_F(FontDialog, PickingAnotherFamilyKeepsWeightAndSlant) {
     struct Case {
         const char* face;
@@ -199,7 +201,7 @@ TEST_F(FontDialog, PickingAnotherFamilyKeepsWeightAndSlant) {
         const char* picked;
     };
     for (const Case& c : {Case{"Times New Roman", kWeightBold, 0, "DejaVu Sans"},
-                          Case{"Arial", kWeightNormal, 1, "DejaVu Serif"},
+                          Case{"Arial", kWeightNormal, 1, "Liberation Serif"},
                           Case{"DejaVu Sans", kWeightBold, 1, "Liberation Serif"},
                           Case{"DejaVu Serif", kWeightNormal, 0, "DejaVu Sans"}}) {
         SCOPED_TRACE(testing::Message() << c.face << " to " << c.picked);
