@@ -1,6 +1,8 @@
 # Install rules and the Debian package "ralo3" (cpack -G DEB). Included by the top CMakeLists once the
-# program targets exist.
+# program targets exist. packaging/README.md says why the package looks as it does.
 set(RALO_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/resources/desktop)
+set(RALO_PACKAGE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/ralo3)
+set(RALO_MAINTAINER "Ralo 3 developers <ralo3@ralo.cz>")
 
 foreach(program ralo ralo-cli)
     if(TARGET ${program})
@@ -11,16 +13,46 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/program.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ralo3.svg)
 # The same entry and MIME type the settings dialog writes for one user, here starting "ralo" from the PATH.
-install(FILES ${RALO_DESKTOP_DIR}/ralo3.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${RALO_DESKTOP_DIR}/cz.ralo.Ralo3.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${RALO_DESKTOP_DIR}/ralo3-mime.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ralo3.xml)
 install(FILES ${RALO_DESKTOP_DIR}/cz.ralo.Ralo3.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Manual pages and the changelog, compressed as Debian wants them: the most, and without a time stamp,
+# so the same sources give the same package.
+find_program(RALO_GZIP gzip REQUIRED)
+set(RALO_MAN_PAGES ralo.1 ralo-cli.1 cs/ralo.1 cs/ralo-cli.1)
+set(ralo_compressed)
+foreach(page ${RALO_MAN_PAGES})
+    set(out ${PROJECT_BINARY_DIR}/man/${page}.gz)
+    get_filename_component(dir ${page} DIRECTORY)
+    add_custom_command(OUTPUT ${out}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man/${dir}
+        COMMAND ${RALO_GZIP} -9nc ${PROJECT_SOURCE_DIR}/man/${page} > ${out}
+        DEPENDS ${PROJECT_SOURCE_DIR}/man/${page} VERBATIM)
+    list(APPEND ralo_compressed ${out})
+    if(dir STREQUAL "")
+        install(FILES ${out} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    else()
+        install(FILES ${out} DESTINATION ${CMAKE_INSTALL_MANDIR}/${dir}/man1)
+    endif()
+endforeach()
+set(changelog_gz ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+add_custom_command(OUTPUT ${changelog_gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
+    COMMAND ${RALO_GZIP} -9nc ${PROJECT_SOURCE_DIR}/packaging/changelog > ${changelog_gz}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog VERBATIM)
+add_custom_target(ralo_package_files ALL DEPENDS ${ralo_compressed} ${changelog_gz})
+
+install(FILES ${changelog_gz} ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${RALO_PACKAGE_DOC_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${RALO_PACKAGE_DOC_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/cli/README.md DESTINATION ${RALO_PACKAGE_DOC_DIR} RENAME README.ralo-cli.md)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ralo3)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Ralo")
-set(CPACK_PACKAGE_CONTACT "Ralo 3 developers <ralo@localhost>")
+set(CPACK_PACKAGE_CONTACT "${RALO_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "catalogue of home video cassettes (Czech user interface)")
 # CPack puts the summary first and indents these lines itself; an empty line becomes " .".
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Ralo 3 keeps a catalogue of home video cassettes: every tape with its number,
@@ -34,7 +66,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${RALO_MAINTAINER}")
+# Folders as Debian has them, whatever the umask of the machine that builds the package.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # Listed by hand rather than by dpkg-shlibdeps, so that a sanitizer build packages the same way. The
 # platform plugin and Qt's Czech translation are loaded at run time and no linker sees them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS

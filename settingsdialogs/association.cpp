@@ -1,5 +1,6 @@
 #include "settingsdialogs/association.h"
 
+#include "platform/errortext.h"
 #include "platform/messagebox.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,10 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
+#include <cerrno>
+#include <climits>
+#include <unistd.h>
 
 // Q_INIT_RESOURCE must stand outside any namespace; the library is static, so nothing else pulls the
 // compiled resource in.
@@ -34,17 +39,22 @@ bool isReservedInExec(QChar c) {
     return reserved.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7f;
 }
 
-bool saveAtomically(const QString& path, const QByteArray& bytes) {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
+// Why the file could not be written (the file and the reason), or an empty text.
+QString saveAtomically(const QString& path, const QByteArray& bytes) {
+    const auto failed = [&path] { return QStringLiteral("%1: %2").arg(path, errorText(errno)); };
+    errno = 0;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("%1: %2").arg(folder, errorText(errno));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return failed();
     if (file.write(bytes) != bytes.size()) {
+        const QString reason = failed();
         file.cancelWriting();
-        return false;
+        return reason;
     }
-    return file.commit();
+    return file.commit() ? QString() : failed();
 }
 
 void runTool(const QString& name, const QString& folder) {
@@ -114,13 +124,32 @@ QByteArray desktopEntryText(const QString& programPath) {
     // The packaged entry starts "ralo" from the PATH; here the Exec line names the running program.
     const QByteArray exec = "Exec=" + escapeDesktopValue(quoteExecArgument(programPath)).toUtf8() + " %f";
     QByteArray result;
-    for (const QByteArray& line : resourceText(QStringLiteral("ralo3.desktop")).split('\n')) {
+    for (const QByteArray& line : resourceText(QString::fromUtf8(kDesktopEntryName)).split('\n')) {
         if (line.isEmpty())
             continue;
         result += line.startsWith("Exec=") ? exec : line;
         result += '\n';
     }
     return result;
+}
+
+QString programPathProblem(const QByteArray& programPath) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(programPath);
+    if (utf8.hasError() || programPath.contains('\0'))
+        return QString::fromUtf8("cesta k programu není text v kódování UTF-8, jaký záznam pro "
+                                 "spouštění vyžaduje");
+    if (decoded.contains(QLatin1Char('%')))
+        return QString::fromUtf8("cesta k programu obsahuje znak %, se kterým jej spouštěče nenajdou");
+    return {};
+}
+
+QByteArray runningProgramPath() {
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
+    if (length > 0 && size_t(length) < sizeof buffer)
+        return QByteArray(buffer, length);
+    return QFile::encodeName(QCoreApplication::applicationFilePath());
 }
 
 QByteArray mimeInfoXml() {
@@ -132,22 +161,34 @@ QByteArray programIconSvg() {
 }
 
 AssociationFiles associationFiles(const QString& dataDir) {
-    return {dataDir + QStringLiteral("/applications/ralo3.desktop"),
+    return {dataDir + QStringLiteral("/applications/") + QString::fromUtf8(kDesktopEntryName),
             dataDir + QStringLiteral("/mime/packages/ralo3.xml"),
             dataDir + QStringLiteral("/icons/hicolor/scalable/apps/ralo3.svg")};
 }
 
-bool writeAssociation(const QString& dataDir, const QString& programPath) {
+QString writeAssociation(const QString& dataDir, const QByteArray& programPath) {
+    const QString problem = programPathProblem(programPath);
+    if (!problem.isEmpty())
+        return problem;
     const AssociationFiles files = associationFiles(dataDir);
-    const bool written = saveAtomically(files.mimePackage, mimeInfoXml()) &&
-                         saveAtomically(files.icon, programIconSvg()) &&
-                         saveAtomically(files.desktopEntry, desktopEntryText(programPath));
+    QString failure = saveAtomically(files.mimePackage, mimeInfoXml());
+    if (failure.isEmpty())
+        failure = saveAtomically(files.icon, programIconSvg());
+    if (failure.isEmpty())
+        failure = saveAtomically(files.desktopEntry, desktopEntryText(QString::fromUtf8(programPath)));
     runTool(QStringLiteral("update-mime-database"), dataDir + QStringLiteral("/mime"));
     runTool(QStringLiteral("update-desktop-database"), dataDir + QStringLiteral("/applications"));
-    return written;
+    return failure;
 }
 
-void associateCatalogFiles(QWidget* parent) {
-    writeAssociation(userDataDirectory(), QCoreApplication::applicationFilePath());
-    showMessage(parent, QStringLiteral("OK"), QStringLiteral("Asociace"), MessageButtons::Ok);
+bool associateCatalogFiles(QWidget* parent, const QByteArray& programPath) {
+    const QString failure = writeAssociation(userDataDirectory(), programPath);
+    const QString caption = QStringLiteral("Asociace");
+    if (failure.isEmpty()) {
+        showMessage(parent, QStringLiteral("OK"), caption, MessageButtons::Ok);
+        return true;
+    }
+    showMessage(parent, QString::fromUtf8("Soubory *.rlo se nepodařilo přiřadit programu: %1.").arg(failure),
+                caption, MessageButtons::Ok, MessageIcon::Warning);
+    return false;
 }

@@ -31,22 +31,38 @@ uint8_t widthFromText(const QString& text) {
     return uint8_t(uint32_t(numberFromText(text)) & 0xFFu);
 }
 
-CExportDlg::CExportDlg(QWidget* parent, ExportFormat* format)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), format(format) {
+CExportDlg::CExportDlg(QWidget* parent, ExportFormat* format, ExportEncoding* encoding)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), format(format),
+      encoding(encoding) {
     setWindowTitle(QStringLiteral("Export..."));
 
     auto* group = new QGroupBox(QStringLiteral("Šířky sloupců:"), this);
     auto [ok, cancel] = addOkCancel(this);
-    auto* separation = new QLabel(QStringLiteral("Oddělení sloupců:"), this);
+    auto* separation = new QLabel(QString::fromUtf8("Oddělení sloupců:"), this);
     tabs = new QRadioButton(QStringLiteral("Tabulátor"), this);
     setControlId(tabs, 1052);
     spaces = new QRadioButton(QStringLiteral("Mezery"), this);
     setControlId(spaces, 1053);
-    for (QRadioButton* radio : {tabs, spaces})
+    for (QRadioButton* radio : {tabs, spaces}) {
         radio->setFocusPolicy(Qt::ClickFocus);
+        radio->setAccessibleName(QString::fromUtf8("Oddělení sloupců: ") + radio->text());
+    }
+    separation->setBuddy(tabs);
     auto* choice = new QButtonGroup(this);
     choice->addButton(tabs);
     choice->addButton(spaces);
+
+    auto* encodingLabel = new QLabel(QString::fromUtf8("Kódování:"), this);
+    cp1250 = new QRadioButton(QStringLiteral("Windows-1250"), this);
+    setControlId(cp1250, 1062);
+    utf8 = new QRadioButton(QStringLiteral("UTF-8"), this);
+    setControlId(utf8, 1063);
+    encodingLabel->setBuddy(cp1250);
+    auto* encodings = new QButtonGroup(this);
+    for (QRadioButton* radio : {cp1250, utf8}) {
+        radio->setAccessibleName(encodingLabel->text() + QLatin1Char(' ') + radio->text());
+        encodings->addButton(radio);
+    }
 
     auto* grid = new QGridLayout(group);
     for (int row = 0; row < 6; ++row) {
@@ -54,7 +70,10 @@ CExportDlg::CExportDlg(QWidget* parent, ExportFormat* format)
         auto* edit = makeNumberEdit(group, w.id);
         edit->setMaximumWidth(48);
         widths[w.index] = edit;
-        grid->addWidget(new QLabel(QString::fromUtf8(w.label), group), row, 0, Qt::AlignRight);
+        auto* label = new QLabel(QString::fromUtf8(w.label), group);
+        label->setBuddy(edit);
+        edit->setAccessibleName(QString::fromUtf8("Šířka sloupce %1 (znaků)").arg(label->text()));
+        grid->addWidget(label, row, 0, Qt::AlignRight);
         grid->addWidget(edit, row, 1);
         grid->addWidget(new QLabel(QStringLiteral("znaků"), group), row, 2);
     }
@@ -62,9 +81,14 @@ CExportDlg::CExportDlg(QWidget* parent, ExportFormat* format)
     auto* radios = new QVBoxLayout;
     radios->addWidget(tabs);
     radios->addWidget(spaces);
-    auto* top = new QHBoxLayout;
-    top->addWidget(separation, 0, Qt::AlignTop);
-    top->addLayout(radios);
+    auto* encodingRadios = new QVBoxLayout;
+    encodingRadios->addWidget(cp1250);
+    encodingRadios->addWidget(utf8);
+    auto* top = new QGridLayout;
+    top->addWidget(separation, 0, 0, Qt::AlignTop);
+    top->addLayout(radios, 0, 1);
+    top->addWidget(encodingLabel, 1, 0, Qt::AlignTop);
+    top->addLayout(encodingRadios, 1, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(cancel);
     bottom->addWidget(ok);
@@ -73,8 +97,9 @@ CExportDlg::CExportDlg(QWidget* parent, ExportFormat* format)
     layout->addWidget(group);
     layout->addLayout(bottom);
 
-    // The layout's tab order: OK, Cancel, then the widths by id.
-    QWidget* order[] = {ok, cancel, widths[0], widths[2], widths[3], widths[4], widths[5], widths[1]};
+    // The layout's tab order: OK, Cancel, then the widths by id; the encoding last.
+    QWidget* order[] = {ok,        cancel,    widths[0], widths[2], widths[3],
+                        widths[4], widths[5], widths[1], cp1250,    utf8};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -86,6 +111,7 @@ CExportDlg::CExportDlg(QWidget* parent, ExportFormat* format)
 
 void CExportDlg::initDialog() {
     (format->useTabs != 0 ? tabs : spaces)->setChecked(true);
+    (*encoding == ExportEncoding::Utf8 ? utf8 : cp1250)->setChecked(true);
     for (int i = 0; i < 6; ++i)
         showNumber(widths[i], format->columnWidths[i]);
     updateWidthFields();
@@ -99,16 +125,19 @@ void CExportDlg::updateWidthFields() {
 
 void CExportDlg::accept() {
     format->useTabs = tabs->isChecked() ? 1 : 0;
+    *encoding = utf8->isChecked() ? ExportEncoding::Utf8 : ExportEncoding::Cp1250;
     for (int i = 0; i < 6; ++i)
         format->columnWidths[i] = widthFromText(widths[i]->text());
     QDialog::accept();
 }
 
-bool editExportFormat(QWidget* parent, CSettings* settings) {
+bool editExportFormat(QWidget* parent, CSettings* settings, ExportEncoding* encoding) {
     ExportFormat copy = settings->exportFormat;
-    CExportDlg dialog(parent, &copy);
+    ExportEncoding encodingCopy = *encoding;
+    CExportDlg dialog(parent, &copy, &encodingCopy);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     settings->exportFormat = copy;
+    *encoding = encodingCopy;
     return true;
 }

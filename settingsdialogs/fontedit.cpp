@@ -5,6 +5,7 @@
 
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -52,6 +53,9 @@ int32_t tenthsFromPoints(double points) {
 QFont qfontFromLogFont(const LogFontA& font) {
     // At one pixel per unit the printer's font has its em height in tenths as pixel size.
     QFont result = QtPrintDevice::fontFor(font);
+    const QString resolved = QFontInfo(result).family();
+    if (!resolved.isEmpty())
+        result.setFamily(resolved);
     result.setPointSizeF(pointsFromTenths(result.pixelSize()));
     const QString style = styleFor(result);
     if (!style.isEmpty())
@@ -59,24 +63,52 @@ QFont qfontFromLogFont(const LogFontA& font) {
     return result;
 }
 
-LogFontA logFontFromQFont(const QFont& chosen, const LogFontA& original) {
+LogFontA logFontFromQFont(const QFont& chosen, const QFont& shown, const LogFontA& original) {
     LogFontA result = original;
-    setFaceName(result, toCp1250(chosen.family()).constData());
+    if (chosen.family() != shown.family())
+        setFaceName(result, toCp1250(chosen.family()).constData());
     const double points = chosen.pointSizeF();
-    if (points > 0 && shownPoints(chosen) != shownPoints(qfontFromLogFont(original)))
+    if (points > 0 && shownPoints(chosen) != shownPoints(shown))
         result.lfHeight = -tenthsFromPoints(points);
-    result.lfWeight = chosen.weight();
-    result.lfItalic = chosen.italic() ? 1 : 0;
-    result.lfUnderline = chosen.underline() ? 1 : 0;
-    result.lfStrikeOut = chosen.strikeOut() ? 1 : 0;
+    if (chosen.weight() != shown.weight())
+        result.lfWeight = chosen.weight();
+    if (chosen.italic() != shown.italic())
+        result.lfItalic = chosen.italic() ? 1 : 0;
+    if (chosen.underline() != shown.underline())
+        result.lfUnderline = chosen.underline() ? 1 : 0;
+    if (chosen.strikeOut() != shown.strikeOut())
+        result.lfStrikeOut = chosen.strikeOut() ? 1 : 0;
+    return result;
+}
+
+QFont keepStyleInFamily(const QFont& picked, const QFont& before) {
+    QFont result = picked;
+    result.setWeight(before.weight());
+    result.setItalic(before.italic());
+    const QString style = styleFor(result);
+    if (!style.isEmpty())
+        result.setStyleName(style);
     return result;
 }
 
 bool editFont(QWidget* parent, LogFontA& font) {
     QFontDialog dialog(qfontFromLogFont(font), parent);
     dialog.setOption(QFontDialog::DontUseNativeDialog);
+    const QFont shown = dialog.currentFont();
+    QFont last = shown;
+    QObject::connect(&dialog, &QFontDialog::currentFontChanged, &dialog, [&dialog, &last](const QFont& now) {
+        if (now.family() == last.family() ||
+            (now.weight() == last.weight() && now.italic() == last.italic())) {
+            last = now;
+            return;
+        }
+        // Queued: the dialog is still inside its family list's handler.
+        last = keepStyleInFamily(now, last);
+        QMetaObject::invokeMethod(
+            &dialog, [&dialog, kept = last] { dialog.setCurrentFont(kept); }, Qt::QueuedConnection);
+    });
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    font = logFontFromQFont(dialog.selectedFont(), font);
+    font = logFontFromQFont(dialog.selectedFont(), shown, font);
     return true;
 }

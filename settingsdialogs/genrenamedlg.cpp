@@ -15,6 +15,7 @@ CGenreNameDlg::CGenreNameDlg(QWidget* parent)
     edit = new QLineEdit(this);
     setControlId(edit, 1043);
     edit->setMinimumWidth(180);
+    edit->setAccessibleName(QString::fromUtf8("Název druhu filmu"));
 
     auto* row = new QHBoxLayout(this);
     row->addWidget(edit, 1);

@@ -54,6 +54,7 @@ CGenresDlg::CGenresDlg(QWidget* parent)
     setControlId(listBox, 1041);
     listBox->setSortingEnabled(true);
     listBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    listBox->setAccessibleName(QString::fromUtf8("Druhy filmů"));
     auto* add = iconButton(this, 1000, QStringLiteral("Nový..."), 111);
     auto* change = iconButton(this, 1001, QStringLiteral("Změnit..."), 113);
     auto* remove = iconButton(this, 1002, QStringLiteral("Odebrat"), 112);

@@ -46,13 +46,24 @@ QLabel* label(QWidget* parent, const char* text) {
     return new QLabel(QString::fromUtf8(text), parent);
 }
 
+// A margin's label ("Horní:"), the buddy of its field; the field's name also says which printout.
+QLabel* buddyLabel(QWidget* parent, const char* text, QLineEdit* field, const QString& group) {
+    QLabel* side = label(parent, text);
+    side->setBuddy(field);
+    QString which = side->text().toLower();
+    which.chop(1); // the colon
+    field->setAccessibleName(QString::fromUtf8("%1: %2 okraj (mm)").arg(group, which));
+    return side;
+}
+
 QLabel* mm(QWidget* parent) {
     return label(parent, "mm");
 }
 
 } // namespace
 
-CSettingsDlg::CSettingsDlg(QWidget* parent, CSettings* settings) : QDialog(parent), settings(settings) {
+CSettingsDlg::CSettingsDlg(QWidget* parent, CSettings* settings)
+    : QDialog(parent), settings(settings), encoding(loadExportEncoding()) {
     setWindowTitle(QStringLiteral("Nastavení"));
 
     // Controls in the layout's order, which is the tab order too.
@@ -63,6 +74,7 @@ CSettingsDlg::CSettingsDlg(QWidget* parent, CSettings* settings) : QDialog(paren
     setControlId(startupPath, 1022);
     startupPath->setMinimumWidth(260);
     auto* browse = button(this, 1023, QStringLiteral("Najdi..."));
+    browse->setAccessibleName(QString::fromUtf8("Najdi seznam načítaný po startu..."));
     tabOrder.insert(tabOrder.end(), {ok, cancel, startupPath, browse});
 
     auto* list = new QGroupBox(QStringLiteral("Tisk seznamu"), this);
@@ -74,6 +86,11 @@ CSettingsDlg::CSettingsDlg(QWidget* parent, CSettings* settings) : QDialog(paren
         positions[i] = makeNumberEdit(list, kColumns[i].positionId);
         positions[i]->setMaximumWidth(64);
         fontButtons[i] = button(list, kColumns[i].fontId, QStringLiteral("Font..."));
+        // The three controls of a row are told apart by their column heading.
+        const QString column = printed[i]->text();
+        printed[i]->setAccessibleName(QStringLiteral("Tisknout: ") + column);
+        positions[i]->setAccessibleName(QString::fromUtf8("Umístění: %1 (desetiny mm)").arg(column));
+        fontButtons[i]->setAccessibleName(QStringLiteral("Font: ") + column);
     }
     for (int i = 0; i < 4; ++i)
         tabOrder.insert(tabOrder.end(), {printed[i], fontButtons[i]});
@@ -85,6 +102,7 @@ CSettingsDlg::CSettingsDlg(QWidget* parent, CSettings* settings) : QDialog(paren
     labelLeft = makeNumberEdit(labels, 1034);
     labelBottom = makeNumberEdit(labels, 1035);
     auto* labelFont = button(labels, 1036, QStringLiteral("Font..."));
+    labelFont->setAccessibleName(QString::fromUtf8("Font štítků"));
     tabOrder.insert(tabOrder.end(), {labelTop, labelLeft, labelBottom, labelFont});
 
     listTop = makeNumberEdit(list, 1037);
@@ -114,7 +132,8 @@ CSettingsDlg::CSettingsDlg(QWidget* parent, CSettings* settings) : QDialog(paren
     const std::pair<const char*, QLineEdit*> listMargins[] = {
         {"Horní:", listTop}, {"Levý:", listLeft}, {"Dolní:", listBottom}};
     for (int row = 0; row < 3; ++row) {
-        listGrid->addWidget(label(list, listMargins[row].first), row, 1, Qt::AlignRight);
+        QLabel* side = buddyLabel(list, listMargins[row].first, listMargins[row].second, list->title());
+        listGrid->addWidget(side, row, 1, Qt::AlignRight);
         listGrid->addWidget(listMargins[row].second, row, 2);
         listGrid->addWidget(mm(list), row, 3);
     }
@@ -134,14 +153,19 @@ CSettingsDlg::CSettingsDlg(QWidget* parent, CSettings* settings) : QDialog(paren
     const std::pair<const char*, QLineEdit*> labelMargins[] = {
         {"Horní:", labelTop}, {"Levý:", labelLeft}, {"Dolní:", labelBottom}};
     for (int row = 0; row < 3; ++row) {
-        labelGrid->addWidget(label(labels, labelMargins[row].first), row + 1, 0, Qt::AlignRight);
+        QLabel* side = buddyLabel(labels, labelMargins[row].first, labelMargins[row].second, labels->title());
+        labelGrid->addWidget(side, row + 1, 0, Qt::AlignRight);
         labelGrid->addWidget(labelMargins[row].second, row + 1, 1);
         labelGrid->addWidget(mm(labels), row + 1, 2);
     }
     labelGrid->addWidget(labelFont, 1, 3);
 
     auto* time = new QHBoxLayout;
-    time->addWidget(label(this, "Zobrazení času:"), 0, Qt::AlignTop);
+    QLabel* timeLabel = label(this, "Zobrazení času:");
+    timeLabel->setBuddy(minutes);
+    for (QRadioButton* radio : {minutes, hoursMinutes})
+        radio->setAccessibleName(timeLabel->text() + QLatin1Char(' ') + radio->text());
+    time->addWidget(timeLabel, 0, Qt::AlignTop);
     auto* radios = new QVBoxLayout;
     radios->addWidget(minutes);
     radios->addWidget(hoursMinutes);
@@ -166,7 +190,9 @@ CSettingsDlg::CSettingsDlg(QWidget* parent, CSettings* settings) : QDialog(paren
     right->addLayout(closing);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(label(this, "Po startu načíst seznam:"));
+    QLabel* startupLabel = label(this, "Po startu načíst seznam:");
+    startupLabel->setBuddy(startupPath);
+    top->addWidget(startupLabel);
     top->addWidget(startupPath, 1);
     top->addWidget(browse);
     auto* body = new QHBoxLayout;
@@ -243,7 +269,7 @@ void CSettingsDlg::onGenres() {
 }
 
 void CSettingsDlg::onExportOptions() {
-    editExportFormat(this, settings);
+    editExportFormat(this, settings, &encoding);
 }
 
 void CSettingsDlg::onAssociate() {

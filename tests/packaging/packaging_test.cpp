@@ -2,29 +2,41 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
 struct ToolRun {
     int exitCode = -1;
-    QString output;
+    QString out;
+    QString err;
+    QString all() const { return out + err; }
 };
 
-ToolRun run(const QString& program, const QStringList& args, const QString& workDir = QString()) {
+ToolRun run(const QString& program, const QStringList& args, const QString& workDir = QString(),
+            const QStringList& environment = {}) {
     QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
     if (!workDir.isEmpty())
         process.setWorkingDirectory(workDir);
+    if (!environment.isEmpty()) {
+        QStringList env = QProcess::systemEnvironment();
+        env << environment;
+        process.setEnvironment(env);
+    }
     process.start(program, args);
     if (!process.waitForStarted() || !process.waitForFinished(240000))
-        return {-1, QStringLiteral("did not run: ") + program};
+        return {-1, {}, QStringLiteral("did not run: ") + program};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAll())};
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
 }
 
 bool haveTool(const char* name) {
@@ -36,8 +48,8 @@ QString folder(const char* variable, const char* built) {
     return value.isEmpty() ? QString::fromUtf8(built) : value;
 }
 
-QString sourceFile(const char* relative) {
-    return folder("RALO_SOURCE_DIR", RALO_SOURCE_DIR_BUILT) + QLatin1Char('/') + QString::fromUtf8(relative);
+QString sourceFile(const QString& relative) {
+    return folder("RALO_SOURCE_DIR", RALO_SOURCE_DIR_BUILT) + QLatin1Char('/') + relative;
 }
 
 QByteArray readFile(const QString& path) {
@@ -45,45 +57,224 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QString gunzip(const QString& path) {
+    const ToolRun unpacked = run(QStringLiteral("gzip"), {QStringLiteral("-dc"), path});
+    EXPECT_EQ(unpacked.exitCode, 0) << path.toStdString() << unpacked.err.toStdString();
+    return unpacked.out;
+}
+
+// The value of `key` in the [Desktop Entry] group of a desktop entry, empty when it has none.
+QString desktopValue(const QString& path, const char* key) {
+    const QByteArray prefix = QByteArray(key) + '=';
+    for (const QByteArray& line : readFile(path).split('\n'))
+        if (line.startsWith(prefix))
+            return QString::fromUtf8(line.mid(prefix.size()));
+    return {};
+}
+
 void expectValidDesktopEntry(const QString& path) {
     ASSERT_TRUE(haveTool("desktop-file-validate"));
     const ToolRun result = run(QStringLiteral("desktop-file-validate"), {path});
-    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
-    EXPECT_FALSE(result.output.contains(QStringLiteral("error"))) << result.output.toStdString();
+    EXPECT_EQ(result.exitCode, 0) << result.all().toStdString();
+    EXPECT_TRUE(result.all().trimmed().isEmpty()) << result.all().toStdString();
 }
 
 void expectValidMetainfo(const QString& path) {
-    if (!haveTool("appstreamcli"))
-        return;
+    ASSERT_TRUE(haveTool("appstreamcli"));
     const ToolRun result =
-        run(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"), path});
-    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+        run(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--pedantic"),
+                                             QStringLiteral("--no-net"), QStringLiteral("--no-color"), path});
+    EXPECT_EQ(result.exitCode, 0) << result.all().toStdString();
+    // Pedantic notes (P:) are allowed, each argued in packaging/README.md; nothing worse.
+    for (const QString& line : result.all().split(QLatin1Char('\n')))
+        EXPECT_FALSE(QRegularExpression(QStringLiteral("^[EWI]: ")).match(line).hasMatch())
+            << line.toStdString();
+    const QString argued = QString::fromUtf8(readFile(sourceFile(QStringLiteral("packaging/README.md"))));
+    const QRegularExpression pedantic(QStringLiteral("^P: [^ ]+ ([a-z0-9-]+)"),
+                                      QRegularExpression::MultilineOption);
+    for (auto it = pedantic.globalMatch(result.all()); it.hasNext();) {
+        const QString tag = it.next().captured(1);
+        EXPECT_TRUE(argued.contains(tag)) << "packaging/README.md does not argue " << tag.toStdString();
+    }
 }
 
-TEST(InstalledFiles, DesktopEntryStartsRaloWithTheFile) {
-    const QString entry = sourceFile("resources/desktop/ralo3.desktop");
+// What the metainfo says, read as XML.
+struct Metainfo {
+    QString id, launchable, developer, releaseVersion, releaseDate;
+    QStringList screenshots, czech; // image URLs; the elements that have a Czech translation
+    bool contentRating = false;
+};
+
+Metainfo readMetainfo(const QString& path) {
+    Metainfo info;
+    QXmlStreamReader xml(readFile(path));
+    QStringList open;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::EndElement) {
+            open.removeLast();
+            continue;
+        }
+        if (!xml.isStartElement())
+            continue;
+        const QString name = xml.name().toString();
+        open << name;
+        const QString parent = open.size() > 1 ? open[open.size() - 2] : QString();
+        if (xml.attributes().value(QStringLiteral("xml:lang")) == QStringLiteral("cs"))
+            info.czech << (parent == QStringLiteral("description") ? parent : name);
+        if (name == QStringLiteral("content_rating"))
+            info.contentRating = true;
+        if (name == QStringLiteral("release") && info.releaseVersion.isEmpty()) {
+            info.releaseVersion = xml.attributes().value(QStringLiteral("version")).toString();
+            info.releaseDate = xml.attributes().value(QStringLiteral("date")).toString();
+        }
+        if (xml.attributes().hasAttribute(QStringLiteral("xml:lang")))
+            continue;
+        if (name == QStringLiteral("id") && parent == QStringLiteral("component"))
+            info.id = xml.readElementText();
+        else if (name == QStringLiteral("launchable"))
+            info.launchable = xml.readElementText();
+        else if (name == QStringLiteral("developer_name"))
+            info.developer = xml.readElementText();
+        else if (name == QStringLiteral("image"))
+            info.screenshots << xml.readElementText();
+        else
+            continue;
+        open.removeLast(); // readElementText consumed the end element
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return info;
+}
+
+// The desktop entry and the metainfo as they ship, wherever they are: the component id is the entry's
+// file name, the window class matches the executable, the screenshots are the committed pictures.
+void expectDesktopFilesAgree(const QString& entry, const QString& metainfo) {
     expectValidDesktopEntry(entry);
-    const QByteArray text = readFile(entry);
-    for (const char* line : {"Exec=ralo %f\n", "MimeType=application/x-ralo-catalog;\n", "Icon=ralo3\n",
-                             "Type=Application\n", "Name=Ralo 3\n"})
-        EXPECT_TRUE(text.contains(line)) << line;
+    expectValidMetainfo(metainfo);
+    EXPECT_EQ(desktopValue(entry, "StartupWMClass"), QStringLiteral("ralo"));
+    EXPECT_EQ(desktopValue(entry, "MimeType"), QStringLiteral("application/x-ralo-catalog;"));
+    EXPECT_EQ(desktopValue(entry, "Icon"), QStringLiteral("ralo3"));
+
+    const Metainfo info = readMetainfo(metainfo);
+    EXPECT_EQ(info.id + QStringLiteral(".desktop"), QFileInfo(entry).fileName());
+    EXPECT_EQ(info.launchable, QFileInfo(entry).fileName());
+    EXPECT_FALSE(info.developer.isEmpty());
+    EXPECT_TRUE(info.contentRating);
+    EXPECT_EQ(info.releaseVersion, QStringLiteral(RALO_VERSION));
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^20\\d\\d-\\d\\d-\\d\\d$")).match(info.releaseDate).hasMatch())
+        << info.releaseDate.toStdString();
+    for (const char* translated : {"name", "summary", "description"})
+        EXPECT_TRUE(info.czech.contains(QString::fromUtf8(translated))) << "no Czech " << translated;
+    ASSERT_GE(info.screenshots.size(), 2);
+    for (const QString& url : info.screenshots) {
+        SCOPED_TRACE(url.toStdString());
+        EXPECT_TRUE(url.startsWith(QStringLiteral("https://")));
+        const QString picture = sourceFile(QStringLiteral("docs/") + QFileInfo(url).fileName());
+        EXPECT_TRUE(readFile(picture).startsWith("\x89PNG\r\n\x1a\n"))
+            << "no committed PNG " << picture.toStdString();
+    }
 }
 
-TEST(InstalledFiles, MetainfoIsValidAndNamesTheEntry) {
-    const QString metainfo = sourceFile("resources/desktop/cz.ralo.Ralo3.metainfo.xml");
-    expectValidMetainfo(metainfo);
-    const QByteArray text = readFile(metainfo);
-    EXPECT_TRUE(text.contains("<id>cz.ralo.Ralo3</id>"));
-    EXPECT_TRUE(text.contains("<launchable type=\"desktop-id\">ralo3.desktop</launchable>"));
-    EXPECT_TRUE(text.contains("<mediatype>application/x-ralo-catalog</mediatype>"));
+TEST(InstalledFiles, DesktopEntryAndMetainfoAgreeAndValidate) {
+    const QString entry = sourceFile(QStringLiteral("resources/desktop/cz.ralo.Ralo3.desktop"));
+    expectDesktopFilesAgree(entry,
+                            sourceFile(QStringLiteral("resources/desktop/cz.ralo.Ralo3.metainfo.xml")));
+    EXPECT_EQ(desktopValue(entry, "Exec"), QStringLiteral("ralo %f"));
 }
+
+struct ManPage {
+    const char* file;
+    std::vector<const char*> sections;
+};
+
+const ManPage kManPages[] = {
+    {"man/ralo.1",
+     {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "ENVIRONMENT", "EXAMPLES", "SEE ALSO"}},
+    {"man/ralo-cli.1",
+     {"NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "OPTIONS", "EXIT STATUS", "FILES", "EXAMPLES",
+      "SEE ALSO"}},
+    {"man/cs/ralo.1", {"JMÉNO", "POUŽITÍ", "POPIS", "VOLBY", "SOUBORY", "PROSTŘEDÍ", "PŘÍKLADY", "VIZ TAKÉ"}},
+    {"man/cs/ralo-cli.1",
+     {"JMÉNO", "POUŽITÍ", "POPIS", "PŘÍKAZY", "VOLBY", "NÁVRATOVÉ HODNOTY", "SOUBORY", "PŘÍKLADY",
+      "VIZ TAKÉ"}},
+};
+
+// The page as a reader sees it, plain text.
+QString rendered(const QString& page) {
+    const ToolRun shown =
+        run(QStringLiteral("groff"), {QStringLiteral("-k"), QStringLiteral("-man"), QStringLiteral("-Tutf8"),
+                                      QStringLiteral("-P-cbou"), page});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    return shown.out;
+}
+
+TEST(ManualPages, FormatWithoutAWarningAndHaveTheirSections) {
+    ASSERT_TRUE(haveTool("groff"));
+    for (const ManPage& page : kManPages) {
+        const QString path = sourceFile(QString::fromUtf8(page.file));
+        SCOPED_TRACE(page.file);
+        ASSERT_TRUE(QFile::exists(path));
+        // As lintian checks a page, and groff with every warning on.
+        if (haveTool("man")) {
+            const ToolRun man =
+                run(QStringLiteral("man"),
+                    {QStringLiteral("--warnings"), QStringLiteral("-E"), QStringLiteral("UTF-8"),
+                     QStringLiteral("-l"), QStringLiteral("-Tutf8"), QStringLiteral("-Z"), path},
+                    {}, {QStringLiteral("LC_ALL=C.UTF-8"), QStringLiteral("MANWIDTH=80")});
+            EXPECT_EQ(man.exitCode, 0);
+            EXPECT_TRUE(man.err.isEmpty()) << man.err.toStdString();
+        }
+        const ToolRun groff =
+            run(QStringLiteral("groff"), {QStringLiteral("-ww"), QStringLiteral("-z"), QStringLiteral("-k"),
+                                          QStringLiteral("-man"), QStringLiteral("-Tutf8"), path});
+        EXPECT_EQ(groff.exitCode, 0);
+        EXPECT_TRUE(groff.all().isEmpty()) << groff.all().toStdString();
+
+        const QString text = rendered(path);
+        for (const char* section : page.sections)
+            EXPECT_TRUE(text.contains(QLatin1Char('\n') + QString::fromUtf8(section) + QLatin1Char('\n')))
+                << section;
+        EXPECT_TRUE(text.contains(QStringLiteral("ralo.ini")));
+    }
+    // Both programs' pages name the window state's file; ralo's also says where the association goes.
+    for (const char* page : {"man/ralo.1", "man/cs/ralo.1"}) {
+        const QString text = rendered(sourceFile(QString::fromUtf8(page)));
+        for (const char* file : {"~/.config/Ralo/ralo3.conf", "cz.ralo.Ralo3.desktop", "--help", "--version"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(file))) << page << " " << file;
+    }
+}
+
+#ifdef RALO_HAVE_PROGRAMS
+QString builtProgram(const char* name) {
+    return folder("RALO_BINARY_DIR", RALO_BINARY_DIR_BUILT) +
+           (QString::fromUtf8(name) == QStringLiteral("ralo") ? QStringLiteral("/app/ralo")
+                                                              : QStringLiteral("/cli/ralo-cli"));
+}
+
+// The pages cannot fall behind the program: every command ralo-cli lists has its entry in both.
+TEST(ManualPages, DescribeEveryCommandOfRaloCli) {
+    const ToolRun help = run(builtProgram("ralo-cli"), {QStringLiteral("--help")});
+    ASSERT_EQ(help.exitCode, 0) << help.all().toStdString();
+    QStringList commands;
+    const QRegularExpression line(QStringLiteral("^  ([a-z][a-z-]+) "), QRegularExpression::MultilineOption);
+    for (auto it = line.globalMatch(help.out); it.hasNext();)
+        commands << it.next().captured(1);
+    ASSERT_GE(commands.size(), 5) << help.out.toStdString();
+    for (const char* page : {"man/ralo-cli.1", "man/cs/ralo-cli.1"}) {
+        const QString text = rendered(sourceFile(QString::fromUtf8(page)));
+        for (const QString& command : commands)
+            EXPECT_TRUE(text.contains(QStringLiteral("\n       ") + command + QLatin1Char(' ')))
+                << page << " has no entry for " << command.toStdString();
+    }
+}
+#endif
 
 // One test builds the package once: the build tree's cpack must not run twice at the same time.
-TEST(DebianPackage, HoldsTheProgramsTheDesktopFilesAndItsDependencies) {
+TEST(DebianPackage, IsCompleteAndLintianClean) {
 #ifndef RALO_HAVE_PROGRAMS
     GTEST_SKIP() << "ralo and ralo-cli are not part of this build";
 #else
-    for (const char* tool : {"cpack", "dpkg-deb"})
+    for (const char* tool : {"cpack", "dpkg-deb", "gzip"})
         ASSERT_TRUE(haveTool(tool)) << tool;
     const QString build = folder("RALO_BINARY_DIR", RALO_BINARY_DIR_BUILT);
     TempDir scratch;
@@ -93,21 +284,28 @@ TEST(DebianPackage, HoldsTheProgramsTheDesktopFilesAndItsDependencies) {
                                {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
                                 build + QStringLiteral("/CPackConfig.cmake"), QStringLiteral("-B"), out},
                                build);
-    ASSERT_EQ(packed.exitCode, 0) << packed.output.toStdString();
+    ASSERT_EQ(packed.exitCode, 0) << packed.all().toStdString();
     const QStringList debs = QDir(out).entryList({QStringLiteral("ralo3_*.deb")}, QDir::Files);
-    ASSERT_EQ(debs.size(), 1) << packed.output.toStdString();
+    ASSERT_EQ(debs.size(), 1) << packed.all().toStdString();
     const QString deb = out + QLatin1Char('/') + debs.first();
 
     const ToolRun fields =
         run(QStringLiteral("dpkg-deb"),
             {QStringLiteral("-f"), deb, QStringLiteral("Package"), QStringLiteral("Version"),
              QStringLiteral("Depends"), QStringLiteral("Maintainer"), QStringLiteral("Description")});
-    ASSERT_EQ(fields.exitCode, 0) << fields.output.toStdString();
-    EXPECT_TRUE(fields.output.contains(QStringLiteral("Package: ralo3\n"))) << fields.output.toStdString();
-    EXPECT_TRUE(fields.output.contains(QStringLiteral("Version: 3.0.0"))) << fields.output.toStdString();
-    EXPECT_TRUE(fields.output.contains(QStringLiteral("Maintainer: "))) << fields.output.toStdString();
+    ASSERT_EQ(fields.exitCode, 0) << fields.all().toStdString();
+    EXPECT_TRUE(fields.out.contains(QStringLiteral("Package: ralo3\n"))) << fields.out.toStdString();
+    EXPECT_TRUE(fields.out.contains(QStringLiteral("Version: " RALO_VERSION "\n")))
+        << fields.out.toStdString();
+    const QString maintainer =
+        fields.out.section(QStringLiteral("Maintainer: "), 1).section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^[^<>@]+ <[^<>@\\s]+@[a-z0-9-]+(\\.[a-z0-9-]+)*\\.[a-z]{2,}>$"))
+            .match(maintainer)
+            .hasMatch())
+        << maintainer.toStdString();
     const QString depends =
-        fields.output.section(QStringLiteral("Depends: "), 1).section(QLatin1Char('\n'), 0, 0);
+        fields.out.section(QStringLiteral("Depends: "), 1).section(QLatin1Char('\n'), 0, 0);
     for (const char* package :
          {"libqt6widgets6", "libqt6printsupport6", "libqt6svg6", "libqt6gui6", "libqt6core6",
           "qt6-qpa-plugins", "qt6-translations-l10n", "libc6", "libstdc++6"})
@@ -115,7 +313,7 @@ TEST(DebianPackage, HoldsTheProgramsTheDesktopFilesAndItsDependencies) {
             << package << " in " << depends.toStdString();
 
     const ToolRun extracted = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, root});
-    ASSERT_EQ(extracted.exitCode, 0) << extracted.output.toStdString();
+    ASSERT_EQ(extracted.exitCode, 0) << extracted.all().toStdString();
     for (const char* file : {"usr/bin/ralo", "usr/bin/ralo-cli"}) {
         const QFileInfo info(root + QLatin1Char('/') + QString::fromUtf8(file));
         EXPECT_TRUE(info.isFile() && info.isExecutable()) << file;
@@ -123,13 +321,53 @@ TEST(DebianPackage, HoldsTheProgramsTheDesktopFilesAndItsDependencies) {
     const QString share = root + QStringLiteral("/usr/share/");
     EXPECT_TRUE(readFile(share + QStringLiteral("icons/hicolor/scalable/apps/ralo3.svg")).contains("<svg"));
     EXPECT_EQ(readFile(share + QStringLiteral("mime/packages/ralo3.xml")),
-              readFile(sourceFile("resources/desktop/ralo3-mime.xml")));
-    const QString entry = share + QStringLiteral("applications/ralo3.desktop");
-    EXPECT_TRUE(readFile(entry).contains("Exec=ralo %f\n"));
-    expectValidDesktopEntry(entry);
-    const QString metainfo = share + QStringLiteral("metainfo/cz.ralo.Ralo3.metainfo.xml");
-    ASSERT_TRUE(QFile::exists(metainfo));
-    expectValidMetainfo(metainfo);
+              readFile(sourceFile(QStringLiteral("resources/desktop/ralo3-mime.xml"))));
+    const QString entry = share + QStringLiteral("applications/cz.ralo.Ralo3.desktop");
+    expectDesktopFilesAgree(entry, share + QStringLiteral("metainfo/cz.ralo.Ralo3.metainfo.xml"));
+    EXPECT_EQ(desktopValue(entry, "Exec"), QStringLiteral("ralo %f"));
+
+    // The manual pages and the documents, compressed where Debian wants them so.
+    for (const char* page : {"ralo.1", "ralo-cli.1", "cs/ralo.1", "cs/ralo-cli.1"}) {
+        const QString name = QString::fromUtf8(page);
+        const QString installed =
+            share + QStringLiteral("man/") +
+            (name.startsWith(QStringLiteral("cs/")) ? QStringLiteral("cs/man1/") + name.mid(3)
+                                                    : QStringLiteral("man1/") + name) +
+            QStringLiteral(".gz");
+        EXPECT_EQ(gunzip(installed).toUtf8(), readFile(sourceFile(QStringLiteral("man/") + name))) << page;
+    }
+    const QString doc = share + QStringLiteral("doc/ralo3/");
+    EXPECT_EQ(gunzip(doc + QStringLiteral("changelog.gz")).toUtf8(),
+              readFile(sourceFile(QStringLiteral("packaging/changelog"))));
+    EXPECT_EQ(readFile(doc + QStringLiteral("copyright")),
+              readFile(sourceFile(QStringLiteral("packaging/copyright"))));
+    EXPECT_TRUE(
+        readFile(doc + QStringLiteral("copyright"))
+            .startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+    EXPECT_EQ(readFile(doc + QStringLiteral("README.md")), readFile(sourceFile(QStringLiteral("README.md"))));
+    if (haveTool("dpkg-parsechangelog")) {
+        const ToolRun parsed = run(QStringLiteral("dpkg-parsechangelog"),
+                                   {QStringLiteral("-l"), sourceFile(QStringLiteral("packaging/changelog")),
+                                    QStringLiteral("-S"), QStringLiteral("Version")});
+        EXPECT_EQ(parsed.out.trimmed(), QStringLiteral(RALO_VERSION)) << parsed.all().toStdString();
+    }
+
+    if (!haveTool("lintian"))
+        GTEST_SKIP() << "lintian is not installed (packages.txt lists it): the package was not linted";
+    const ToolRun lint =
+        run(QStringLiteral("lintian"),
+            {QStringLiteral("--fail-on"), QStringLiteral("error,warning"), QStringLiteral("--display-info"),
+             QStringLiteral("--tag-display-limit"), QStringLiteral("0"), deb});
+    EXPECT_EQ(lint.exitCode, 0) << lint.all().toStdString();
+    const QString argued = QString::fromUtf8(readFile(sourceFile(QStringLiteral("packaging/README.md"))));
+    const QRegularExpression tag(QStringLiteral("^([EWIPX]): ralo3[^:]*: ([a-z0-9-]+)"),
+                                 QRegularExpression::MultilineOption);
+    for (auto it = tag.globalMatch(lint.out); it.hasNext();) {
+        const auto match = it.next();
+        EXPECT_EQ(match.captured(1), QStringLiteral("I")) << match.captured(0).toStdString();
+        EXPECT_TRUE(argued.contains(match.captured(2)))
+            << "packaging/README.md does not argue " << match.captured(2).toStdString();
+    }
 #endif
 }
 

@@ -1,3 +1,4 @@
+#include "platform/errortext.h"
 #include "settingsdialogs/association.h"
 #include "settingsdialogs/settingscommand.h"
 #include "tests/settingsdialogs/dialogdriver.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <optional>
@@ -181,7 +183,7 @@ TEST(DesktopExec, DesktopFileValidateAcceptsTheEntries) {
     TempDir dir;
     for (const QString& path : kAwkwardPaths) {
         SCOPED_TRACE(path.toStdString());
-        const QString entry = tempPath(dir, "ralo3.desktop");
+        const QString entry = tempPath(dir, "cz.ralo.Ralo3.desktop");
         writeFile(entry, desktopEntryText(path));
         const ToolRun run = runTool(QStringLiteral("desktop-file-validate"), {entry});
         EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
@@ -189,25 +191,61 @@ TEST(DesktopExec, DesktopFileValidateAcceptsTheEntries) {
     }
 }
 
-// GLib, which GNOME launches with, gets every path back from the entry, so long as it holds no '%': its
-// check that the program exists reads the Exec value before it turns %% into %.
-TEST(DesktopExec, GioLaunchesTheProgramWithTheFile) {
+TEST(DesktopExec, PathsNoLauncherCouldStartAreRefused) {
+    struct Case {
+        QByteArray path;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"/usr/bin/ralo", false},
+        {"/opt/Ralo 3/ralo", false},
+        {"/home/eva/Filmy (kopie)/$HOME/`ralo`", false},
+        {"/home/eva/\xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD/ralo", false}, // UTF-8 "žluťoučký"
+        {"/home/eva/\xBElu\x9Dou\xE8k\xFD/ralo", true},                  // the same in ISO-8859-2
+        {"/tmp/\xC3/ralo", true},                                        // cut sequence
+        {"/tmp/\xC0\xAF/ralo", true},                                    // overlong "/"
+        {"/tmp/\xED\xA0\x80/ralo", true},                                // a surrogate
+        {"/tmp/100%/ralo", true},
+        {"/tmp/bin/ra%lo", true},
+        {"/tmp/%f/ralo", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(!programPathProblem(c.path).isEmpty(), c.refused);
+        TempDir dir;
+        const QString dataHome = QString::fromStdString(dir.path());
+        const QString failure = writeAssociation(dataHome, c.path);
+        EXPECT_EQ(failure, programPathProblem(c.path));
+        // A refused path leaves nothing behind: no entry that launchers would hide or fail on.
+        EXPECT_EQ(QFile::exists(associationFiles(dataHome).desktopEntry), !c.refused);
+    }
+}
+
+// GLib, which GNOME launches with, gets every path back from the entry that the association accepts;
+// the ones it refuses (a '%': GLib looks for the program before it turns %% into %) GLib cannot launch.
+TEST(DesktopExec, GioLaunchesWhatTheAssociationAcceptsAndNothingElse) {
     if (!haveTool("gio"))
         GTEST_SKIP() << "gio is not installed";
     TempDir dir;
     const QString fifo = tempPath(dir, "arguments");
     ASSERT_EQ(mkfifo(fifo.toUtf8().constData(), 0600), 0);
     const QString file = QStringLiteral("/tmp/Moje kazety $1.rlo");
+    int refused = 0;
     for (const QString& path : kAwkwardPaths) {
-        if (path.contains(QLatin1Char('%')) || !path.startsWith(QStringLiteral("/tmp/")))
+        if (!path.startsWith(QStringLiteral("/tmp/")))
             continue;
         SCOPED_TRACE(path.toStdString());
         const QString program = QString::fromStdString(dir.path()) + path;
         ASSERT_TRUE(QDir().mkpath(QFileInfo(program).absolutePath()));
         writeFile(program, "#!/bin/sh\nprintf '%s\\n%s\\n' \"$0\" \"$1\" > '" + fifo.toUtf8() + "'\n");
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QString entry = tempPath(dir, "ralo3.desktop");
+        const QString entry = tempPath(dir, "cz.ralo.Ralo3.desktop");
         writeFile(entry, desktopEntryText(program));
+        if (!programPathProblem(program.toUtf8()).isEmpty()) {
+            ++refused;
+            EXPECT_NE(runTool(QStringLiteral("gio"), {QStringLiteral("launch"), entry, file}).exitCode, 0);
+            continue;
+        }
 
         const int fd = open(fifo.toUtf8().constData(), O_RDONLY | O_NONBLOCK);
         ASSERT_GE(fd, 0);
@@ -228,6 +266,7 @@ TEST(DesktopExec, GioLaunchesTheProgramWithTheFile) {
         close(fd);
         EXPECT_EQ(QString::fromUtf8(received), program + QLatin1Char('\n') + file + QLatin1Char('\n'));
     }
+    EXPECT_GT(refused, 0) << "the table has paths with a %";
 }
 
 class Association : public DialogTest {
@@ -271,17 +310,17 @@ TEST_F(Association, UserDataDirectoryFollowsXdgDataHome) {
 
 TEST_F(Association, WritesEntryAndTypeForTheRunningProgramAndSaysOk) {
     expectNotice();
-    associateCatalogFiles(nullptr);
+    EXPECT_TRUE(associateCatalogFiles(nullptr));
     EXPECT_EQ(noticeText, QStringLiteral("OK"));
     EXPECT_EQ(noticeCaption, QStringLiteral("Asociace"));
 
     const AssociationFiles files = associationFiles(dataHome);
-    EXPECT_EQ(files.desktopEntry, dataHome + QStringLiteral("/applications/ralo3.desktop"));
+    EXPECT_EQ(files.desktopEntry, dataHome + QStringLiteral("/applications/cz.ralo.Ralo3.desktop"));
     EXPECT_EQ(files.mimePackage, dataHome + QStringLiteral("/mime/packages/ralo3.xml"));
     const QByteArray entry = readFile(files.desktopEntry);
     EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
     for (const char* line : {"Type=Application\n", "Name=Ralo 3\n", "MimeType=application/x-ralo-catalog;\n",
-                             "Terminal=false\n", "Icon=ralo3\n"})
+                             "Terminal=false\n", "Icon=ralo3\n", "StartupWMClass=ralo\n"})
         EXPECT_TRUE(entry.contains(line)) << line;
     const auto args = execArguments(execLine(entry), QStringLiteral("/x.rlo"));
     ASSERT_TRUE(args.has_value());
@@ -293,7 +332,7 @@ TEST_F(Association, WritesEntryAndTypeForTheRunningProgramAndSaysOk) {
 }
 
 TEST_F(Association, TheDatabasesLearnTheType) {
-    ASSERT_TRUE(writeAssociation(dataHome, QStringLiteral("/usr/bin/ralo")));
+    ASSERT_EQ(writeAssociation(dataHome, "/usr/bin/ralo"), QString());
     if (haveTool("update-mime-database")) {
         EXPECT_TRUE(
             readFile(dataHome + QStringLiteral("/mime/globs2")).contains("application/x-ralo-catalog:*.rlo"));
@@ -303,30 +342,52 @@ TEST_F(Association, TheDatabasesLearnTheType) {
     }
     if (haveTool("update-desktop-database")) {
         EXPECT_TRUE(readFile(dataHome + QStringLiteral("/applications/mimeinfo.cache"))
-                        .contains("application/x-ralo-catalog=ralo3.desktop;"));
+                        .contains("application/x-ralo-catalog=cz.ralo.Ralo3.desktop;"));
     }
 }
 
 TEST_F(Association, PressingTwiceLeavesTheSameFiles) {
     const AssociationFiles files = associationFiles(dataHome);
-    ASSERT_TRUE(writeAssociation(dataHome, QStringLiteral("/opt/Ralo 3/ralo")));
+    ASSERT_EQ(writeAssociation(dataHome, "/opt/Ralo 3/ralo"), QString());
     const QByteArray entry = readFile(files.desktopEntry), type = readFile(files.mimePackage);
-    ASSERT_TRUE(writeAssociation(dataHome, QStringLiteral("/opt/Ralo 3/ralo")));
+    ASSERT_EQ(writeAssociation(dataHome, "/opt/Ralo 3/ralo"), QString());
     EXPECT_EQ(readFile(files.desktopEntry), entry);
     EXPECT_EQ(readFile(files.mimePackage), type);
     // No temporary files are left beside them.
-    EXPECT_EQ(
-        QDir(dataHome + QStringLiteral("/applications")).entryList({QStringLiteral("ralo3*")}, QDir::Files),
-        QStringList({QStringLiteral("ralo3.desktop")}));
+    EXPECT_EQ(QDir(dataHome + QStringLiteral("/applications"))
+                  .entryList({QStringLiteral("*.desktop*")}, QDir::Files),
+              QStringList({QStringLiteral("cz.ralo.Ralo3.desktop")}));
 }
 
-TEST_F(Association, NoticeComesAlsoWhenNothingCanBeWritten) {
-    writeFile(dataHome, "a file where the folder should be");
-    EXPECT_FALSE(writeAssociation(dataHome, QStringLiteral("/usr/bin/ralo")));
-    expectNotice();
-    associateCatalogFiles(nullptr);
-    EXPECT_EQ(noticeText, QStringLiteral("OK"));
-    EXPECT_EQ(noticeCaption, QStringLiteral("Asociace"));
+TEST_F(Association, AFailureIsReportedWithItsReasonInsteadOfOk) {
+    struct Case {
+        const char* what;
+        QByteArray program;
+        bool dataHomeIsAFile;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"data folder is a file", "/usr/bin/ralo", true, errorText(ENOTDIR)},
+        {"path not UTF-8",
+         "/opt/Kazety \xE8"
+         "esky/ralo",
+         false, programPathProblem("/\xE8")},
+        {"path with %", "/opt/100%/ralo", false, programPathProblem("/%")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(dataHome);
+        QDir(dataHome).removeRecursively();
+        if (c.dataHomeIsAFile)
+            writeFile(dataHome, "a file where the folder should be");
+        expectNotice();
+        EXPECT_FALSE(associateCatalogFiles(nullptr, c.program));
+        EXPECT_EQ(noticeCaption, QStringLiteral("Asociace"));
+        EXPECT_TRUE(noticeText.startsWith(QString::fromUtf8("Soubory *.rlo se nepodařilo přiřadit")))
+            << noticeText.toStdString();
+        EXPECT_TRUE(noticeText.contains(c.reason)) << noticeText.toStdString();
+        EXPECT_FALSE(QFile::exists(associationFiles(dataHome).desktopEntry));
+    }
 }
 
 TEST_F(Association, SettingsButtonAssociatesAndCancelKeepsIt) {

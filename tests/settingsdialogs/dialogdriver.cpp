@@ -5,7 +5,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QTimer>
 
 void later(std::function<void()> step) {
@@ -29,6 +31,19 @@ void clickLater(QWidget* dialog, int id) {
         }
         click(dialog, id);
     });
+}
+
+void pickInFontDialog(QWidget* fontDialog, const QString& text) {
+    for (QListView* list : fontDialog->findChildren<QListView*>()) {
+        const QModelIndexList rows =
+            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
+        if (!rows.isEmpty()) {
+            list->setCurrentIndex(rows.first());
+            QCoreApplication::processEvents();
+            return;
+        }
+    }
+    ADD_FAILURE() << "the font dialog offers no " << text.toStdString();
 }
 
 QString textOf(QWidget* dialog, int id) {

@@ -22,6 +22,10 @@ void setTextOf(QWidget* dialog, int id, const QString& text);
 bool isChecked(QWidget* dialog, int id);
 void setChecked(QWidget* dialog, int id, bool checked);
 
+// Picks the row that reads `text` in the real font dialog's family, style or size list, as a click
+// would, and lets the dialog's queued follow-up run.
+void pickInFontDialog(QWidget* fontDialog, const QString& text);
+
 // Every test here gets a fresh start-up directory, so "ralo.ini" lives in a folder of its own, and
 // must have used every modal answer it queued.
 class DialogTest : public ::testing::Test {

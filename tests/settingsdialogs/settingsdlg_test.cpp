@@ -1,3 +1,4 @@
+#include "platform/errortext.h"
 #include "settingsdialogs/settingscommand.h"
 #include "settingsdialogs/settingsdlg.h"
 #include "tests/settingsdialogs/dialogdriver.h"
@@ -7,6 +8,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -243,6 +245,84 @@ TEST_F(SettingsCommand, OkWithoutChangesWritesTheFileAgainAndRefillsNothing) {
 
     EXPECT_GT(std::filesystem::last_write_time(iniPath()), old);
     EXPECT_EQ(readBytes(iniPath()), bytes);
+}
+
+TEST_F(SettingsCommand, EveryFontDialogConfirmedUnchangedOnTheDefaultsChangesNoByte) {
+    CSettings settings(CSettings::FirstRun::SaveDefaults);
+    const auto bytes = readBytes(iniPath());
+    for (int id : {1030, 1031, 1032, 1043, 1045, 1047, 1036}) {
+        whenModal([id](QWidget* d) { clickLater(d, id); });
+        whenModal(acceptDialog);
+    }
+    whenModal(acceptDialog);
+    EXPECT_FALSE(runSettingsCommand(nullptr, &settings));
+    EXPECT_EQ(readBytes(iniPath()), bytes);
+}
+
+TEST_F(SettingsCommand, AnotherFamilyForTheDefaultTitleFontKeepsItBoldAndUpright) {
+    CSettings settings(CSettings::FirstRun::SaveDefaults);
+    PrintColumn before[kPrintColumnCount];
+    std::memcpy(before, settings.printColumns, sizeof before);
+    whenModal([](QWidget* d) { clickLater(d, 1030); });
+    whenModal([](QWidget* d) {
+        pickInFontDialog(d, QStringLiteral("DejaVu Sans"));
+        acceptDialog(d);
+    });
+    whenModal(acceptDialog);
+    EXPECT_FALSE(runSettingsCommand(nullptr, &settings));
+
+    CSettings reread(CSettings::FirstRun::DoNotWrite);
+    const LogFontA& title = reread.printColumns[0].font;
+    EXPECT_EQ(faceOf(title), "DejaVu Sans");
+    EXPECT_EQ(title.lfWeight, kWeightBold);
+    EXPECT_EQ(title.lfItalic, 0);
+    EXPECT_EQ(title.lfHeight, 40);
+    EXPECT_EQ(title.lfCharSet, kEastEuropeCharSet);
+    for (int i = 1; i < kPrintColumnCount; ++i)
+        EXPECT_EQ(std::memcmp(&reread.printColumns[i], &before[i], sizeof before[i]), 0) << i;
+}
+
+TEST_F(SettingsCommand, OkThatCannotWriteTheFileSaysWhyAndKeepsTheChanges) {
+    struct Case {
+        const char* place;
+        bool iniIsAFolder;
+        int error;
+    };
+    for (const Case& c :
+         {Case{"no such folder", false, ENOENT}, Case{"ralo.ini is a folder", true, EISDIR}}) {
+        SCOPED_TRACE(c.place);
+        TempDir place;
+        const std::string folder = c.iniIsAFolder ? place.path() : place.file("nowhere");
+        if (c.iniIsAFolder)
+            std::filesystem::create_directory(place.file("ralo.ini"));
+        startupDirectory.assign(folder.c_str());
+        CSettings settings(CSettings::FirstRun::DoNotWrite);
+        QString text, caption;
+        whenModal([](QWidget* d) {
+            setTextOf(d, 1037, QStringLiteral("27"));
+            click(d, 1048);
+            clickLater(d, 1056);
+        });
+        whenModal([](QWidget* d) {
+            click(d, 1053);
+            acceptDialog(d);
+        });
+        whenModal(acceptDialog);
+        whenModal([&](QWidget* d) {
+            text = messageText(d);
+            caption = d->windowTitle();
+            acceptDialog(d);
+        });
+        EXPECT_TRUE(runSettingsCommand(nullptr, &settings)); // the lists still show the new durations
+
+        EXPECT_EQ(caption, QString::fromUtf8("Nastavení"));
+        EXPECT_TRUE(text.contains(QString::fromStdString(folder + "/ralo.ini"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(errorText(c.error))) << text.toStdString();
+        EXPECT_EQ(settings.listMarginTop, 27);
+        EXPECT_EQ(settings.showHoursMinutes, 1);
+        EXPECT_EQ(settings.exportFormat.useTabs, 0);
+        EXPECT_FALSE(std::filesystem::is_regular_file(folder + "/ralo.ini"));
+    }
 }
 
 TEST_F(SettingsCommand, SwitchingTheDurationDisplayAsksForARefillAndIsSaved) {
