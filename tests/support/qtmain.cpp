@@ -1,4 +1,5 @@
 // One main for every test executable: a QApplication on the offscreen platform, then GoogleTest.
+#include "platform/appidentity.h"
 #include "tests/support/tempdir.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 
     QApplication app(argc, argv);
+    // The same organisation and application names as the program, so QSettings reads its keys.
+    setApplicationIdentity();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
