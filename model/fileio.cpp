@@ -13,8 +13,13 @@ FILE* openRegularFile(const char* path, int& error) {
         return nullptr;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = ::fstat(fd, &info) != 0 ? errno : kErrorNotRegularFile;
+    if (::fstat(fd, &info) != 0)
+        error = errno;
+    else if (S_ISDIR(info.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        error = kErrorNotRegularFile;
+    if (error != 0) {
         ::close(fd);
         return nullptr;
     }
