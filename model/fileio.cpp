@@ -10,6 +10,10 @@ FILE* openRegularFile(const char* path, int& error) {
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         error = errno;
+        // A socket, or a device without its driver, cannot even be opened; that is still the reason.
+        struct stat info {};
+        if ((error == ENXIO || error == ENODEV) && ::stat(path, &info) == 0 && !S_ISREG(info.st_mode))
+            error = kErrorNotRegularFile;
         return nullptr;
     }
     struct stat info {};
