@@ -427,6 +427,22 @@ TEST_F(Cli, FilesThatAreNoCatalogueAreReportedAndNothingIsWritten) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
+// A FIFO as ralo.ini is not waited on: the output commands work on the defaults and leave it alone.
+TEST_F(Cli, AFifoAsTheSettingsFileGivesTheDefaultsAtOnce) {
+    const std::string sample = sourceFile("resources/sample.rlo");
+    const Result plain = run({"export", sample});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const std::string fifo = expect("ralo.ini");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const Result r = run({"export", sample}, {}, 5);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, plain.out);
+    struct stat st {};
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(unlink(fifo.c_str()), 0); // the fixture checks that no ralo.ini is left
+}
+
 // ralo-cli works without the window system: its own NEEDED entries name Qt's core and GUI libraries only.
 // (ldd lists more: QtGui itself pulls in DBus.)
 TEST(CliBinary, LinksNoWidgetsPrintSupportOrDBus) {
