@@ -19,6 +19,7 @@
 #include <grp.h>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -423,16 +424,34 @@ bool runningAsRoot() {
     return geteuid() == 0;
 }
 
+// What goes wrong in the child's save.
+enum class Trouble {
+    None,
+    WriterFails,   // the writer gives up half-way, like a catalogue that cannot be written
+    FileSizeLimit, // files may not grow past 100 bytes, like a full disk
+};
+
 // Saves content to path in a child that runs as nobody; the child's result comes back through a pipe.
-SaveResult saveAsNobody(const std::string& path, const Bytes& content) {
+SaveResult saveAsNobody(const std::string& path, const Bytes& content, Trouble trouble = Trouble::None) {
     int channel[2];
     EXPECT_EQ(pipe(channel), 0);
     const pid_t pid = fork();
     if (pid == 0) {
         close(channel[0]);
         SaveResult result = SaveResult::failure(-1);
+        if (trouble == Trouble::FileSizeLimit) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{100, 100};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         if (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0)
-            result = saveFile(path.c_str(), [&](FILE* f) { return writeContent(f, content); });
+            result = saveFile(path.c_str(), [&](FILE* f) {
+                if (trouble != Trouble::WriterFails)
+                    return writeContent(f, content);
+                std::fwrite(content.data(), 1, content.size() / 2, f);
+                errno = ENOSPC;
+                return false;
+            });
         (void)!write(channel[1], &result, sizeof result);
         _exit(0);
     }
@@ -491,6 +510,27 @@ TEST_F(SaveFile, AWritableFileInAFolderTheUserCannotWriteIsWrittenInPlace) {
         EXPECT_EQ(modeOf(path), mode_t(0640));
         EXPECT_EQ(filesIn(folder), std::vector<std::string>{"shared.rlo"});
     }
+}
+
+// In place there is no old file to fall back on: the content is made whole before the first byte is
+// written, and the room for it taken before an old byte is overwritten.
+TEST_F(SaveFile, AnInPlaceSaveThatFailsLeavesTheFileAsItWas) {
+    if (!runningAsRoot())
+        GTEST_SKIP() << "needs root to act as another user";
+    const std::string folder = folderFor(dir, "locked", kNobody, 0555);
+    const Bytes old(60, 'o');
+    const Bytes longer(5000, 'n');
+    const std::string path = fileFor(folder + "/shared.rlo", kNobody, 0640, old);
+    const SaveResult failed = saveAsNobody(path, longer, Trouble::WriterFails);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.error, ENOSPC);
+    EXPECT_EQ(readBytes(path), old);
+
+    const SaveResult noRoom = saveAsNobody(path, longer, Trouble::FileSizeLimit);
+    EXPECT_FALSE(noRoom.ok);
+    EXPECT_EQ(noRoom.error, EFBIG);
+    EXPECT_EQ(readBytes(path), old);
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"shared.rlo"});
 }
 
 TEST_F(SaveFile, AnotherUsersWritableFileKeepsItsOwner) {
