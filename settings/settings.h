@@ -5,7 +5,7 @@
 #include "model/text.h"
 #include "settings/exportformat.h"
 #include "settings/printcolumn.h"
-#include "settings/settingsformat.h"
+#include "settings/settingsformat.h" // the layout of the file, for whoever reads the record's bytes
 
 #include <cstddef>
 #include <cstdint>
@@ -27,8 +27,8 @@ public:
     enum class FirstRun { SaveDefaults, DoNotWrite };
 
     // Fills startupDirectory when empty and loads the file. Without a file the defaults are applied and,
-    // unless told not to (ralo-cli), written at once. An unknown version gives the defaults in memory and
-    // leaves the file alone.
+    // unless told not to (ralo-cli), written at once. An unknown version, or a ralo.ini that cannot be read
+    // (a folder, a FIFO, a device), gives the defaults in memory and leaves the file alone.
     explicit CSettings(FirstRun firstRun = FirstRun::SaveDefaults);
     CSettings(const CSettings&) = delete;
     CSettings& operator=(const CSettings&) = delete;
