@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -47,7 +46,7 @@ int runDump(const std::vector<std::string>& args) {
         std::fwrite(lines.data(), 1, lines.size(), stdout);
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return cli::fail("stdout", std::string("cannot be written (") + std::strerror(errno) + ")");
+        return cli::fail("stdout", "cannot be written (" + cli::reasonText(errno) + ")");
     return whole ? kExitOk : kExitError;
 }
 
@@ -60,9 +59,9 @@ int runConvert(const std::vector<std::string>& args) {
     }
     CCatalog catalog;
     if (!cli::openCatalog(in, catalog))
-        return cli::fail(in, cli::describeLoad(catalog) + "; " + out + " not written");
+        return cli::fail(in, cli::describeLoad(catalog) + "; " + cli::printableName(out) + " not written");
     catalog.fileName.assign(out.c_str());
     if (!catalog.save())
-        return cli::fail(out, std::string("cannot be saved (") + std::strerror(catalog.lastError()) + ")");
+        return cli::fail(out, "cannot be saved (" + cli::reasonText(catalog.lastError()) + ")");
     return kExitOk;
 }

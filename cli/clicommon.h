@@ -6,8 +6,16 @@
 
 namespace cli {
 
-// One line on stderr, "ralo-cli: FILE: problem"; returns kExitError.
+// One line on stderr, "ralo-cli: FILE: problem", the file name made printable; returns kExitError.
 int fail(const std::string& file, const std::string& problem);
+
+// A file name as it may be shown on a terminal: control characters (C0, DEL and C1), bytes that are not
+// UTF-8 and the Unicode line and direction marks become \n, \t, \r or \xHH, and a backslash is doubled,
+// so that no name can split an error line or send an escape sequence to the terminal.
+std::string printableName(const std::string& name);
+
+// The system's reason for an errno value, or for kErrorNotRegularFile.
+std::string reasonText(int error);
 
 // What went wrong with the last open(), with the system's reason when there is one.
 std::string describeLoad(const CCatalog& catalog);

@@ -13,6 +13,9 @@ struct Command {
     int minArgs;
     int maxArgs; // -1: no upper limit; the command checks the rest itself
     CommandFunction run;
+    // False: the command takes no options; main refuses any ("--" ends them) and hands over the rest.
+    // True: the command gets its words as they were given and reads its options itself.
+    bool ownOptions = false;
 };
 
 // Exit statuses of every command.

@@ -8,6 +8,6 @@ inline constexpr int kErrorNotRegularFile = 0x10000;
 
 // Opens path for reading only if it is a regular file. The open never blocks (O_NONBLOCK, so a FIFO
 // without a writer cannot hang it) and the check is made with fstat on the open descriptor, so the file
-// cannot be swapped between check and read. Returns null and sets error (an errno value or
-// kErrorNotRegularFile) when it fails; error is 0 on success.
+// cannot be swapped between check and read. Returns null and sets error (an errno value, EISDIR for a
+// folder, or kErrorNotRegularFile) when it fails; error is 0 on success.
 FILE* openRegularFile(const char* path, int& error);

@@ -1,7 +1,9 @@
 #include "settings/settings.h"
 
 #include "model/binaryio.h"
+#include "model/fileio.h"
 #include "model/safefile.h"
+#include "settings/settingsformat.h"
 
 #include <cerrno>
 #include <climits>
@@ -235,14 +237,22 @@ bool CSettings::load() {
 }
 
 bool CSettings::save() {
+    return trySave().ok;
+}
+
+SaveResult CSettings::trySave() {
     return saveFile(filePath().data());
 }
 
 bool CSettings::loadFile(const char* path) {
-    FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
+    // A FIFO, socket or device is never read: opening cannot block, and the file is not ours to parse.
+    int error = ENOENT;
+    FILE* file = path != nullptr ? openRegularFile(path, error) : nullptr;
     if (file == nullptr) {
-        lastErrno = path != nullptr ? errno : ENOENT;
+        lastErrno = error;
         lastStatus = SettingsStatus::Missing;
+        // Callers that look at errno see the reason as well.
+        errno = error;
         return false;
     }
     readFrom(file);
@@ -250,10 +260,10 @@ bool CSettings::loadFile(const char* path) {
     return lastStatus != SettingsStatus::Missing;
 }
 
-bool CSettings::saveFile(const char* path) {
-    const bool ok = saveFileAtomically(path, [this](FILE* file) { return writeTo(file); });
-    lastErrno = ok ? 0 : errno;
-    return ok;
+SaveResult CSettings::saveFile(const char* path) {
+    const SaveResult result = ::saveFile(path, [this](FILE* file) { return writeTo(file); });
+    lastErrno = result.error;
+    return result;
 }
 
 void CSettings::readFrom(FILE* file) {

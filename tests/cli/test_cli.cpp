@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -33,10 +38,14 @@ std::string sourceFile(const std::string& relative) {
     return std::string(root != nullptr && root[0] != 0 ? root : RALO_TEST_SOURCE_DIR) + "/" + relative;
 }
 
+const char* const kTimeout = "/usr/bin/timeout";
+
 // Runs ralo-cli in its own working directory, with stdout and stderr caught in files there.
 class Cli : public ::testing::Test {
 protected:
-    Result run(const std::vector<std::string>& args, const std::string& stdoutPath = {}) {
+    // With timeoutSeconds, ralo-cli is killed when it has not finished by then (exit 137).
+    Result run(const std::vector<std::string>& args, const std::string& stdoutPath = {},
+               int timeoutSeconds = 0) {
         const std::string outPath = stdoutPath.empty() ? capture.file("out") : stdoutPath;
         const std::string errPath = capture.file("err");
         posix_spawn_file_actions_t actions;
@@ -45,6 +54,8 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::vector<std::string> words = {RALO_CLI_PATH};
+        if (timeoutSeconds > 0)
+            words = {kTimeout, "-s", "KILL", std::to_string(timeoutSeconds), RALO_CLI_PATH};
         words.insert(words.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& w : words)
@@ -52,7 +63,7 @@ protected:
         argv.push_back(nullptr);
         Result result;
         pid_t pid = 0;
-        const int rc = posix_spawn(&pid, RALO_CLI_PATH, &actions, nullptr, argv.data(), environ);
+        const int rc = posix_spawn(&pid, words[0].c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(rc, 0) << "cannot start " << RALO_CLI_PATH;
         if (rc != 0)
@@ -240,6 +251,12 @@ TEST_F(Cli, WrongCallsPrintUsageAndExitTwo) {
         {"convert", sample, "a", "b"},
         {"dump", ""},
         {"convert", sample, ""},
+        {"--frobnicate"},
+        {"--version", "dump"},
+        {"dump", "-x", sample},
+        {"dump", "--utf8", sample},
+        {"convert", "--force", sample, "out.rlo"},
+        {"dump", "--"},
     };
     for (const auto& call : calls) {
         const Result r = run(call);
@@ -262,6 +279,193 @@ TEST_F(Cli, DumpReportsAnOutputThatCannotBeWritten) {
     const Result r = run({"dump", sourceFile("resources/sample.rlo")}, "/dev/full");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("stdout"), std::string::npos);
+}
+
+TEST_F(Cli, HelpAndVersion) {
+    for (const char* option : {"--help", "-h", "help"}) {
+        const Result r = run({option});
+        EXPECT_EQ(r.status, 0) << option;
+        EXPECT_EQ(r.err, "") << option;
+        EXPECT_NE(r.out.find("usage: ralo-cli COMMAND"), std::string::npos) << option;
+        EXPECT_NE(r.out.find("--version"), std::string::npos) << option;
+    }
+    // Every summary of the help starts in the same column.
+    const Result help = run({"--help"});
+    size_t column = 0;
+    for (const char* summary : {"list every cassette", "read IN in either form", "every film as the program",
+                                "print the film list", "show this help"}) {
+        const size_t at = help.out.find(summary);
+        ASSERT_NE(at, std::string::npos) << summary;
+        const size_t lineStart = help.out.rfind('\n', at) + 1;
+        if (column == 0)
+            column = at - lineStart;
+        EXPECT_EQ(at - lineStart, column) << summary;
+    }
+
+    const Result version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("ralo-cli ") + RALO_PROJECT_VERSION + "\n");
+    EXPECT_EQ(version.err, "");
+
+    const Result dumpHelp = run({"dump", "--help"});
+    EXPECT_EQ(dumpHelp.status, 0);
+    EXPECT_EQ(dumpHelp.out.rfind("usage: ralo-cli dump FILE\n", 0), 0u) << dumpHelp.out;
+}
+
+TEST_F(Cli, DoubleDashEndsTheOptionsForANameWithADash) {
+    const std::string sample = sourceFile("resources/sample.rlo");
+    put("-x.rlo", readBytes(sample));
+    const Result r = run({"dump", "--", "-x.rlo"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kSampleDump);
+    expect("-y.rlo");
+    EXPECT_EQ(run({"convert", "--", "-x.rlo", "-y.rlo"}).status, 0);
+    EXPECT_EQ(readBytes(work.file("-y.rlo")), readBytes(sample));
+}
+
+TEST_F(Cli, ErrorLinesShowControlCharactersInNamesEscaped) {
+    const std::string name = work.file("a\nb\x1b[31m\tc\\d\x9b"
+                                       "e\xc2\x9b"
+                                       "f.rlo");
+    const Result r = run({"dump", name});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lineCount(r.err), 1) << r.err;
+    EXPECT_EQ(r.err, "ralo-cli: " + work.path() +
+                         "/a\\nb\\x1b[31m\\tc\\\\d\\x9be\\xc2\\x9bf.rlo: file does not exist\n");
+
+    const Result unknown = run({"dump\x1b]0;title\x07"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err.find('\x1b'), std::string::npos);
+    EXPECT_NE(unknown.err.find("\\x1b]0;title\\x07"), std::string::npos) << unknown.err;
+}
+
+// The output goes through the program's own save: /dev/stdout is written as it is, whether it is a
+// file, as here, or a pipe.
+TEST_F(Cli, ConvertAndExportWriteToDevStdout) {
+    const std::string sample = sourceFile("resources/sample.rlo");
+    const std::string captured = capture.file("stdout.rlo");
+    writeBytes(captured, {});
+    struct stat before {};
+    ASSERT_EQ(stat(captured.c_str(), &before), 0);
+    Result r = run({"convert", sample, "/dev/stdout"}, captured);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readBytes(captured), readBytes(sample));
+    struct stat after {};
+    ASSERT_EQ(stat(captured.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file behind stdout is written, not replaced";
+
+    const std::string exported = run({"export", sample}).out;
+    ASSERT_FALSE(exported.empty());
+    const std::string piped = capture.file("piped.txt");
+    const std::string script =
+        "'" RALO_CLI_PATH "' export '" + sample + "' -o /dev/stdout | cat > '" + piped + "'";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    EXPECT_EQ(readText(piped), exported);
+    const std::string convertScript = "'" RALO_CLI_PATH "' convert '" + sample + "' /dev/stdout | cat > '" +
+                                      capture.file("piped.rlo") + "'";
+    ASSERT_EQ(std::system(convertScript.c_str()), 0);
+    EXPECT_EQ(readBytes(capture.file("piped.rlo")), readBytes(sample));
+}
+
+TEST_F(Cli, ConvertToADeviceWritesIntoIt) {
+    // A private null device where mknod is allowed; otherwise /dev/null itself, which a user cannot replace.
+    const std::string device = expect("null");
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        ASSERT_EQ(symlink("/dev/null", device.c_str()), 0);
+    }
+    const Result r = run({"convert", sourceFile("resources/sample.rlo"), device});
+    EXPECT_EQ(r.status, 0) << r.err;
+    struct stat st {};
+    ASSERT_EQ(stat(device.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(st.st_rdev, makedev(1, 3));
+}
+
+// Files that are no catalogue, or not wholly one: dump and convert exit 1 with one line naming the file
+// and the verdict, convert writes nothing, and the file is left as it was. A FIFO is not waited on.
+TEST_F(Cli, FilesThatAreNoCatalogueAreReportedAndNothingIsWritten) {
+    const std::string pngHeader = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR";
+    const Bytes trailing =
+        CatalogBytes().magic().i32(1).cassette(1, "A", 240, 0).cassette(2, "B", 240, 0).bytes;
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* verdict;
+    };
+    const Case cases[] = {
+        {"photo.rlo", Bytes(pngHeader.begin(), pngHeader.end()), "not a catalogue"},
+        {"letter.rlo", Bytes({'D', 'e', 'a', 'r', '\n'}), "not a catalogue"},
+        {"trailing.rlo", trailing, "damaged"},
+    };
+    std::vector<std::pair<std::string, const char*>> files;
+    for (const Case& c : cases)
+        files.emplace_back(put(c.name, c.bytes), c.verdict);
+    const std::string fifo = expect("pipe.rlo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    files.emplace_back(fifo, "not a regular file");
+
+    for (const auto& [path, verdict] : files) {
+        SCOPED_TRACE(path);
+        const Bytes before = fileExists(path) && path != fifo ? readBytes(path) : Bytes();
+        Result r = run({"dump", path}, {}, 5);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(lineCount(r.err), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("ralo-cli: " + path + ": ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(verdict), std::string::npos) << r.err;
+
+        const std::string out = path + ".out"; // never made: the working folder is checked at the end
+        r = run({"convert", path, out}, {}, 5);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(verdict), std::string::npos) << r.err;
+        EXPECT_FALSE(fileExists(out));
+        if (path != fifo) {
+            EXPECT_EQ(readBytes(path), before);
+        }
+    }
+    struct stat st {};
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A FIFO as ralo.ini is not waited on: the output commands work on the defaults and leave it alone.
+TEST_F(Cli, AFifoAsTheSettingsFileGivesTheDefaultsAtOnce) {
+    const std::string sample = sourceFile("resources/sample.rlo");
+    const Result plain = run({"export", sample});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const std::string fifo = expect("ralo.ini");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const Result r = run({"export", sample}, {}, 5);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, plain.out);
+    struct stat st {};
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(unlink(fifo.c_str()), 0); // the fixture checks that no ralo.ini is left
+}
+
+// ralo-cli works without the window system: its own NEEDED entries name Qt's core and GUI libraries only.
+// (ldd lists more: QtGui itself pulls in DBus.)
+TEST(CliBinary, LinksNoWidgetsPrintSupportOrDBus) {
+    FILE* pipe = popen("readelf -d '" RALO_CLI_PATH "'", "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string dynamic;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        dynamic.append(buffer, n);
+    ASSERT_EQ(pclose(pipe), 0) << "readelf failed";
+    std::vector<std::string> needed;
+    for (size_t at = dynamic.find("(NEEDED)"); at != std::string::npos;
+         at = dynamic.find("(NEEDED)", at + 1)) {
+        const size_t open = dynamic.find('[', at);
+        const size_t close = dynamic.find(']', open);
+        needed.push_back(dynamic.substr(open + 1, close - open - 1));
+    }
+    EXPECT_NE(std::find(needed.begin(), needed.end(), "libQt6Core.so.6"), needed.end()) << dynamic;
+    EXPECT_NE(std::find(needed.begin(), needed.end(), "libQt6Gui.so.6"), needed.end()) << dynamic;
+    for (const std::string& library : needed)
+        for (const char* forbidden : {"Widgets", "PrintSupport", "DBus"})
+            EXPECT_EQ(library.find(forbidden), std::string::npos) << library;
 }
 
 } // namespace

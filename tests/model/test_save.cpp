@@ -8,11 +8,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
+#include <random>
 #include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -195,6 +208,467 @@ TEST_F(SaveFile, SaveThroughASymlinkWritesItsTarget) {
     ASSERT_TRUE(catalog.save());
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(readBytes(real), workedExample());
+}
+
+// Every way of saving the tests exercise: the two temporary kinds, the bool wrapper and the catalogue.
+struct SaveKind {
+    const char* name;
+    SaveResult (*save)(const std::string& path, const Bytes& content);
+};
+
+bool writeContent(FILE* f, const Bytes& content) {
+    return std::fwrite(content.data(), 1, content.size(), f) == content.size();
+}
+
+const SaveKind kSaveKinds[] = {
+    {"anonymous temporary",
+     [](const std::string& path, const Bytes& content) {
+         return saveFile(path.c_str(), [&](FILE* f) { return writeContent(f, content); });
+     }},
+    {"named temporary",
+     [](const std::string& path, const Bytes& content) {
+         return saveFile(
+             path.c_str(), [&](FILE* f) { return writeContent(f, content); }, TemporaryFile::Named);
+     }},
+    {"saveFileAtomically",
+     [](const std::string& path, const Bytes& content) {
+         errno = 0;
+         const bool ok = saveFileAtomically(path.c_str(), [&](FILE* f) { return writeContent(f, content); });
+         return ok ? SaveResult::success() : SaveResult::failure(errno);
+     }},
+    {"catalogue save",
+     [](const std::string& path, const Bytes&) {
+         CCatalog catalog;
+         fillWorkedExample(catalog);
+         catalog.fileName.assign(path.c_str());
+         return catalog.save() ? SaveResult::success() : SaveResult::failure(catalog.lastError());
+     }},
+};
+
+struct stat statOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+TEST_F(SaveFile, EveryKindReplacesARegularFileWholeAndKeepsItsMode) {
+    const std::string path = dir.file("file.rlo");
+    for (const SaveKind& kind : kSaveKinds) {
+        SCOPED_TRACE(kind.name);
+        writeBytes(path, Bytes(5000, 'x'));
+        ASSERT_EQ(chmod(path.c_str(), 0604), 0);
+        const SaveResult result = kind.save(path, workedExample());
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(result.error, 0);
+        EXPECT_EQ(readBytes(path), workedExample());
+        EXPECT_EQ(modeOf(path), mode_t(0604));
+        EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"file.rlo"});
+
+        const SaveResult fresh = kind.save(dir.file("new.rlo"), workedExample());
+        EXPECT_TRUE(fresh.ok);
+        EXPECT_EQ(readBytes(dir.file("new.rlo")), workedExample());
+        ASSERT_EQ(unlink(dir.file("new.rlo").c_str()), 0);
+    }
+}
+
+TEST_F(SaveFile, AFailingWriterKeepsTheOldFileWithEitherTemporary) {
+    const std::string path = dir.file("keep.rlo");
+    for (TemporaryFile temporary : {TemporaryFile::Anonymous, TemporaryFile::Named}) {
+        writeBytes(path, workedExample());
+        const SaveResult result = saveFile(
+            path.c_str(),
+            [](FILE* f) {
+                std::fputs("half", f);
+                errno = EDQUOT;
+                return false;
+            },
+            temporary);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, EDQUOT);
+        EXPECT_EQ(readBytes(path), workedExample());
+        EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"keep.rlo"});
+    }
+}
+
+// A private device node: a copy of /dev/null or /dev/full where mknod is allowed (root), otherwise a
+// symlink to the system's own, which a save must write through as well.
+std::string makeDevice(const TempDir& dir, const char* name, unsigned minor) {
+    const std::string path = dir.file(name);
+    if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, minor)) != 0) {
+        const char* system = minor == 3 ? "/dev/null" : "/dev/full";
+        EXPECT_EQ(symlink(system, path.c_str()), 0);
+    }
+    return path;
+}
+
+struct stat nodeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+TEST_F(SaveFile, DeviceNodesAreWrittenNeverReplaced) {
+    const std::string null = makeDevice(dir, "null", 3);
+    const std::string full = makeDevice(dir, "full", 7);
+    for (const SaveKind& kind : kSaveKinds) {
+        SCOPED_TRACE(kind.name);
+        EXPECT_TRUE(kind.save(null, workedExample()).ok);
+        const SaveResult onFull = kind.save(full, workedExample());
+        EXPECT_FALSE(onFull.ok);
+        EXPECT_EQ(onFull.error, ENOSPC) << "the write error of the device is the result";
+        for (const auto& [path, minor] : {std::pair{null, 3u}, std::pair{full, 7u}}) {
+            const struct stat st = nodeOf(path);
+            EXPECT_TRUE(S_ISCHR(st.st_mode)) << path;
+            EXPECT_EQ(st.st_rdev, makedev(1, minor)) << path;
+        }
+        EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"full", "null"}));
+    }
+}
+
+// The read end of a FIFO, opened before the save so that the save's open finds a reader and never
+// waits; a small content fits the pipe, so it is read after the save without a thread.
+class FifoReader {
+public:
+    explicit FifoReader(const std::string& path) : fd(open(path.c_str(), O_RDONLY | O_NONBLOCK)) {
+        EXPECT_GE(fd, 0);
+    }
+    ~FifoReader() { close(fd); }
+    Bytes received() const {
+        Bytes bytes;
+        unsigned char buffer[4096];
+        ssize_t n;
+        while ((n = read(fd, buffer, sizeof buffer)) > 0)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        return bytes;
+    }
+
+private:
+    int fd;
+};
+
+TEST_F(SaveFile, AFifoGetsTheContentAndStaysAFifo) {
+    const std::string fifo = dir.file("pipe.rlo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const SaveKind& kind : kSaveKinds) {
+        SCOPED_TRACE(kind.name);
+        FifoReader reader(fifo);
+        EXPECT_TRUE(kind.save(fifo, workedExample()).ok);
+        EXPECT_EQ(reader.received(), workedExample());
+        EXPECT_TRUE(S_ISFIFO(statOf(fifo).st_mode));
+        EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"pipe.rlo"});
+    }
+}
+
+TEST_F(SaveFile, ASocketIsNotReplaced) {
+    const std::string path = dir.file("socket");
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    for (const SaveKind& kind : kSaveKinds) {
+        SCOPED_TRACE(kind.name);
+        const SaveResult result = kind.save(path, workedExample());
+        EXPECT_FALSE(result.ok) << "a socket cannot be opened as a file";
+        EXPECT_NE(result.error, 0);
+        EXPECT_TRUE(S_ISSOCK(statOf(path).st_mode));
+    }
+    close(fd);
+}
+
+TEST_F(SaveFile, DanglingAndLoopingLinksAreErrorsAndStayLinks) {
+    const std::string dangling = dir.file("dangling.rlo");
+    const std::string a = dir.file("a.rlo");
+    const std::string b = dir.file("b.rlo");
+    ASSERT_EQ(symlink(dir.file("gone/nowhere.rlo").c_str(), dangling.c_str()), 0);
+    ASSERT_EQ(symlink("b.rlo", a.c_str()), 0);
+    ASSERT_EQ(symlink("a.rlo", b.c_str()), 0);
+    const std::string selfLink = dir.file("self.rlo");
+    ASSERT_EQ(symlink("self.rlo", selfLink.c_str()), 0);
+    const std::pair<std::string, int> cases[] = {{dangling, ENOENT}, {a, ELOOP}, {selfLink, ELOOP}};
+    for (const SaveKind& kind : kSaveKinds) {
+        for (const auto& [path, error] : cases) {
+            SCOPED_TRACE(std::string(kind.name) + " " + path);
+            const SaveResult result = kind.save(path, workedExample());
+            EXPECT_FALSE(result.ok);
+            EXPECT_EQ(result.error, error);
+            EXPECT_TRUE(S_ISLNK(statOf(path).st_mode));
+        }
+        EXPECT_EQ(filesIn(dir.path()),
+                  (std::vector<std::string>{"a.rlo", "b.rlo", "dangling.rlo", "self.rlo"}));
+    }
+}
+
+TEST_F(SaveFile, AChainOfRelativeLinksIsWrittenAtItsEnd) {
+    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+    writeBytes(dir.file("sub/real.rlo"), Bytes(3, 'x'));
+    ASSERT_EQ(symlink("real.rlo", dir.file("sub/inner.rlo").c_str()), 0);
+    ASSERT_EQ(symlink("sub/inner.rlo", dir.file("outer.rlo").c_str()), 0);
+    for (const SaveKind& kind : kSaveKinds) {
+        SCOPED_TRACE(kind.name);
+        writeBytes(dir.file("sub/real.rlo"), Bytes(3, 'x'));
+        ASSERT_TRUE(kind.save(dir.file("outer.rlo"), workedExample()).ok);
+        EXPECT_EQ(readBytes(dir.file("sub/real.rlo")), workedExample());
+        EXPECT_TRUE(S_ISLNK(statOf(dir.file("outer.rlo")).st_mode));
+        EXPECT_TRUE(S_ISLNK(statOf(dir.file("sub/inner.rlo")).st_mode));
+        EXPECT_EQ(filesIn(dir.file("sub")), (std::vector<std::string>{"inner.rlo", "real.rlo"}));
+    }
+}
+
+// Permission tests need a user without root's rights: a child of a root test run drops to nobody.
+constexpr uid_t kNobody = 65534;
+
+bool runningAsRoot() {
+    return geteuid() == 0;
+}
+
+// What goes wrong in the child's save.
+enum class Trouble {
+    None,
+    WriterFails,   // the writer gives up half-way, like a catalogue that cannot be written
+    FileSizeLimit, // files may not grow past 100 bytes, like a full disk
+};
+
+// Saves content to path in a child that runs as nobody; the child's result comes back through a pipe.
+SaveResult saveAsNobody(const std::string& path, const Bytes& content, Trouble trouble = Trouble::None) {
+    int channel[2];
+    EXPECT_EQ(pipe(channel), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(channel[0]);
+        SaveResult result = SaveResult::failure(-1);
+        if (trouble == Trouble::FileSizeLimit) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{100, 100};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0)
+            result = saveFile(path.c_str(), [&](FILE* f) {
+                if (trouble != Trouble::WriterFails)
+                    return writeContent(f, content);
+                std::fwrite(content.data(), 1, content.size() / 2, f);
+                errno = ENOSPC;
+                return false;
+            });
+        (void)!write(channel[1], &result, sizeof result);
+        _exit(0);
+    }
+    close(channel[1]);
+    SaveResult result = SaveResult::failure(-2);
+    EXPECT_EQ(read(channel[0], &result, sizeof result), ssize_t(sizeof result));
+    close(channel[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return result;
+}
+
+// A folder nobody can enter, with the given owner and mode.
+std::string folderFor(const TempDir& dir, const char* name, uid_t owner, mode_t mode) {
+    EXPECT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const std::string folder = dir.file(name);
+    EXPECT_EQ(mkdir(folder.c_str(), 0755), 0);
+    EXPECT_EQ(chown(folder.c_str(), owner, owner), 0);
+    EXPECT_EQ(chmod(folder.c_str(), mode), 0);
+    return folder;
+}
+
+std::string fileFor(const std::string& path, uid_t owner, mode_t mode, const Bytes& content) {
+    writeBytes(path, content);
+    EXPECT_EQ(chown(path.c_str(), owner, owner), 0);
+    EXPECT_EQ(chmod(path.c_str(), mode), 0);
+    return path;
+}
+
+TEST_F(SaveFile, AFileTheUserMayNotWriteIsNotReplaced) {
+    if (!runningAsRoot())
+        GTEST_SKIP() << "needs root to act as another user";
+    // The folder is nobody's own, so a rename would be allowed: the file's own mode must stop it.
+    const std::string folder = folderFor(dir, "mine", kNobody, 0755);
+    const std::string path = fileFor(folder + "/readonly.rlo", kNobody, 0444, Bytes(3, 'x'));
+    const ino_t inode = statOf(path).st_ino;
+    const SaveResult result = saveAsNobody(path, workedExample());
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, EACCES);
+    EXPECT_EQ(readBytes(path), Bytes(3, 'x'));
+    EXPECT_EQ(statOf(path).st_ino, inode);
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"readonly.rlo"});
+}
+
+TEST_F(SaveFile, AWritableFileInAFolderTheUserCannotWriteIsWrittenInPlace) {
+    if (!runningAsRoot())
+        GTEST_SKIP() << "needs root to act as another user";
+    const std::string folder = folderFor(dir, "locked", kNobody, 0555);
+    for (const Bytes& old : {Bytes(3, 'x'), Bytes(5000, 'y')}) { // shorter and longer than the new content
+        const std::string path = fileFor(folder + "/shared.rlo", kNobody, 0640, old);
+        const ino_t inode = statOf(path).st_ino;
+        const SaveResult result = saveAsNobody(path, workedExample());
+        EXPECT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(readBytes(path), workedExample());
+        EXPECT_EQ(statOf(path).st_ino, inode) << "the same file, written in place";
+        EXPECT_EQ(modeOf(path), mode_t(0640));
+        EXPECT_EQ(filesIn(folder), std::vector<std::string>{"shared.rlo"});
+    }
+}
+
+// In place there is no old file to fall back on: the content is made whole before the first byte is
+// written, and the room for it taken before an old byte is overwritten.
+TEST_F(SaveFile, AnInPlaceSaveThatFailsLeavesTheFileAsItWas) {
+    if (!runningAsRoot())
+        GTEST_SKIP() << "needs root to act as another user";
+    const std::string folder = folderFor(dir, "locked", kNobody, 0555);
+    const Bytes old(60, 'o');
+    const Bytes longer(5000, 'n');
+    const std::string path = fileFor(folder + "/shared.rlo", kNobody, 0640, old);
+    const SaveResult failed = saveAsNobody(path, longer, Trouble::WriterFails);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.error, ENOSPC);
+    EXPECT_EQ(readBytes(path), old);
+
+    const SaveResult noRoom = saveAsNobody(path, longer, Trouble::FileSizeLimit);
+    EXPECT_FALSE(noRoom.ok);
+    EXPECT_EQ(noRoom.error, EFBIG);
+    EXPECT_EQ(readBytes(path), old);
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"shared.rlo"});
+}
+
+TEST_F(SaveFile, AnotherUsersWritableFileKeepsItsOwner) {
+    if (!runningAsRoot())
+        GTEST_SKIP() << "needs root to act as another user";
+    // nobody may write root's file and its folder, but cannot give a new file to root: in place.
+    const std::string folder = folderFor(dir, "common", 0, 0777);
+    const std::string path = fileFor(folder + "/common.rlo", 0, 0666, Bytes(3, 'x'));
+    const ino_t inode = statOf(path).st_ino;
+    const SaveResult result = saveAsNobody(path, workedExample());
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(readBytes(path), workedExample());
+    EXPECT_EQ(statOf(path).st_ino, inode);
+    EXPECT_EQ(statOf(path).st_uid, uid_t(0));
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"common.rlo"});
+}
+
+TEST_F(SaveFile, RootSavingAUsersFileKeepsItsOwnerAndGroup) {
+    if (!runningAsRoot())
+        GTEST_SKIP() << "only root can save another user's file through a new inode";
+    const std::string folder = folderFor(dir, "home", kNobody, 0755);
+    const std::string path = fileFor(folder + "/users.rlo", kNobody, 0640, Bytes(3, 'x'));
+    for (const SaveKind& kind : kSaveKinds) {
+        SCOPED_TRACE(kind.name);
+        ASSERT_TRUE(kind.save(path, workedExample()).ok);
+        const struct stat st = statOf(path);
+        EXPECT_EQ(st.st_uid, kNobody);
+        EXPECT_EQ(st.st_gid, gid_t(kNobody));
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
+        EXPECT_EQ(readBytes(path), workedExample());
+        EXPECT_EQ(filesIn(folder), std::vector<std::string>{"users.rlo"});
+    }
+}
+
+// readBytes takes a byte at a time; tens of megabytes a hundred times want one read.
+Bytes readWhole(const std::string& path) {
+    Bytes bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return bytes;
+    std::fseek(f, 0, SEEK_END);
+    bytes.resize(size_t(std::ftell(f)));
+    std::rewind(f);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    return bytes;
+}
+
+// A large save in a child process killed at random moments: the target is always the old or the new
+// file whole, never a mix or a part, and with the anonymous temporary nothing else is left in the folder.
+class KilledSave : public ::testing::Test {
+protected:
+    static constexpr size_t kNewSize = 8u << 20;
+
+    KilledSave() : oldContent(1u << 20, 'O'), newContent(kNewSize) {
+        for (size_t i = 0; i < newContent.size(); ++i)
+            newContent[i] = static_cast<unsigned char>('a' + (i * 7 + i / 4096) % 26);
+    }
+
+    pid_t startSave(TemporaryFile temporary) const {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const bool ok = saveFile(
+                                target().c_str(),
+                                [this](FILE* f) {
+                                    // In pieces, as the catalogue writes its records.
+                                    for (size_t at = 0; at < newContent.size(); at += 65536)
+                                        if (std::fwrite(newContent.data() + at, 1, 65536, f) != 65536)
+                                            return false;
+                                    return true;
+                                },
+                                temporary)
+                                .ok;
+            _exit(ok ? 0 : 1);
+        }
+        return pid;
+    }
+
+    std::chrono::microseconds timeOfAWholeSave(TemporaryFile temporary) const {
+        writeBytes(target(), oldContent);
+        const auto begin = std::chrono::steady_clock::now();
+        const pid_t pid = startSave(temporary);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const auto took = std::chrono::steady_clock::now() - begin;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_TRUE(readWhole(target()) == newContent);
+        return std::chrono::duration_cast<std::chrono::microseconds>(took);
+    }
+
+    // Kills `kills` saves at random moments up to the time a whole save takes; returns how many were
+    // caught before the rename (the old file survived).
+    int killAtRandom(TemporaryFile temporary, int kills, bool expectNoLeftover) {
+        const std::chrono::microseconds whole = timeOfAWholeSave(temporary);
+        const unsigned seed = std::random_device{}();
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", a whole save " + std::to_string(whole.count()) +
+                     " us");
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<long> delay(0, long(whole.count()));
+        int old = 0;
+        for (int i = 0; i < kills; ++i) {
+            writeBytes(target(), oldContent);
+            const pid_t pid = startSave(temporary);
+            std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+            kill(pid, SIGKILL);
+            int status = 0;
+            waitpid(pid, &status, 0);
+            const Bytes now = readWhole(target());
+            const bool isOld = now == oldContent;
+            EXPECT_TRUE(isOld || now == newContent) << "kill " << i << ": " << now.size() << " bytes";
+            old += isOld;
+            if (expectNoLeftover)
+                EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"big.rlo"}) << "kill " << i;
+            else
+                for (const std::string& name : filesIn(dir.path()))
+                    if (name != "big.rlo")
+                        std::filesystem::remove(dir.file(name));
+            if (HasFailure())
+                break;
+        }
+        return old;
+    }
+
+    std::string target() const { return dir.file("big.rlo"); }
+
+    TempDir dir;
+    Bytes oldContent;
+    Bytes newContent;
+};
+
+TEST_F(KilledSave, AnonymousTemporaryLeavesTheOldOrNewFileAndNothingElse) {
+    const int old = killAtRandom(TemporaryFile::Anonymous, 100, true);
+    EXPECT_GT(old, 0) << "some kills came before the save was done";
+}
+
+TEST_F(KilledSave, NamedTemporaryLeavesTheOldOrNewFileWhole) {
+    const int old = killAtRandom(TemporaryFile::Named, 20, false);
+    EXPECT_GT(old, 0);
 }
 
 } // namespace

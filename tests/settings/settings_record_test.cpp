@@ -2,16 +2,27 @@
 // not be touched, and the genre list.
 #include "settings/settings.h"
 
+#include "model/fileio.h"
+#include "settings/settingsformat.h"
+
 #include "tests/settings/settingsbytes.h"
 #include "tests/support/tempdir.h"
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -201,6 +212,133 @@ TEST_F(SettingsStartup, ApplyDefaultsResetsEveryField) {
     ASSERT_EQ(settings.listMarginLeft, richContent().listMargins[2]);
     settings.applyDefaults();
     expectDefaults(settings);
+}
+
+// A ralo.ini that is no regular file is never read nor written: the program starts on the defaults at
+// once. Each start runs in a child with an alarm, so an open that blocks fails the test instead of hanging.
+TEST_F(SettingsStartup, ASpecialFileAsRaloIniGivesTheDefaultsAtOnceAndIsLeftAlone) {
+    struct Special {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        mode_t type;
+    };
+    int socketFd = -1;
+    const Special specials[] = {
+        {"FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, S_IFIFO},
+        // An endless device: read as a file, it would never end.
+        {"device",
+         [](const std::string& path) {
+             if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 5)) != 0) {
+                 ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
+             }
+         },
+         S_IFCHR},
+        {"socket",
+         [&socketFd](const std::string& path) {
+             socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(path.size(), sizeof address.sun_path);
+             std::strcpy(address.sun_path, path.c_str());
+             ASSERT_EQ(bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         },
+         S_IFSOCK},
+    };
+    for (const Special& special : specials) {
+        SCOPED_TRACE(special.name);
+        special.make(ini());
+        // The read end of a FIFO stays open, so a save into it would not wait but leave its bytes here.
+        const int reader = special.type == S_IFIFO ? open(ini().c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            alarm(5);
+            CSettings settings;
+            const bool defaults = settings.listMarginTop == 10 && settings.genreCount() == 11 &&
+                                  std::strcmp(settings.labelFontFace.data(), "Arial") == 0;
+            const bool told = settings.status() == SettingsStatus::Missing &&
+                              settings.lastError() == kErrorNotRegularFile && !settings.load();
+            _exit(defaults && told ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status))
+            << "stopped by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "defaults in memory, the file reported as no regular file";
+        struct stat st {};
+        ASSERT_EQ(stat(ini().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, special.type);
+        if (reader >= 0) {
+            char byte;
+            EXPECT_LE(read(reader, &byte, 1), 0) << "nothing was written into it";
+        }
+        close(reader);
+        EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"ralo.ini"});
+        ASSERT_EQ(unlink(ini().c_str()), 0);
+    }
+    close(socketFd);
+}
+
+// The dialogs show why ralo.ini could not be written; the record keeps what the user set.
+TEST_F(SettingsStartup, AFailedSaveGivesItsReason) {
+    CSettings settings(CSettings::FirstRun::DoNotWrite);
+    settings.listMarginTop = 33;
+    const std::pair<std::string, std::function<void()>> cases[] = {
+        {"missing folder", [&] { startupDirectory.assign(dir.file("missing").c_str()); }},
+        {"ralo.ini is a folder", [&] { ASSERT_EQ(mkdir(ini().c_str(), 0755), 0); }},
+        {"ralo.ini is a dangling link", [&] { ASSERT_EQ(symlink("gone/ralo.ini", ini().c_str()), 0); }},
+    };
+    const int reasons[] = {ENOENT, EISDIR, ENOENT};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].first);
+        startupDirectory.assign(dir.path().c_str());
+        cases[i].second();
+        const SaveResult result = settings.trySave();
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, reasons[i]);
+        EXPECT_FALSE(settings.save());
+        EXPECT_EQ(settings.lastError(), reasons[i]);
+        EXPECT_EQ(settings.listMarginTop, 33);
+        std::filesystem::remove(ini());
+    }
+    startupDirectory.assign(dir.path().c_str());
+    const SaveResult saved = settings.trySave();
+    EXPECT_TRUE(saved.ok);
+    EXPECT_EQ(saved.error, 0);
+    CSettings again(CSettings::FirstRun::DoNotWrite);
+    EXPECT_EQ(again.listMarginTop, 33);
+}
+
+// The named constants of the file format describe the file the record writes.
+TEST_F(SettingsStartup, TheFormatConstantsLocateTheFieldsOfTheDefaultFile) {
+    using namespace settingsformat;
+    CSettings settings;
+    const ByteVector file = readBytes(ini());
+    ASSERT_EQ(file.size(), kDefaultFileSize);
+    EXPECT_EQ(std::memcmp(file.data(), kMagic, kMagicSize), 0);
+    EXPECT_EQ(file[kVersionOffset], kCurrentVersion);
+    EXPECT_EQ(std::string(kFileName), "ralo.ini");
+    auto int32At = [&](size_t at) {
+        return int32_t(uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 | uint32_t(file[at + 2]) << 16 |
+                       uint32_t(file[at + 3]) << 24);
+    };
+    const size_t columns = kBodyOffset + 1 + kMarginCount * kInt32Size; // after the empty path
+    const int32_t positions[] = {0, 750, 1150, 1200, 1500, 1650};
+    for (int i = 0; i < kColumnsInVersion[kCurrentVersion]; ++i) {
+        const size_t column = columns + size_t(i) * kPrintColumnSize;
+        EXPECT_EQ(file[column + kColumnIsPrintedOffset], 1);
+        EXPECT_EQ(int32At(column + kColumnPositionOffset), positions[i]);
+        const size_t font = column + kColumnFontOffset;
+        EXPECT_EQ(int32At(font), 40);
+        EXPECT_EQ(int32At(font + 4 * kInt32Size), i == kColumnTitle ? 700 : 400);
+        EXPECT_STREQ(reinterpret_cast<const char*>(&file[font + kFontFaceOffset]), "Times New Roman");
+    }
+    const size_t afterColumns = columns + 6 * kPrintColumnSize + kMarginCount * kInt32Size;
+    EXPECT_STREQ(reinterpret_cast<const char*>(&file[afterColumns]), "Arial");
+    EXPECT_EQ(int32At(afterColumns + sizeof "Arial"), 11);
+    const size_t exportFormat = kDefaultFileSize - kExportFormatSize;
+    EXPECT_EQ(file[exportFormat], 1);
+    EXPECT_EQ(file[exportFormat + kExportWidthCount], 12);
+    EXPECT_EQ(file[exportFormat - 1], 0) << "showHoursMinutes";
 }
 
 TEST(SettingsGenres, ReplaceCopiesTheTextsInOrder) {
