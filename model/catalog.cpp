@@ -1,42 +1,156 @@
 #include "model/catalog.h"
 
-#include "model/binaryio.h"
+#include "model/catalogcodec.h"
 #include "model/catalogformat.h"
-#include "model/recordreader.h"
+#include "model/fileio.h"
 #include "model/safefile.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <sys/stat.h>
 
 using namespace catalogformat;
 
-bool CCatalog::open() {
-    lastErrno = 0;
-    if (fileName.isEmpty()) {
-        lastLoad = LoadStatus::NoFileName;
-        return false;
+namespace {
+
+size_t readBlock = size_t(1) << 20;
+
+// The rest of a stream in memory, read in large blocks.
+class StreamBytes {
+public:
+    // False with error set when a read failed; throws std::bad_alloc when the bytes do not fit.
+    bool read(FILE* file, int& error) {
+        struct stat info {};
+        const long at = std::ftell(file);
+        if (::fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && at >= 0 && info.st_size > at)
+            grow(size_t(info.st_size - at) + 1); // one byte more, to meet the end without growing
+        for (;;) {
+            if (size == capacity)
+                grow(std::max(2 * capacity, readBlock));
+            const size_t want = std::min(capacity - size, readBlock);
+            const size_t got = std::fread(bytes.get() + size, 1, want, file);
+            size += got;
+            if (got == want)
+                continue;
+            if (std::ferror(file)) {
+                error = errno != 0 ? errno : EIO;
+                return false;
+            }
+            return true;
+        }
     }
-    FILE* file = std::fopen(fileName.chars, "rb");
+    std::string_view view() const { return {bytes.get(), size}; }
+
+private:
+    void grow(size_t newCapacity) {
+        auto grown = std::make_unique_for_overwrite<char[]>(newCapacity);
+        if (size != 0)
+            std::memcpy(grown.get(), bytes.get(), size);
+        bytes = std::move(grown);
+        capacity = newCapacity;
+    }
+
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    size_t capacity = 0;
+};
+
+bool startsWithMagic(std::string_view bytes) {
+    return bytes.size() >= kMagicSize && std::memcmp(bytes.data(), kMagic, kMagicSize) == 0;
+}
+
+bool isDirectory(const char* path) {
+    struct stat info {};
+    return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+void setCatalogReadBlock(size_t bytes) {
+    readBlock = std::max<size_t>(bytes, 1);
+}
+
+LoadResult CCatalog::remember(LoadResult result) {
+    lastLoad = result.status;
+    lastErrno = result.error;
+    return result;
+}
+
+LoadResult CCatalog::load() {
+    return remember(loadFile());
+}
+
+LoadResult CCatalog::loadFile() {
+    if (fileName.isEmpty())
+        return {LoadStatus::NoFileName, 0};
+    int error = 0;
+    FILE* file = openRegularFile(fileName.chars, error);
     if (file == nullptr) {
-        lastErrno = errno;
-        lastLoad = errno == ENOENT ? LoadStatus::Missing : LoadStatus::Unreadable;
-        return false;
+        if (error == ENOENT)
+            return {LoadStatus::Missing, error};
+        // A folder is a file that cannot be read as a catalogue, not a special file.
+        if (error == kErrorNotRegularFile && isDirectory(fileName.chars))
+            return {LoadStatus::Unreadable, EISDIR};
+        if (error == kErrorNotRegularFile)
+            return {LoadStatus::NotRegularFile, error};
+        return {LoadStatus::Unreadable, error};
     }
-    lastLoad = LoadStatus::Ok;
-    const bool result = detectFormat(file) == kFormatBinary ? loadBinary(file) : loadText(file);
-    if (ferror(file)) {
-        lastErrno = errno != 0 ? errno : EIO;
-        lastLoad = LoadStatus::Unreadable;
+    StreamBytes bytes;
+    bool read = false;
+    try {
+        read = bytes.read(file, error);
+    } catch (const std::bad_alloc&) {
+        std::fclose(file);
+        return {LoadStatus::OutOfMemory, ENOMEM};
     }
     std::fclose(file);
-    // A file that opened but could not be read (a directory, an I/O error) was not loaded.
-    return result && lastLoad != LoadStatus::Unreadable;
+    if (!read)
+        return {LoadStatus::Unreadable, error};
+    const std::string_view all = bytes.view();
+    return startsWithMagic(all) ? decode(all.substr(kMagicSize), kFormatBinary) : decode(all, kFormatText);
+}
+
+LoadResult CCatalog::loadBytes(std::string_view bytes) {
+    return remember(startsWithMagic(bytes) ? decode(bytes.substr(kMagicSize), kFormatBinary)
+                                           : decode(bytes, kFormatText));
+}
+
+LoadResult CCatalog::decode(std::string_view bytes, int form) {
+    // Read into a list of its own and moved over whole, so that running out of memory halfway leaves the
+    // catalogue as it was.
+    CItemList<CCassette> loaded;
+    LoadStatus status = LoadStatus::Ok;
+    try {
+        if (form == kFormatBinary) {
+            RecordDecoder in(bytes);
+            // Bytes after the records the count announces are damage too, not a silent partial load.
+            status = in.cassettes(loaded) && in.atEnd() ? LoadStatus::Ok : LoadStatus::Truncated;
+        } else {
+            switch (decodeTextForm(bytes, loaded)) {
+            case TextFormResult::Whole:
+                status = LoadStatus::Ok;
+                break;
+            case TextFormResult::Cut:
+                status = LoadStatus::Truncated;
+                break;
+            case TextFormResult::NotCatalogue:
+                return {LoadStatus::NotCatalogue, 0};
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return {LoadStatus::OutOfMemory, ENOMEM};
+    }
+    cassettes.splice(loaded);
+    return {status, 0};
 }
 
 int CCatalog::detectFormat(FILE* file) {
     char magic[kMagicSize];
-    if (std::fread(magic, 1, kMagicSize, file) == kMagicSize && std::memcmp(magic, kMagic, kMagicSize) == 0)
+    if (std::fread(magic, 1, kMagicSize, file) == kMagicSize && startsWithMagic({magic, kMagicSize}))
         return kFormatBinary;
     std::clearerr(file);
     std::fseek(file, 0, SEEK_SET);
@@ -44,105 +158,57 @@ int CCatalog::detectFormat(FILE* file) {
 }
 
 bool CCatalog::loadBinary(FILE* file) {
-    const long position = std::ftell(file);
-    BlockRecordSource in(file);
-    if (!readCassetteRecords(in, cassettes))
-        lastLoad = LoadStatus::Truncated;
-    in.stopReading();
-    // The stream is left just after what was read, as reading record by record would leave it.
-    if (position >= 0 && !ferror(file))
-        std::fseek(file, position + in.consumed(), SEEK_SET);
-    return true;
+    return loadStream(file, kFormatBinary);
 }
-
-namespace {
-
-// fgets with the program's 1024-byte buffer: a line ends at LF, a CR stays in it, a longer line is split.
-bool readLine(FILE* file, char* line) {
-    return std::fgets(line, kTextLineBuffer, file) != nullptr;
-}
-
-int32_t toInt(const char* text) {
-    return static_cast<int32_t>(static_cast<uint32_t>(std::strtoll(text, nullptr, 10)));
-}
-
-// Cuts the line at its next tab and returns the field; at the last field, the rest without its line end.
-char* nextField(char*& cursor) {
-    char* field = cursor;
-    char* tab = std::strchr(cursor, kFieldSeparator);
-    if (tab != nullptr) {
-        *tab = 0;
-        cursor = tab + 1;
-    } else {
-        field[std::strcspn(field, "\r\n")] = 0;
-        cursor = field + std::strlen(field);
-    }
-    return field;
-}
-
-} // namespace
 
 bool CCatalog::loadText(FILE* file) {
-    char line[kTextLineBuffer];
-    if (!readLine(file, line))
-        return true;
-    const int32_t count = toInt(line);
-    for (int32_t i = 0; i < count; ++i) {
-        if (!readLine(file, line)) {
-            lastLoad = LoadStatus::Truncated;
-            return true;
-        }
-        CCassette* cassette = cassettes.append(CCassette());
-        char* cursor = line;
-        cassette->number = toInt(nextField(cursor));
-        cassette->label.assign(nextField(cursor));
-        cassette->lengthMinutes = toInt(cursor);
+    return loadStream(file, kFormatText);
+}
 
-        if (!readLine(file, line)) {
-            lastLoad = LoadStatus::Truncated;
-            return true;
-        }
-        const int32_t filmCount = toInt(line);
-        for (int32_t k = 0; k < filmCount; ++k) {
-            if (!readLine(file, line)) {
-                lastLoad = LoadStatus::Truncated;
-                return true;
-            }
-            CFilm* film = cassette->films.append(CFilm());
-            cursor = line;
-            film->startSeconds = parseTime(nextField(cursor));
-            film->title.assign(nextField(cursor));
-            film->endSeconds = parseTime(nextField(cursor));
-            film->genre.assign(nextField(cursor));
-            film->isStandardPlay = cursor[0] == 'S' ? 1 : 0;
-        }
-        // The line after each cassette is skipped; a file may end without the last one, but not earlier.
-        if (!readLine(file, line)) {
-            if (i + 1 < count)
-                lastLoad = LoadStatus::Truncated;
-            return true;
-        }
+bool CCatalog::loadStream(FILE* file, int form) {
+    if (file == nullptr)
+        return false;
+    StreamBytes bytes;
+    int error = 0;
+    try {
+        if (!bytes.read(file, error))
+            return remember({LoadStatus::Unreadable, error}).read();
+    } catch (const std::bad_alloc&) {
+        return remember({LoadStatus::OutOfMemory, ENOMEM}).read();
     }
-    return true;
+    return remember(decode(bytes.view(), form)).read();
 }
 
 bool CCatalog::writeBinary(FILE* file) const {
     if (file == nullptr)
         return false;
-    std::fwrite(kMagic, 1, kMagicSize, file);
-    writeInt32(file, cassettes.itemCount);
-    for (auto* node = cassettes.first; node != nullptr; node = node->nextNode)
-        node->item->write(file);
+    // Encoded in memory and written a large chunk at a time: a stream call for every field costs more
+    // than the encoding, and stdio's own buffer would make a thousand writes of a few megabytes.
+    constexpr size_t kChunk = size_t(1) << 20;
+    std::string chunk;
+    chunk.reserve(kChunk + 4096);
+    RecordEncoder out(chunk);
+    out.magic();
+    out.int32(cassettes.itemCount);
+    bool ok = true;
+    for (auto* node = cassettes.first; node != nullptr; node = node->nextNode) {
+        out.cassette(*node->item);
+        if (chunk.size() >= kChunk) {
+            ok = ok && std::fwrite(chunk.data(), 1, chunk.size(), file) == chunk.size();
+            chunk.clear();
+        }
+    }
+    ok = ok && std::fwrite(chunk.data(), 1, chunk.size(), file) == chunk.size();
     // Flush here: a write that fails while the bytes are still buffered must still give false.
-    return std::fflush(file) == 0 && !ferror(file);
+    return std::fflush(file) == 0 && ok && !std::ferror(file);
 }
 
-bool CCatalog::save() {
-    lastErrno = 0;
-    const bool ok = saveFileAtomically(fileName.chars, [this](FILE* file) { return writeBinary(file); });
-    if (!ok)
-        lastErrno = errno;
-    return ok;
+SaveResult CCatalog::store() {
+    SaveResult result;
+    if (!saveFileAtomically(fileName.chars, [this](FILE* file) { return writeBinary(file); }))
+        result.error = errno != 0 ? errno : EIO;
+    lastErrno = result.error;
+    return result;
 }
 
 int CCatalog::totalFilmCount() const {
@@ -176,7 +242,7 @@ const char* describeLoadStatus(LoadStatus status) {
     case LoadStatus::NotCatalogue:
         return "not a catalogue (neither the binary nor the text form)";
     case LoadStatus::Truncated:
-        return "file is damaged: it ends inside a record";
+        return "file is damaged: it ends inside a record or has bytes after the last one";
     case LoadStatus::OutOfMemory:
         return "not enough memory to load it";
     }

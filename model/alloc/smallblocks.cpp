@@ -1,21 +1,16 @@
-#include "model/smallblocks.h"
+#include "model/alloc/smallblocks.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
-#ifdef RALO_PLAIN_BLOCKS
-
-void releaseSmall(void* block, size_t) {
-    ::operator delete(block);
-}
-
-char* smallblocks::takeSlab(size_t& payloadSize) {
-    payloadSize = kSlabPayload;
-    return static_cast<char*>(::operator new(kSlabPayload));
-}
-
-#else
+#if defined(__SANITIZE_ADDRESS__)
+#define RALO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RALO_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace smallblocks {
 
@@ -29,17 +24,29 @@ namespace {
 
 using namespace smallblocks;
 
-constexpr size_t kHeader = (sizeof(Slab) + kAlign - 1) / kAlign * kAlign;
+constexpr size_t kHeader = roundedSize(sizeof(Slab));
 
-Slab* emptySlabs; // kept for reuse, as malloc keeps its heap
+#ifdef RALO_ADDRESS_SANITIZER
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 // Slabs are taken from the system 32 at a time (2 MB), which keeps them out of malloc's heap: carving
-// 64 KB-aligned blocks there one by one fragments it for everything else.
-constexpr size_t kSlabsPerRegion = 32;
+// 64 KB-aligned blocks there one by one fragments it for everything else. Under AddressSanitizer one at
+// a time, so that LeakSanitizer tells each slab apart.
+constexpr size_t kSlabsPerRegion = kSanitized ? 1 : 32;
 char* regionCursor;
 char* regionEnd;
 
+Slab* emptySlabs; // kept for reuse, as malloc keeps its heap
+long slabsLeft = -1;
+
 Slab* newSlab() {
+    if (slabsLeft == 0)
+        throw std::bad_alloc();
+    if (slabsLeft > 0)
+        --slabsLeft;
     Slab* slab = emptySlabs;
     if (slab != nullptr) {
         emptySlabs = slab->nextEmpty;
@@ -52,6 +59,9 @@ Slab* newSlab() {
         }
         slab = reinterpret_cast<Slab*>(regionCursor);
         regionCursor += kSlabSize;
+        // Nothing in a new slab is lent out yet. A slab used before is poisoned already: every one of
+        // its blocks was given back.
+        ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(slab) + kHeader, kSlabSize - kHeader);
     }
     slab->liveBlocks = 0;
     slab->nextEmpty = nullptr;
@@ -75,11 +85,12 @@ void* smallblocks::allocateOther(size_t size) {
     return allocateSmall(size);
 }
 
-char* smallblocks::takeSlab(size_t& payloadSize) {
-    Slab* slab = newSlab();
-    slab->liveBlocks = 1;
-    payloadSize = kSlabPayload;
-    return reinterpret_cast<char*>(slab) + (kSlabSize - kSlabPayload);
+void smallblocks::limitNewSlabs(long slabs) {
+    slabsLeft = slabs < 0 ? -1 : slabs;
+}
+
+bool smallblocks::poisonsFreedBlocks() {
+    return kSanitized;
 }
 
 void releaseSmall(void* block, size_t size) {
@@ -89,7 +100,9 @@ void releaseSmall(void* block, size_t size) {
         ::operator delete(block);
         return;
     }
-    Slab* slab = slabOf(block);
+    // The whole rounded block: blocks share no 8-byte granule of the sanitizer's shadow.
+    ASAN_POISON_MEMORY_REGION(block, roundedSize(size));
+    Slab* slab = reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(kSlabSize - 1));
     if (--slab->liveBlocks != 0)
         return;
     if (slab == current) {
@@ -100,5 +113,3 @@ void releaseSmall(void* block, size_t size) {
     slab->nextEmpty = emptySlabs;
     emptySlabs = slab;
 }
-
-#endif
