@@ -17,50 +17,164 @@ using namespace catalogformat;
 
 namespace {
 
-size_t readBlock = size_t(1) << 20;
+// Large enough that a read costs little beside the decoding, small enough to stay in the cache while the
+// records in it are decoded.
+constexpr size_t kBufferSize = 256 * 1024;
+size_t readBlock = kBufferSize;
 
-// The rest of a stream in memory, read in large blocks.
-class StreamBytes {
+// The bytes of a catalogue in memory: all of them from the start, or the part of a file read so far,
+// which more() extends behind the bytes not consumed yet.
+class CatalogInput {
 public:
-    // False with error set when a read failed; throws std::bad_alloc when the bytes do not fit.
-    bool read(FILE* file, int& error) {
-        struct stat info {};
-        const long at = std::ftell(file);
-        if (::fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && at >= 0 && info.st_size > at)
-            grow(size_t(info.st_size - at) + 1); // one byte more, to meet the end without growing
-        for (;;) {
-            if (size == capacity)
-                grow(std::max(2 * capacity, readBlock));
-            const size_t want = std::min(capacity - size, readBlock);
-            const size_t got = std::fread(bytes.get() + size, 1, want, file);
-            size += got;
-            if (got == want)
-                continue;
-            if (std::ferror(file)) {
-                error = errno != 0 ? errno : EIO;
-                return false;
+    explicit CatalogInput(std::string_view all)
+        : p(all.data()), limit(all.data() + all.size()), atEnd(true) {}
+    explicit CatalogInput(FILE* file) : file(file) {}
+
+    const char* begin() const { return p; }
+    const char* end() const { return limit; }
+    size_t size() const { return size_t(limit - p); }
+    std::string_view view() const { return {p, size()}; }
+    void consumeTo(const char* to) { p = to; }
+    // The file has no more bytes, or failed (then error() says why).
+    bool ended() const { return atEnd; }
+    int error() const { return readError; }
+
+    // Reads at least `wanted` more bytes where the file has them; false when it had none. Throws
+    // std::bad_alloc when they do not fit in memory.
+    bool more(size_t wanted) {
+        if (atEnd)
+            return false;
+        size_t got = 0;
+        while (got < wanted && !atEnd) {
+            makeRoom();
+            char* to = const_cast<char*>(limit);
+            const size_t want = std::min(size_t(buffer.get() + capacity - to), readBlock);
+            const size_t n = std::fread(to, 1, want, file);
+            limit += n;
+            got += n;
+            if (n < want) {
+                atEnd = true;
+                if (std::ferror(file))
+                    readError = errno != 0 ? errno : EIO;
             }
-            return true;
+        }
+        return got > 0;
+    }
+    // Everything up to the end of the file.
+    void readRest() {
+        while (more(size() + 1)) {
         }
     }
-    std::string_view view() const { return {bytes.get(), size}; }
 
 private:
-    void grow(size_t newCapacity) {
-        auto grown = std::make_unique_for_overwrite<char[]>(newCapacity);
-        if (size != 0)
-            std::memcpy(grown.get(), bytes.get(), size);
-        bytes = std::move(grown);
-        capacity = newCapacity;
+    // Moves the bytes not consumed to the front, into a buffer twice as large when they fill half of it.
+    void makeRoom() {
+        const size_t kept = size();
+        if (capacity == 0 || kept > capacity / 2) {
+            const size_t newCapacity = capacity == 0 ? firstCapacity() : 2 * capacity;
+            auto grown = std::make_unique_for_overwrite<char[]>(newCapacity);
+            if (kept != 0)
+                std::memcpy(grown.get(), p, kept);
+            buffer = std::move(grown);
+            capacity = newCapacity;
+        } else if (p != buffer.get()) {
+            std::memmove(buffer.get(), p, kept);
+        }
+        p = buffer.get();
+        limit = p + kept;
+    }
+    // A small file in one read, with one byte more to meet its end.
+    size_t firstCapacity() const {
+        struct stat info {};
+        const long at = std::ftell(file);
+        if (::fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && at >= 0 && info.st_size >= at)
+            return std::min(size_t(info.st_size - at) + 1, kBufferSize);
+        return kBufferSize;
     }
 
-    std::unique_ptr<char[]> bytes;
-    size_t size = 0;
+    FILE* file = nullptr;
+    std::unique_ptr<char[]> buffer;
     size_t capacity = 0;
+    const char* p = nullptr;
+    const char* limit = nullptr;
+    bool atEnd = false;
+    int readError = 0;
 };
+
+// The binary form after its magic, cassette by cassette. A cassette cut by the end of what was read is
+// decoded again once more of the file is in, so only the true end of the file cuts a record.
+LoadStatus readBinaryForm(CatalogInput& in, CItemList<CCassette>& cassettes) {
+    while (in.size() < kInt32Size && in.more(1)) {
+    }
+    RecordDecoder head(in.begin(), in.end());
+    int32_t count = 0;
+    if (!head.int32(count))
+        return LoadStatus::Truncated; // a count that was not read is never used
+    in.consumeTo(head.position());
+    for (int32_t i = 0; i < count; ++i) {
+        for (;;) {
+            // A cassette that is not there at all is not appended, whatever the count claimed.
+            if (in.size() == 0 && !in.more(1))
+                return LoadStatus::Truncated;
+            RecordDecoder record(in.begin(), in.end());
+            if (record.cassette(*cassettes.emplace())) {
+                in.consumeTo(record.position());
+                break;
+            }
+            if (in.ended())
+                return LoadStatus::Truncated; // cut for good: what was there stays
+            cassettes.removeAt(cassettes.itemCount - 1);
+            in.more(in.size()); // twice as many bytes, so a long record costs its length, not its square
+        }
+    }
+    // Bytes after the records the count announces are damage too, not a silent partial load.
+    return in.size() == 0 && !in.more(1) ? LoadStatus::Ok : LoadStatus::Truncated;
+}
+
+LoadStatus readTextForm(CatalogInput& in, CItemList<CCassette>& cassettes) {
+    in.readRest();
+    switch (decodeTextForm(in.view(), cassettes)) {
+    case TextFormResult::Whole:
+        return LoadStatus::Ok;
+    case TextFormResult::Cut:
+        return LoadStatus::Truncated;
+    case TextFormResult::NotCatalogue:
+        break;
+    }
+    return LoadStatus::NotCatalogue;
+}
 
 bool startsWithMagic(std::string_view bytes) {
     return bytes.size() >= kMagicSize && std::memcmp(bytes.data(), kMagic, kMagicSize) == 0;
+}
+
+constexpr int kFormatUnknown = -1;
+
+// Reads a catalogue in the given form, or in the form its first bytes show, and appends it to cassettes.
+// It is read into a list of its own and moved over whole, so that running out of memory halfway leaves
+// the cassettes as they were.
+LoadResult loadInto(CItemList<CCassette>& cassettes, CatalogInput& in, int form) {
+    CItemList<CCassette> loaded;
+    LoadStatus status = LoadStatus::Ok;
+    try {
+        if (form == kFormatUnknown) {
+            while (in.size() < kMagicSize && in.more(1)) {
+            }
+            form = startsWithMagic(in.view()) ? kFormatBinary : kFormatText;
+            if (form == kFormatBinary)
+                in.consumeTo(in.begin() + kMagicSize);
+        }
+        status = form == kFormatBinary ? readBinaryForm(in, loaded) : readTextForm(in, loaded);
+    } catch (const std::bad_alloc&) {
+        return {LoadStatus::OutOfMemory, ENOMEM};
+    }
+    if (status == LoadStatus::NotCatalogue)
+        return {status, 0};
+    cassettes.splice(loaded);
+    // What was read before a read failed is shown, but the file was not read.
+    if (in.error() != 0)
+        return {LoadStatus::Unreadable, in.error()};
+    return {status, 0};
 }
 
 bool isDirectory(const char* path) {
@@ -71,7 +185,7 @@ bool isDirectory(const char* path) {
 } // namespace
 
 void setCatalogReadBlock(size_t bytes) {
-    readBlock = std::max<size_t>(bytes, 1);
+    readBlock = bytes == 0 ? kBufferSize : bytes;
 }
 
 LoadResult CCatalog::remember(LoadResult result) {
@@ -81,71 +195,29 @@ LoadResult CCatalog::remember(LoadResult result) {
 }
 
 LoadResult CCatalog::load() {
-    return remember(loadFile());
-}
-
-LoadResult CCatalog::loadFile() {
     if (fileName.isEmpty())
-        return {LoadStatus::NoFileName, 0};
+        return remember({LoadStatus::NoFileName, 0});
     int error = 0;
     FILE* file = openRegularFile(fileName.chars, error);
     if (file == nullptr) {
         if (error == ENOENT)
-            return {LoadStatus::Missing, error};
+            return remember({LoadStatus::Missing, error});
         // A folder is a file that cannot be read as a catalogue, not a special file.
         if (error == kErrorNotRegularFile && isDirectory(fileName.chars))
-            return {LoadStatus::Unreadable, EISDIR};
+            return remember({LoadStatus::Unreadable, EISDIR});
         if (error == kErrorNotRegularFile)
-            return {LoadStatus::NotRegularFile, error};
-        return {LoadStatus::Unreadable, error};
+            return remember({LoadStatus::NotRegularFile, error});
+        return remember({LoadStatus::Unreadable, error});
     }
-    StreamBytes bytes;
-    bool read = false;
-    try {
-        read = bytes.read(file, error);
-    } catch (const std::bad_alloc&) {
-        std::fclose(file);
-        return {LoadStatus::OutOfMemory, ENOMEM};
-    }
+    CatalogInput in(file);
+    const LoadResult result = loadInto(cassettes, in, kFormatUnknown);
     std::fclose(file);
-    if (!read)
-        return {LoadStatus::Unreadable, error};
-    const std::string_view all = bytes.view();
-    return startsWithMagic(all) ? decode(all.substr(kMagicSize), kFormatBinary) : decode(all, kFormatText);
+    return remember(result);
 }
 
 LoadResult CCatalog::loadBytes(std::string_view bytes) {
-    return remember(startsWithMagic(bytes) ? decode(bytes.substr(kMagicSize), kFormatBinary)
-                                           : decode(bytes, kFormatText));
-}
-
-LoadResult CCatalog::decode(std::string_view bytes, int form) {
-    // Read into a list of its own and moved over whole, so that running out of memory halfway leaves the
-    // catalogue as it was.
-    CItemList<CCassette> loaded;
-    LoadStatus status = LoadStatus::Ok;
-    try {
-        if (form == kFormatBinary) {
-            RecordDecoder in(bytes);
-            // Bytes after the records the count announces are damage too, not a silent partial load.
-            status = in.cassettes(loaded) && in.atEnd() ? LoadStatus::Ok : LoadStatus::Truncated;
-        } else {
-            switch (decodeTextForm(bytes, loaded)) {
-            case TextFormResult::Whole:
-                status = LoadStatus::Ok;
-                break;
-            case TextFormResult::Cut:
-                status = LoadStatus::Truncated;
-                break;
-            case TextFormResult::NotCatalogue:
-                return {LoadStatus::NotCatalogue, 0};
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        return {LoadStatus::OutOfMemory, ENOMEM};
-    }
-    cassettes.splice(loaded);
-    return {status, 0};
+    CatalogInput in(bytes);
+    return remember(loadInto(cassettes, in, kFormatUnknown));
 }
 
 int CCatalog::detectFormat(FILE* file) {
@@ -158,25 +230,17 @@ int CCatalog::detectFormat(FILE* file) {
 }
 
 bool CCatalog::loadBinary(FILE* file) {
-    return loadStream(file, kFormatBinary);
+    if (file == nullptr)
+        return false;
+    CatalogInput in(file);
+    return remember(loadInto(cassettes, in, kFormatBinary)).read();
 }
 
 bool CCatalog::loadText(FILE* file) {
-    return loadStream(file, kFormatText);
-}
-
-bool CCatalog::loadStream(FILE* file, int form) {
     if (file == nullptr)
         return false;
-    StreamBytes bytes;
-    int error = 0;
-    try {
-        if (!bytes.read(file, error))
-            return remember({LoadStatus::Unreadable, error}).read();
-    } catch (const std::bad_alloc&) {
-        return remember({LoadStatus::OutOfMemory, ENOMEM}).read();
-    }
-    return remember(decode(bytes.view(), form)).read();
+    CatalogInput in(file);
+    return remember(loadInto(cassettes, in, kFormatText)).read();
 }
 
 bool CCatalog::writeBinary(FILE* file) const {

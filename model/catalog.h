@@ -72,9 +72,6 @@ public:
     CText fileName;
 
 private:
-    LoadResult loadFile();
-    LoadResult decode(std::string_view bytes, int form);
-    bool loadStream(FILE* file, int form);
     LoadResult remember(LoadResult result);
 
     LoadStatus lastLoad = LoadStatus::Ok;
@@ -84,6 +81,6 @@ private:
 // A short English description of a load status, for ralo-cli and logs.
 const char* describeLoadStatus(LoadStatus status);
 
-// How many bytes a load asks the system for at a time (1 MB unless set); the fuzzers make it small, so
-// that short inputs take several reads.
+// How many bytes a load asks the system for at a time (256 KB unless set; 0 restores that); the fuzzers
+// make it small, so that short inputs take several reads and their records cross from one to the next.
 void setCatalogReadBlock(size_t bytes);

@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The one decoder of the binary form (layout in catalogformat.h), over bytes in memory: a cursor and a
 // limit, every read checked against the limit, each field read once. At the limit a read takes what is
 // there: a number with fewer than four bytes left keeps the value it had, a text without its 0x00 keeps
@@ -33,6 +37,8 @@ public:
 
     bool atEnd() const { return p == limit; }
     bool cut() const { return wasCut; }
+    // Where the next read starts.
+    const char* position() const { return p; }
 
     bool int32(int32_t& value) {
         if (size_t(limit - p) < catalogformat::kInt32Size)
@@ -51,8 +57,7 @@ public:
     }
     // The bytes before the next 0x00, which is consumed.
     std::string_view text() {
-        const char* end =
-            static_cast<const char*>(std::memchr(p, catalogformat::kTextEnd, size_t(limit - p)));
+        const char* end = findTextEnd(p, limit);
         if (end == nullptr) {
             const std::string_view rest(p, size_t(limit - p));
             stop();
@@ -81,6 +86,23 @@ public:
     bool cassettes(CItemList<CCassette>& cassettes);
 
 private:
+    // memchr for the short texts of a catalogue, without its call: 32 bytes at a time while 32 are left,
+    // so that most titles take one step.
+    static const char* findTextEnd(const char* from, const char* limit) {
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        for (; limit - from >= 32; from += 32) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+            const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(low, zero))) |
+                                  unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero))) << 16;
+            if (mask != 0)
+                return from + __builtin_ctz(mask);
+        }
+#endif
+        return static_cast<const char*>(std::memchr(from, catalogformat::kTextEnd, size_t(limit - from)));
+    }
+
     bool stop() {
         p = limit;
         wasCut = true;

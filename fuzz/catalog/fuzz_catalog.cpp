@@ -37,7 +37,9 @@ void require(bool condition) {
 struct WorkFolder {
     WorkFolder() {
         const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr ? base : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+        std::string pattern = std::string(base != nullptr                 ? base
+                                          : access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                                                          : "/tmp") +
                               "/ralo-fuzz-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr)
             std::abort();

@@ -275,19 +275,19 @@ TEST_F(CatalogFile, RecordsAcrossReadBlocksLoadWhole) {
     source.fileName.assign(path.c_str());
     ASSERT_TRUE(source.save());
 
-    for (size_t block : {size_t(1) << 20, size_t(4096), size_t(1000), size_t(7)}) {
+    for (size_t block : {size_t(0), size_t(4096), size_t(1000), size_t(7)}) {
         setCatalogReadBlock(block);
         auto loaded = openCatalog(path);
         EXPECT_EQ(loaded->loadStatus(), LoadStatus::Ok) << block;
         EXPECT_EQ(loaded->totalFilmCount(), filmCount) << block;
         EXPECT_EQ(dumpCatalog(*loaded), dumpCatalog(source)) << block;
     }
-    setCatalogReadBlock(size_t(1) << 20);
+    setCatalogReadBlock(0);
 
-    // Cut just around where blocks of 64 KB would end, wherever that falls in a record.
+    // Cut just around where the reads of 256 KB end, wherever that falls in a record.
     const Bytes full = readBytes(path);
-    const size_t block = 64 * 1024;
-    ASSERT_GT(full.size(), 4 * block);
+    const size_t block = 256 * 1024;
+    ASSERT_GT(full.size(), 2 * block + 7);
     const std::string cutPath = dir.file("cut.rlo");
     for (size_t end : {7 + block, 7 + 2 * block, full.size() / 2, full.size()})
         for (size_t n = end - 20; n < end && n < full.size(); ++n) {
@@ -326,9 +326,9 @@ TEST_F(CatalogFile, LargeCatalogueLoadsWholeAndItsDamageIsFound) {
     EXPECT_EQ(dumpCatalog(*loaded), dumpCatalog(source));
 
     const std::string cutPath = dir.file("cut.rlo");
-    const size_t block = size_t(1) << 20;
+    const size_t block = 256 * 1024;
     // Cut at read-block ends far into the file, and just before its end.
-    for (size_t n : {7 + block - 1, 7 + block, 7 + 2 * block + 1, full.size() - 1}) {
+    for (size_t n : {7 + block - 1, 7 + block, 7 + 9 * block + 1, full.size() - 1}) {
         writeBytes(cutPath, Bytes(full.begin(), full.begin() + long(n)));
         expectCutLoad(*openCatalog(cutPath), source, "cut at " + std::to_string(n));
     }
