@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define RALO_ADDRESS_SANITIZER 1
@@ -33,9 +34,11 @@ constexpr bool kSanitized = false;
 #endif
 
 // Slabs are taken from the system 32 at a time (2 MB), which keeps them out of malloc's heap: carving
-// 64 KB-aligned blocks there one by one fragments it for everything else. Under AddressSanitizer one at
-// a time, so that LeakSanitizer tells each slab apart.
+// 64 KB-aligned blocks there one by one fragments it for everything else. A region is aligned to its
+// size and asks for huge pages, so that a large catalogue costs one page fault for 2 MB instead of 512.
+// Under AddressSanitizer one slab at a time, so that LeakSanitizer tells each slab apart.
 constexpr size_t kSlabsPerRegion = kSanitized ? 1 : 32;
+constexpr size_t kRegionSize = kSlabsPerRegion * kSlabSize;
 char* regionCursor;
 char* regionEnd;
 
@@ -52,10 +55,12 @@ Slab* newSlab() {
         emptySlabs = slab->nextEmpty;
     } else {
         if (regionCursor == regionEnd) {
-            regionCursor = static_cast<char*>(std::aligned_alloc(kSlabSize, kSlabsPerRegion * kSlabSize));
+            regionCursor = static_cast<char*>(std::aligned_alloc(kRegionSize, kRegionSize));
             if (regionCursor == nullptr)
                 throw std::bad_alloc();
-            regionEnd = regionCursor + kSlabsPerRegion * kSlabSize;
+            if (kSlabsPerRegion > 1)
+                ::madvise(regionCursor, kRegionSize, MADV_HUGEPAGE); // a hint: without it, small pages
+            regionEnd = regionCursor + kRegionSize;
         }
         slab = reinterpret_cast<Slab*>(regionCursor);
         regionCursor += kSlabSize;
