@@ -250,7 +250,6 @@ bool CCatalog::writeBinary(FILE* file) const {
     // than the encoding, and stdio's own buffer would make a thousand writes of a few megabytes.
     constexpr size_t kChunk = size_t(1) << 20;
     std::string chunk;
-    chunk.reserve(kChunk + 4096);
     RecordEncoder out(chunk);
     out.magic();
     out.int32(cassettes.itemCount);

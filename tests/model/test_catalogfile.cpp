@@ -562,6 +562,34 @@ std::string withCrLf(const std::string& lf) {
     return out;
 }
 
+// detectFormat, then loadBinary or loadText on the open stream, as the steps of open() name them.
+TEST_F(CatalogFile, DetectFormatThenLoadOnAStreamLoadsAsOpenDoes) {
+    const std::string text = withCrLf(kTextForm);
+    const std::string binary(smallSample().begin(), smallSample().end());
+    const std::string cut = binary.substr(0, binary.size() - 3);
+    struct Case {
+        const char* name;
+        const std::string& bytes;
+        int form;
+    };
+    const Case cases[] = {{"binary", binary, 3}, {"text", text, 0}, {"cut binary", cut, 3}};
+    for (const Case& c : cases) {
+        auto opened = load(toBytes(c.bytes));
+        FILE* f = fmemopen(const_cast<char*>(c.bytes.data()), c.bytes.size(), "rb");
+        ASSERT_NE(f, nullptr);
+        CCatalog streamed;
+        const int form = streamed.detectFormat(f);
+        EXPECT_EQ(form, c.form) << c.name;
+        EXPECT_TRUE(form == 3 ? streamed.loadBinary(f) : streamed.loadText(f)) << c.name;
+        std::fclose(f);
+        EXPECT_EQ(dumpCatalog(streamed), dumpCatalog(*opened)) << c.name;
+        EXPECT_EQ(streamed.loadStatus(), opened->loadStatus()) << c.name;
+    }
+    CCatalog none;
+    EXPECT_FALSE(none.loadBinary(nullptr));
+    EXPECT_FALSE(none.loadText(nullptr));
+}
+
 TEST_F(CatalogFile, TextFormWithLfAndWithCrLfLoadTheSame) {
     for (const std::string& text : {std::string(kTextForm), withCrLf(kTextForm)}) {
         bool ok = false;
