@@ -3,18 +3,13 @@
 #include <cstdint>
 #include <cstdio>
 
-// Little-endian 32-bit integers, as both of the program's files store them.
+// Little-endian 32-bit integers on a stream, as both of the program's files store them (the settings
+// file is read this way; the catalogue goes through model/catalogcodec.h).
 inline bool writeInt32(FILE* file, int32_t value) {
     const uint32_t v = static_cast<uint32_t>(value);
     const unsigned char bytes[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
                                     static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
     return fwrite(bytes, 1, 4, file) == 4;
-}
-
-// The integer the four bytes stand for.
-inline int32_t int32FromBytes(const unsigned char* b) {
-    return static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                                uint32_t(b[3]) << 24);
 }
 
 // Leaves the value as it was when fewer than four bytes are left (those are consumed, as fread would).

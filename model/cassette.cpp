@@ -1,7 +1,9 @@
 #include "model/cassette.h"
 
-#include "model/binaryio.h"
-#include "model/recordreader.h"
+#include "model/catalogcodec.h"
+#include "model/catalogformat.h"
+
+#include <string>
 
 void CCassette::copyFrom(const CCassette& source) {
     if (this == &source)
@@ -33,18 +35,32 @@ int32_t CCassette::indexOfFilm(const CFilm* film) const {
 bool CCassette::write(FILE* file) const {
     if (file == nullptr)
         return false;
-    writeInt32(file, number);
-    label.write(file);
-    writeInt32(file, lengthMinutes);
-    writeInt32(file, films.itemCount);
-    for (auto* node = films.first; node != nullptr; node = node->nextNode)
-        node->item->write(file);
+    std::string bytes;
+    RecordEncoder(bytes).cassette(*this);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
     return true;
 }
 
 bool CCassette::read(FILE* file) {
     if (file == nullptr)
         return false;
-    FileRecordSource in(file);
-    return readCassetteRecord(in, *this);
+    using namespace catalogformat;
+    std::string head;
+    (void)(pullBytes(file, kInt32Size, head) && pullText(file, head) &&
+           pullBytes(file, 2 * kInt32Size, head));
+    RecordDecoder in(head);
+    int32_t count = 0;
+    if (!in.cassetteHead(*this, count))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        // Stop at the end: a damaged count must not append films that are not there.
+        const int c = getc(file);
+        if (c == EOF)
+            return false;
+        ungetc(c, file);
+        films.emplace()->read(file);
+        if (feof(file))
+            return false;
+    }
+    return true;
 }

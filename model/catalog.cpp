@@ -1,42 +1,228 @@
 #include "model/catalog.h"
 
-#include "model/binaryio.h"
+#include "model/catalogcodec.h"
 #include "model/catalogformat.h"
-#include "model/recordreader.h"
+#include "model/fileio.h"
 #include "model/safefile.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <sys/stat.h>
 
 using namespace catalogformat;
 
-bool CCatalog::open() {
-    lastErrno = 0;
-    if (fileName.isEmpty()) {
-        lastLoad = LoadStatus::NoFileName;
-        return false;
+namespace {
+
+// Large enough that a read costs little beside the decoding, small enough to stay in the cache while the
+// records in it are decoded.
+constexpr size_t kBufferSize = 256 * 1024;
+size_t readBlock = kBufferSize;
+
+// The bytes of a catalogue in memory: all of them from the start, or the part of a file read so far,
+// which more() extends behind the bytes not consumed yet.
+class CatalogInput {
+public:
+    explicit CatalogInput(std::string_view all)
+        : p(all.data()), limit(all.data() + all.size()), atEnd(true) {}
+    explicit CatalogInput(FILE* file) : file(file) {}
+
+    const char* begin() const { return p; }
+    const char* end() const { return limit; }
+    size_t size() const { return size_t(limit - p); }
+    std::string_view view() const { return {p, size()}; }
+    void consumeTo(const char* to) { p = to; }
+    // The file has no more bytes, or failed (then error() says why).
+    bool ended() const { return atEnd; }
+    int error() const { return readError; }
+
+    // Reads at least `wanted` more bytes where the file has them; false when it had none. Throws
+    // std::bad_alloc when they do not fit in memory.
+    bool more(size_t wanted) {
+        if (atEnd)
+            return false;
+        size_t got = 0;
+        while (got < wanted && !atEnd) {
+            makeRoom();
+            char* to = const_cast<char*>(limit);
+            const size_t want = std::min(size_t(buffer.get() + capacity - to), readBlock);
+            const size_t n = std::fread(to, 1, want, file);
+            limit += n;
+            got += n;
+            if (n < want) {
+                atEnd = true;
+                if (std::ferror(file))
+                    readError = errno != 0 ? errno : EIO;
+            }
+        }
+        return got > 0;
     }
-    FILE* file = std::fopen(fileName.chars, "rb");
+    // Everything up to the end of the file.
+    void readRest() {
+        while (more(size() + 1)) {
+        }
+    }
+
+private:
+    // Moves the bytes not consumed to the front, into a buffer twice as large when they fill half of it.
+    void makeRoom() {
+        const size_t kept = size();
+        if (capacity == 0 || kept > capacity / 2) {
+            const size_t newCapacity = capacity == 0 ? firstCapacity() : 2 * capacity;
+            auto grown = std::make_unique_for_overwrite<char[]>(newCapacity);
+            if (kept != 0)
+                std::memcpy(grown.get(), p, kept);
+            buffer = std::move(grown);
+            capacity = newCapacity;
+        } else if (p != buffer.get()) {
+            std::memmove(buffer.get(), p, kept);
+        }
+        p = buffer.get();
+        limit = p + kept;
+    }
+    // A small file in one read, with one byte more to meet its end.
+    size_t firstCapacity() const {
+        struct stat info {};
+        const long at = std::ftell(file);
+        if (::fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && at >= 0 && info.st_size >= at)
+            return std::min(size_t(info.st_size - at) + 1, kBufferSize);
+        return kBufferSize;
+    }
+
+    FILE* file = nullptr;
+    std::unique_ptr<char[]> buffer;
+    size_t capacity = 0;
+    const char* p = nullptr;
+    const char* limit = nullptr;
+    bool atEnd = false;
+    int readError = 0;
+};
+
+// The binary form after its magic, cassette by cassette. A cassette cut by the end of what was read is
+// decoded again once more of the file is in, so only the true end of the file cuts a record.
+LoadStatus readBinaryForm(CatalogInput& in, CItemList<CCassette>& cassettes) {
+    while (in.size() < kInt32Size && in.more(1)) {
+    }
+    RecordDecoder head(in.begin(), in.end());
+    int32_t count = 0;
+    if (!head.int32(count))
+        return LoadStatus::Truncated; // a count that was not read is never used
+    in.consumeTo(head.position());
+    for (int32_t i = 0; i < count; ++i) {
+        for (;;) {
+            // A cassette that is not there at all is not appended, whatever the count claimed.
+            if (in.size() == 0 && !in.more(1))
+                return LoadStatus::Truncated;
+            RecordDecoder record(in.begin(), in.end());
+            if (record.cassette(*cassettes.emplace())) {
+                in.consumeTo(record.position());
+                break;
+            }
+            if (in.ended())
+                return LoadStatus::Truncated; // cut for good: what was there stays
+            cassettes.removeAt(cassettes.itemCount - 1);
+            in.more(in.size()); // twice as many bytes, so a long record costs its length, not its square
+        }
+    }
+    // Bytes after the records the count announces are damage too, not a silent partial load.
+    return in.size() == 0 && !in.more(1) ? LoadStatus::Ok : LoadStatus::Truncated;
+}
+
+LoadStatus readTextForm(CatalogInput& in, CItemList<CCassette>& cassettes) {
+    in.readRest();
+    switch (decodeTextForm(in.view(), cassettes)) {
+    case TextFormResult::Whole:
+        return LoadStatus::Ok;
+    case TextFormResult::Cut:
+        return LoadStatus::Truncated;
+    case TextFormResult::NotCatalogue:
+        break;
+    }
+    return LoadStatus::NotCatalogue;
+}
+
+bool startsWithMagic(std::string_view bytes) {
+    return bytes.size() >= kMagicSize && std::memcmp(bytes.data(), kMagic, kMagicSize) == 0;
+}
+
+constexpr int kFormatUnknown = -1;
+
+// Reads a catalogue in the given form, or in the form its first bytes show, and appends it to cassettes.
+// It is read into a list of its own and moved over whole, so that running out of memory halfway leaves
+// the cassettes as they were.
+LoadResult loadInto(CItemList<CCassette>& cassettes, CatalogInput& in, int form) {
+    CItemList<CCassette> loaded;
+    LoadStatus status = LoadStatus::Ok;
+    try {
+        if (form == kFormatUnknown) {
+            while (in.size() < kMagicSize && in.more(1)) {
+            }
+            form = startsWithMagic(in.view()) ? kFormatBinary : kFormatText;
+            if (form == kFormatBinary)
+                in.consumeTo(in.begin() + kMagicSize);
+        }
+        status = form == kFormatBinary ? readBinaryForm(in, loaded) : readTextForm(in, loaded);
+    } catch (const std::bad_alloc&) {
+        return {LoadStatus::OutOfMemory, ENOMEM};
+    }
+    if (status == LoadStatus::NotCatalogue)
+        return {status, 0};
+    cassettes.splice(loaded);
+    // What was read before a read failed is shown, but the file was not read.
+    if (in.error() != 0)
+        return {LoadStatus::Unreadable, in.error()};
+    return {status, 0};
+}
+
+bool isDirectory(const char* path) {
+    struct stat info {};
+    return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+void setCatalogReadBlock(size_t bytes) {
+    readBlock = bytes == 0 ? kBufferSize : bytes;
+}
+
+LoadResult CCatalog::remember(LoadResult result) {
+    lastLoad = result.status;
+    lastErrno = result.error;
+    return result;
+}
+
+LoadResult CCatalog::load() {
+    if (fileName.isEmpty())
+        return remember({LoadStatus::NoFileName, 0});
+    int error = 0;
+    FILE* file = openRegularFile(fileName.chars, error);
     if (file == nullptr) {
-        lastErrno = errno;
-        lastLoad = errno == ENOENT ? LoadStatus::Missing : LoadStatus::Unreadable;
-        return false;
+        if (error == ENOENT)
+            return remember({LoadStatus::Missing, error});
+        // A folder is a file that cannot be read as a catalogue, not a special file.
+        if (error == kErrorNotRegularFile && isDirectory(fileName.chars))
+            return remember({LoadStatus::Unreadable, EISDIR});
+        if (error == kErrorNotRegularFile)
+            return remember({LoadStatus::NotRegularFile, error});
+        return remember({LoadStatus::Unreadable, error});
     }
-    lastLoad = LoadStatus::Ok;
-    const bool result = detectFormat(file) == kFormatBinary ? loadBinary(file) : loadText(file);
-    if (ferror(file)) {
-        lastErrno = errno != 0 ? errno : EIO;
-        lastLoad = LoadStatus::Unreadable;
-    }
+    CatalogInput in(file);
+    const LoadResult result = loadInto(cassettes, in, kFormatUnknown);
     std::fclose(file);
-    // A file that opened but could not be read (a directory, an I/O error) was not loaded.
-    return result && lastLoad != LoadStatus::Unreadable;
+    return remember(result);
+}
+
+LoadResult CCatalog::loadBytes(std::string_view bytes) {
+    CatalogInput in(bytes);
+    return remember(loadInto(cassettes, in, kFormatUnknown));
 }
 
 int CCatalog::detectFormat(FILE* file) {
     char magic[kMagicSize];
-    if (std::fread(magic, 1, kMagicSize, file) == kMagicSize && std::memcmp(magic, kMagic, kMagicSize) == 0)
+    if (std::fread(magic, 1, kMagicSize, file) == kMagicSize && startsWithMagic({magic, kMagicSize}))
         return kFormatBinary;
     std::clearerr(file);
     std::fseek(file, 0, SEEK_SET);
@@ -44,105 +230,48 @@ int CCatalog::detectFormat(FILE* file) {
 }
 
 bool CCatalog::loadBinary(FILE* file) {
-    const long position = std::ftell(file);
-    BlockRecordSource in(file);
-    if (!readCassetteRecords(in, cassettes))
-        lastLoad = LoadStatus::Truncated;
-    in.stopReading();
-    // The stream is left just after what was read, as reading record by record would leave it.
-    if (position >= 0 && !ferror(file))
-        std::fseek(file, position + in.consumed(), SEEK_SET);
-    return true;
+    if (file == nullptr)
+        return false;
+    CatalogInput in(file);
+    return remember(loadInto(cassettes, in, kFormatBinary)).read();
 }
-
-namespace {
-
-// fgets with the program's 1024-byte buffer: a line ends at LF, a CR stays in it, a longer line is split.
-bool readLine(FILE* file, char* line) {
-    return std::fgets(line, kTextLineBuffer, file) != nullptr;
-}
-
-int32_t toInt(const char* text) {
-    return static_cast<int32_t>(static_cast<uint32_t>(std::strtoll(text, nullptr, 10)));
-}
-
-// Cuts the line at its next tab and returns the field; at the last field, the rest without its line end.
-char* nextField(char*& cursor) {
-    char* field = cursor;
-    char* tab = std::strchr(cursor, kFieldSeparator);
-    if (tab != nullptr) {
-        *tab = 0;
-        cursor = tab + 1;
-    } else {
-        field[std::strcspn(field, "\r\n")] = 0;
-        cursor = field + std::strlen(field);
-    }
-    return field;
-}
-
-} // namespace
 
 bool CCatalog::loadText(FILE* file) {
-    char line[kTextLineBuffer];
-    if (!readLine(file, line))
-        return true;
-    const int32_t count = toInt(line);
-    for (int32_t i = 0; i < count; ++i) {
-        if (!readLine(file, line)) {
-            lastLoad = LoadStatus::Truncated;
-            return true;
-        }
-        CCassette* cassette = cassettes.append(CCassette());
-        char* cursor = line;
-        cassette->number = toInt(nextField(cursor));
-        cassette->label.assign(nextField(cursor));
-        cassette->lengthMinutes = toInt(cursor);
-
-        if (!readLine(file, line)) {
-            lastLoad = LoadStatus::Truncated;
-            return true;
-        }
-        const int32_t filmCount = toInt(line);
-        for (int32_t k = 0; k < filmCount; ++k) {
-            if (!readLine(file, line)) {
-                lastLoad = LoadStatus::Truncated;
-                return true;
-            }
-            CFilm* film = cassette->films.append(CFilm());
-            cursor = line;
-            film->startSeconds = parseTime(nextField(cursor));
-            film->title.assign(nextField(cursor));
-            film->endSeconds = parseTime(nextField(cursor));
-            film->genre.assign(nextField(cursor));
-            film->isStandardPlay = cursor[0] == 'S' ? 1 : 0;
-        }
-        // The line after each cassette is skipped; a file may end without the last one, but not earlier.
-        if (!readLine(file, line)) {
-            if (i + 1 < count)
-                lastLoad = LoadStatus::Truncated;
-            return true;
-        }
-    }
-    return true;
+    if (file == nullptr)
+        return false;
+    CatalogInput in(file);
+    return remember(loadInto(cassettes, in, kFormatText)).read();
 }
 
 bool CCatalog::writeBinary(FILE* file) const {
     if (file == nullptr)
         return false;
-    std::fwrite(kMagic, 1, kMagicSize, file);
-    writeInt32(file, cassettes.itemCount);
-    for (auto* node = cassettes.first; node != nullptr; node = node->nextNode)
-        node->item->write(file);
+    // Encoded in memory and written a large chunk at a time: a stream call for every field costs more
+    // than the encoding, and stdio's own buffer would make a thousand writes of a few megabytes.
+    constexpr size_t kChunk = size_t(1) << 20;
+    std::string chunk;
+    RecordEncoder out(chunk);
+    out.magic();
+    out.int32(cassettes.itemCount);
+    bool ok = true;
+    for (auto* node = cassettes.first; node != nullptr; node = node->nextNode) {
+        out.cassette(*node->item);
+        if (chunk.size() >= kChunk) {
+            ok = ok && std::fwrite(chunk.data(), 1, chunk.size(), file) == chunk.size();
+            chunk.clear();
+        }
+    }
+    ok = ok && std::fwrite(chunk.data(), 1, chunk.size(), file) == chunk.size();
     // Flush here: a write that fails while the bytes are still buffered must still give false.
-    return std::fflush(file) == 0 && !ferror(file);
+    return std::fflush(file) == 0 && ok && !std::ferror(file);
 }
 
-bool CCatalog::save() {
-    lastErrno = 0;
-    const bool ok = saveFileAtomically(fileName.chars, [this](FILE* file) { return writeBinary(file); });
-    if (!ok)
-        lastErrno = errno;
-    return ok;
+SaveResult CCatalog::store() {
+    SaveResult result;
+    if (!saveFileAtomically(fileName.chars, [this](FILE* file) { return writeBinary(file); }))
+        result.error = errno != 0 ? errno : EIO;
+    lastErrno = result.error;
+    return result;
 }
 
 int CCatalog::totalFilmCount() const {
@@ -176,7 +305,7 @@ const char* describeLoadStatus(LoadStatus status) {
     case LoadStatus::NotCatalogue:
         return "not a catalogue (neither the binary nor the text form)";
     case LoadStatus::Truncated:
-        return "file is damaged: it ends inside a record";
+        return "file is damaged: it ends inside a record or has bytes after the last one";
     case LoadStatus::OutOfMemory:
         return "not enough memory to load it";
     }

@@ -4,30 +4,57 @@
 #include "model/itemlist.h"
 #include "model/text.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <string_view>
 
-// What the last open() found, so that a window can warn the user while open() keeps its bool result.
+// What a load found.
 enum class LoadStatus {
     Ok,
     NoFileName,     // fileName was empty; nothing was read
     Missing,        // the file does not exist: a new catalogue under that name
     Unreadable,     // the file exists but could not be opened or read
     NotRegularFile, // a FIFO, socket or device: not read at all
-    NotCatalogue,   // neither the binary nor the text form; nothing was loaded
+    NotCatalogue,   // neither the binary nor the text form (see catalogformat.h); nothing was loaded
     Truncated,      // damaged: the file ended inside a record, or bytes follow the last record the count
                     // announces; what came before was loaded
     OutOfMemory,    // the load ran out of memory; the catalogue is as it was before
+};
+
+// The outcome of a load: its status and the system's error that caused it (an errno value, or
+// kErrorNotRegularFile from model/fileio.h; 0 when there is none).
+struct LoadResult {
+    LoadStatus status = LoadStatus::Ok;
+    int error = 0;
+
+    // Cassettes were read: the whole file or, when it is damaged, the part before the damage.
+    bool read() const { return status == LoadStatus::Ok || status == LoadStatus::Truncated; }
+};
+
+// The outcome of a save: 0, or the errno value of what failed (the old file is then untouched).
+struct SaveResult {
+    int error = 0;
+
+    bool ok() const { return error == 0; }
 };
 
 // The one catalogue of a run: its cassettes in catalogue order and the file they belong to.
 class CCatalog {
 public:
     // Reads fileName and appends its cassettes; it does not clear the list first.
-    bool open();
+    bool open() { return load().read(); }
+    // The same, with what it found. The cassettes are appended only when the load did not run out of
+    // memory; until then they are read into a list of their own.
+    LoadResult load();
+    // Loads a whole file's bytes, in either form, as load() loads the file.
+    LoadResult loadBytes(std::string_view bytes);
+
     // Writes the binary form to fileName through a temporary file, so a failed save keeps the old file.
-    bool save();
+    bool save() { return store().ok(); }
+    SaveResult store();
 
     int detectFormat(FILE* file);
+    // The rest of the stream in that form; false when nothing could be loaded from it.
     bool loadBinary(FILE* file);
     bool loadText(FILE* file);
     // The binary form, magic included; false when a write failed.
@@ -36,17 +63,24 @@ public:
     int totalFilmCount() const;
     CCassette* cassetteOfFilm(const CFilm* film) const;
 
+    // Kept for the callers that ask after the fact; new code takes the results of load() and store().
     LoadStatus loadStatus() const { return lastLoad; }
-    // errno of the last failed open() or save(), 0 when none.
+    // The error of the last failed load() or store(), 0 when none.
     int lastError() const { return lastErrno; }
 
     CItemList<CCassette> cassettes;
     CText fileName;
 
 private:
+    LoadResult remember(LoadResult result);
+
     LoadStatus lastLoad = LoadStatus::Ok;
     int lastErrno = 0;
 };
 
 // A short English description of a load status, for ralo-cli and logs.
 const char* describeLoadStatus(LoadStatus status);
+
+// How many bytes a load asks the system for at a time (256 KB unless set; 0 restores that); the fuzzers
+// make it small, so that short inputs take several reads and their records cross from one to the next.
+void setCatalogReadBlock(size_t bytes);

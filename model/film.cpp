@@ -1,7 +1,7 @@
 #include "model/film.h"
 
-#include "model/binaryio.h"
-#include "model/recordreader.h"
+#include "model/catalogcodec.h"
+#include "model/catalogformat.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -93,27 +93,25 @@ int CFilm::matches(const CFilm* query, int options) const {
 bool CFilm::write(FILE* file) const {
     if (file == nullptr)
         return false;
-    title.write(file);
-    writeInt32(file, startSeconds);
-    writeInt32(file, endSeconds);
-    putc(isStandardPlay ? 1 : 0, file);
-    genre.write(file);
+    std::string bytes;
+    RecordEncoder(bytes).film(*this);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
     return true;
 }
 
 bool CFilm::read(FILE* file) {
     if (file == nullptr)
         return false;
-    FileRecordSource in(file);
-    FilmRecordOf<FileRecordSource> fields;
-    fields.startSeconds = startSeconds;
-    fields.endSeconds = endSeconds;
-    fields.isStandardPlay = isStandardPlay;
-    readFilmRecord(in, fields);
-    title.assign(fields.title);
-    startSeconds = fields.startSeconds;
-    endSeconds = fields.endSeconds;
-    isStandardPlay = fields.isStandardPlay;
-    genre.assign(fields.genre);
+    std::string bytes;
+    (void)(pullText(file, bytes) && pullBytes(file, catalogformat::kFilmNumbersSize, bytes) &&
+           pullText(file, bytes));
+    RecordDecoder in(bytes);
+    RecordDecoder::Film record{{}, startSeconds, endSeconds, isStandardPlay, {}};
+    in.film(record);
+    title.assign(record.title);
+    startSeconds = record.startSeconds;
+    endSeconds = record.endSeconds;
+    isStandardPlay = record.isStandardPlay;
+    genre.assign(record.genre);
     return true;
 }

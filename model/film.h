@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 // Match option bits of matches/matchText.
 constexpr int kMatchTitle = 0x1;      // compare titles; without it every film matches
@@ -13,8 +14,8 @@ constexpr int kMatchAnywhere = 0x100; // the pattern may stand anywhere in the t
 class CFilm {
 public:
     CFilm() = default;
-    CFilm(const TextBytes& title, int32_t startSeconds, int32_t endSeconds, uint8_t isStandardPlay,
-          const TextBytes& genre)
+    CFilm(std::string_view title, int32_t startSeconds, int32_t endSeconds, uint8_t isStandardPlay,
+          std::string_view genre)
         : title(title), startSeconds(startSeconds), endSeconds(endSeconds), isStandardPlay(isStandardPlay),
           genre(genre) {}
     CFilm(const CFilm& other) = default; // CText copies its buffer

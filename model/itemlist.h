@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/smallblocks.h"
+#include "model/alloc/smallblocks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +27,25 @@ public:
     // Like append, but builds the item in place from the arguments: no temporary to copy.
     template <typename... Args> T* emplace(Args&&... args) {
         return link(new Holder(std::forward<Args>(args)...));
+    }
+
+    // Moves every item of other to the end of this list, as if appended one by one (the cursor ends on the
+    // last item), without copying them: pointers to them stay valid. other is left empty.
+    void splice(CItemList& other) {
+        if (&other == this || other.first == nullptr)
+            return;
+        other.first->prevNode = last;
+        if (last != nullptr)
+            last->nextNode = other.first;
+        else
+            first = other.first;
+        last = other.last;
+        itemCount += other.itemCount;
+        cursorIndex = itemCount - 1;
+        cursorNode = last;
+        other.itemCount = 0;
+        other.cursorIndex = -1;
+        other.cursorNode = other.first = other.last = nullptr;
     }
 
     T* getAt(int index) {

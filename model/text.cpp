@@ -1,6 +1,7 @@
 #include "model/text.h"
 
-#include "model/smallblocks.h"
+#include "model/alloc/smallblocks.h"
+#include "model/catalogcodec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -100,17 +101,6 @@ CText& CText::assign(std::string_view bytes) {
     return *this;
 }
 
-CText& CText::assign(const TextBytes& text) {
-    const int len = static_cast<int>(text.length) + 1;
-    // Kept bytes are exactly the text's size, so they serve only where the policy asks for that size.
-    if (canKeep(text) && !(keepBuffer && capacity > len) && minCapacity <= len) {
-        freeBuffer(chars, capacity);
-        keep(text);
-        return *this;
-    }
-    return assign(std::string_view(text.bytes, text.length));
-}
-
 CText& CText::append(const char* text) {
     if (text == nullptr || text[0] == 0)
         return *this;
@@ -157,27 +147,16 @@ bool CText::write(FILE* file) const {
     return fwrite(chars, 1, n, file) == n;
 }
 
-bool CText::readStored(FILE* file, std::string& bytes) {
-    // getdelim finds the 0x00 inside the stream's own buffer instead of taking the bytes one by one.
-    thread_local char* buffer = nullptr;
-    thread_local size_t bufferSize = 0;
-    const ssize_t n = getdelim(&buffer, &bufferSize, 0, file);
-    if (n <= 0)
-        bytes.clear();
-    else
-        bytes.assign(buffer, size_t(n) - (buffer[n - 1] == 0 ? 1 : 0));
-    return !feof_unlocked(file);
-}
-
 bool CText::read(FILE* file) {
     if (file == nullptr)
         return false;
     // Gathered whole and assigned once: appending piece by piece to an exact-size buffer would make a
     // long text cost the square of its length.
     std::string bytes;
-    const bool ok = readStored(file, bytes);
-    assign(bytes);
-    return ok;
+    pullText(file, bytes);
+    RecordDecoder in(bytes);
+    assign(in.text());
+    return !in.cut();
 }
 
 bool operator==(const CText& a, const CText& b) {

@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the catalogue loader, in whichever form they look like, then checks that
-// what was loaded encodes, decodes and encodes again to the same bytes.
+// Feeds arbitrary bytes to the catalogue loader, from memory and as the program meets them, in a file:
+// open, save, open again. Checks that both ways find the same, that the stream reads of the records
+// agree with the loader, and that what was loaded encodes, decodes and encodes again to the same bytes.
 #include "model/binaryio.h"
 #include "model/catalog.h"
 
@@ -7,7 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
+#include <string_view>
+#include <unistd.h>
 
 namespace {
 
@@ -25,27 +27,45 @@ std::string encode(const CCatalog& catalog) {
     return bytes;
 }
 
-// Loads like CCatalog::open, from memory; returns the read position at the end.
-long decode(std::vector<char>& bytes, CCatalog& catalog, int& form) {
-    FILE* in = fmemopen(bytes.data(), bytes.size(), "rb");
-    if (in == nullptr)
+void require(bool condition) {
+    if (!condition)
         std::abort();
-    form = catalog.detectFormat(in);
-    if (form == 3)
-        catalog.loadBinary(in);
-    else
-        catalog.loadText(in);
-    const long position = std::ftell(in);
-    std::fclose(in);
-    return position;
 }
 
-// The binary form read the slow way, CCassette::read record by record, which must give what the
-// loader gave and stop at the same byte.
-void checkRecordByRecord(std::vector<char>& bytes, const CCatalog& loaded, long consumed) {
-    FILE* in = fmemopen(bytes.data(), bytes.size(), "rb");
-    if (in == nullptr)
-        std::abort();
+// A folder of our own for the files, in memory where the system has one, so that the saves' fsync
+// costs nothing.
+struct WorkFolder {
+    WorkFolder() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base != nullptr                 ? base
+                                          : access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                                                          : "/tmp") +
+                              "/ralo-fuzz-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        path = pattern;
+        input = path + "/input.rlo";
+        saved = path + "/saved.rlo";
+    }
+    ~WorkFolder() {
+        std::remove(input.c_str());
+        std::remove(saved.c_str());
+        rmdir(path.c_str());
+    }
+    std::string path, input, saved;
+};
+
+void writeFile(const std::string& path, std::string_view bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    require(f != nullptr);
+    require(std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
+    require(std::fclose(f) == 0);
+}
+
+// The binary form read through CCassette::read record by record, which must give what the loader gave.
+void checkRecordByRecord(std::string_view bytes, const CCatalog& loaded) {
+    FILE* in = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+    require(in != nullptr);
     CCatalog slow;
     slow.detectFormat(in);
     int32_t count = 0;
@@ -59,42 +79,57 @@ void checkRecordByRecord(std::vector<char>& bytes, const CCatalog& loaded, long 
         std::ungetc(c, in);
         whole = slow.cassettes.append(CCassette())->read(in);
     }
-    const long position = std::ftell(in);
+    const bool trailing = std::fgetc(in) != EOF;
     std::fclose(in);
-    if (encode(slow) != encode(loaded) || position != consumed ||
-        whole != (loaded.loadStatus() == LoadStatus::Ok))
-        std::abort();
+    require(encode(slow) == encode(loaded));
+    require((whole && !trailing) == (loaded.loadStatus() == LoadStatus::Ok));
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0)
-        return 0; // fmemopen needs a buffer; the empty file is covered by the unit tests
-    std::vector<char> input(data, data + size);
-    CCatalog catalog;
-    int form = -1;
-    const long consumed = decode(input, catalog, form);
+    static WorkFolder folder;
+    // Reads of a few bytes, so that inputs of any length the fuzzer makes take several of them.
+    static const bool smallReads = [] {
+        setCatalogReadBlock(61);
+        return true;
+    }();
+    (void)smallReads;
 
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    CCatalog fromMemory;
+    const LoadResult result = fromMemory.loadBytes(input);
+    require(result.status == LoadStatus::Ok || result.status == LoadStatus::Truncated ||
+            result.status == LoadStatus::NotCatalogue);
     // Every record stands on at least one byte of the input: a count alone adds nothing.
-    if (size_t(catalog.cassettes.itemCount) + size_t(catalog.totalFilmCount()) > size)
-        std::abort();
+    require(size_t(fromMemory.cassettes.itemCount) + size_t(fromMemory.totalFilmCount()) <= size);
+    require(result.status != LoadStatus::NotCatalogue || fromMemory.cassettes.itemCount == 0);
 
-    if (form == 3)
-        checkRecordByRecord(input, catalog, consumed);
+    const bool binary = size >= 7 && input.compare(0, 7, std::string_view("RALO03\0", 7)) == 0;
+    if (binary)
+        checkRecordByRecord(input, fromMemory);
+    const std::string first = encode(fromMemory);
+    // A whole binary file is all records, and re-encoding gives back as many bytes.
+    if (binary && result.status == LoadStatus::Ok)
+        require(first.size() == size);
 
-    const std::string first = encode(catalog);
-    // A whole binary file is read up to its last record, and re-encoding gives back as many bytes.
-    if (form == 3 && catalog.loadStatus() == LoadStatus::Ok && long(first.size()) != consumed)
-        std::abort();
+    // The file-level path: the same input opened from a file, saved, and opened again.
+    writeFile(folder.input, input);
+    CCatalog fromFile;
+    fromFile.fileName.assign(folder.input.c_str());
+    const LoadResult opened = fromFile.load();
+    require(opened.status == result.status && opened.error == 0);
+    require(encode(fromFile) == first);
+    fromFile.fileName.assign(folder.saved.c_str());
+    require(fromFile.store().ok());
+    CCatalog reopened;
+    reopened.fileName.assign(folder.saved.c_str());
+    require(reopened.load().status == LoadStatus::Ok);
+    require(encode(reopened) == first);
 
-    std::vector<char> firstBytes(first.begin(), first.end());
+    // Encode, decode, encode: the same bytes.
     CCatalog again;
-    int againForm = -1;
-    decode(firstBytes, again, againForm);
-    if (againForm != 3 || again.loadStatus() != LoadStatus::Ok)
-        std::abort();
-    if (encode(again) != first)
-        std::abort();
+    require(again.loadBytes(first).status == LoadStatus::Ok);
+    require(encode(again) == first);
     return 0;
 }

@@ -24,6 +24,10 @@ TEXT_LF = ("2\n1\tČeská klasika\t240\n2\n0:00:00\tPelíšky\t1:55:50\tKomedie\
            "1:56:00\tObecná škola\t3:36:40\tKomedie\tLP\n\n2\t\t180\n1\n0\tKolja\t105m\tKomedie\tS\n\n"
            ).encode("cp1250")
 TEXT_CRLF = TEXT_LF.replace(b"\n", b"\r\n")
+# Longer than many of the fuzzer's 61-byte read blocks.
+LONG_TITLES = (MAGIC + i32(1) + i32(7) + text(b"Dlouhe") + i32(240) + i32(3)
+               + b"".join(text(bytes([0x41 + k]) * 300) + i32(k * 600) + i32(k * 600 + 599) + b"\x01"
+                          + text(b"Drama") for k in range(3)))
 
 SEEDS = {
     "worked_example.rlo": WORKED_EXAMPLE,
@@ -33,6 +37,10 @@ SEEDS = {
     "text_crlf.rlo": TEXT_CRLF,
     "truncated.rlo": TWO_CASSETTES[:40],
     "huge_count.rlo": MAGIC + i32(0x7FFFFFFF) + i32(1) + text(b"A"),
+    "trailing.rlo": WORKED_EXAMPLE + b"\x00",
+    "long_titles.rlo": LONG_TITLES,
+    "text_cut_film.rlo": TEXT_LF[:-8],
+    "not_catalogue.png": b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR",
 }
 
 

@@ -1,6 +1,7 @@
+#include "model/alloc/smallblocks.h"
 #include "model/binaryio.h"
 #include "model/catalog.h"
-#include "model/readahead.h"
+#include "model/fileio.h"
 
 #include "tests/model/catalogbytes.h"
 #include "tests/model/catalogdump.h"
@@ -12,7 +13,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -162,13 +166,15 @@ TEST_F(CatalogFile, CutAtEveryOffsetLoadsWhatIsThereAndSaysTruncated) {
         SCOPED_TRACE("cut at " + std::to_string(n));
         bool ok = false;
         auto cut = load(Bytes(full.begin(), full.begin() + n), &ok);
-        EXPECT_TRUE(ok);
         if (n < 7) {
-            // Too short for the magic: the text form, whose first line is no number.
-            EXPECT_EQ(cut->loadStatus(), LoadStatus::Ok);
+            // Too short for the magic: an empty file is an empty catalogue; "R" to "RALO03" are first
+            // lines that are no count, so no catalogue.
+            EXPECT_EQ(cut->loadStatus(), n == 0 ? LoadStatus::Ok : LoadStatus::NotCatalogue);
+            EXPECT_EQ(ok, n == 0);
             EXPECT_EQ(cut->cassettes.itemCount, 0);
             continue;
         }
+        EXPECT_TRUE(ok);
         EXPECT_EQ(cut->loadStatus(), LoadStatus::Truncated);
         ASSERT_LE(cut->cassettes.itemCount, 3);
         // Every record before the one that was cut is complete.
@@ -187,11 +193,20 @@ TEST_F(CatalogFile, CutAtEveryOffsetLoadsWhatIsThereAndSaysTruncated) {
     }
 }
 
-// What a binary file holds when read the slow way: CCassette::read record by record from the stream.
+// Every record before the one the file was cut in is loaded whole, and the verdict is Truncated.
+void expectCutLoad(const CCatalog& cut, const CCatalog& whole, const std::string& what) {
+    EXPECT_EQ(cut.loadStatus(), LoadStatus::Truncated) << what;
+    ASSERT_LE(cut.cassettes.itemCount, whole.cassettes.itemCount) << what;
+    auto* w = whole.cassettes.first;
+    for (auto* c = cut.cassettes.first; c != nullptr && c->nextNode != nullptr;
+         c = c->nextNode, w = w->nextNode)
+        ASSERT_EQ(dumpCassette(*c->item), dumpCassette(*w->item)) << what;
+}
+
+// What a binary file holds when read through the stream operations, CCassette::read record by record.
 struct Reading {
     std::string dump;
     bool whole = true;
-    long position = 0;
 };
 
 Reading readRecordByRecord(const std::string& path) {
@@ -216,44 +231,27 @@ Reading readRecordByRecord(const std::string& path) {
             break;
         }
     }
-    r.position = std::ftell(f);
     std::fclose(f);
     return r;
 }
 
-// The same file through the catalogue loader, which reads ahead in blocks.
-Reading readAsCatalogue(const std::string& path) {
-    Reading r;
-    CCatalog catalog;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    EXPECT_EQ(catalog.detectFormat(f), 3);
-    catalog.loadBinary(f);
-    r.position = std::ftell(f);
-    std::fclose(f);
-    r.dump = dumpCatalog(catalog);
-    r.whole = catalog.loadStatus() == LoadStatus::Ok;
-    return r;
-}
-
-void expectSameReading(const std::string& path, const std::string& what) {
-    const Reading slow = readRecordByRecord(path);
-    const Reading loaded = readAsCatalogue(path);
-    EXPECT_EQ(loaded.dump, slow.dump) << what;
-    EXPECT_EQ(loaded.whole, slow.whole) << what;
-    EXPECT_EQ(loaded.position, slow.position) << what << ": the stream is left after what was read";
-}
-
-TEST_F(CatalogFile, LoaderAgreesWithRecordByRecordReadingAtEveryCut) {
+// The stream operations take their bytes from the FILE and decode them with the loader's decoder; cut
+// anywhere, they must find what the loader finds.
+TEST_F(CatalogFile, StreamReadsOfTheRecordsFindWhatTheLoaderFinds) {
     const Bytes& full = smallSample();
     const std::string path = dir.file("cut.rlo");
     for (size_t n = 7; n <= full.size(); ++n) {
+        SCOPED_TRACE("cut at " + std::to_string(n));
         writeBytes(path, Bytes(full.begin(), full.begin() + n));
-        expectSameReading(path, "cut at " + std::to_string(n));
+        const Reading slow = readRecordByRecord(path);
+        auto loaded = openCatalog(path);
+        EXPECT_EQ(dumpCatalog(*loaded), slow.dump);
+        EXPECT_EQ(loaded->loadStatus() == LoadStatus::Ok, slow.whole);
     }
 }
 
-// Records of every length, so that the loader's read blocks end inside each kind of field, and texts
-// longer than a block.
+// Records of every length and texts longer than any read block, in a file read in blocks of several
+// sizes: the blocks end inside each kind of field.
 TEST_F(CatalogFile, RecordsAcrossReadBlocksLoadWhole) {
     CCatalog source;
     int filmCount = 0;
@@ -277,25 +275,28 @@ TEST_F(CatalogFile, RecordsAcrossReadBlocksLoadWhole) {
     source.fileName.assign(path.c_str());
     ASSERT_TRUE(source.save());
 
-    auto loaded = openCatalog(path);
-    EXPECT_EQ(loaded->loadStatus(), LoadStatus::Ok);
-    EXPECT_EQ(loaded->totalFilmCount(), filmCount);
-    EXPECT_EQ(dumpCatalog(*loaded), dumpCatalog(source));
+    for (size_t block : {size_t(0), size_t(4096), size_t(1000), size_t(7)}) {
+        setCatalogReadBlock(block);
+        auto loaded = openCatalog(path);
+        EXPECT_EQ(loaded->loadStatus(), LoadStatus::Ok) << block;
+        EXPECT_EQ(loaded->totalFilmCount(), filmCount) << block;
+        EXPECT_EQ(dumpCatalog(*loaded), dumpCatalog(source)) << block;
+    }
+    setCatalogReadBlock(0);
 
-    // Cut just around the first block ends, wherever they fall in a record.
+    // Cut just around where the reads of 256 KB end, wherever that falls in a record.
     const Bytes full = readBytes(path);
-    const size_t block = ReadAhead::kChunkSize;
-    ASSERT_GT(full.size(), 4 * block);
+    const size_t block = 256 * 1024;
+    ASSERT_GT(full.size(), 2 * block + 7);
     const std::string cutPath = dir.file("cut.rlo");
     for (size_t end : {7 + block, 7 + 2 * block, full.size() / 2, full.size()})
-        for (size_t n = end - 20; n <= end && n <= full.size(); ++n) {
-            writeBytes(cutPath, Bytes(full.begin(), full.begin() + n));
-            expectSameReading(cutPath, "cut at " + std::to_string(n));
+        for (size_t n = end - 20; n < end && n < full.size(); ++n) {
+            writeBytes(cutPath, Bytes(full.begin(), full.begin() + long(n)));
+            expectCutLoad(*openCatalog(cutPath), source, "cut at " + std::to_string(n));
         }
 }
 
-// A file this large is read ahead on a second thread while the records are parsed.
-TEST_F(CatalogFile, LargeFilesReadAheadLoadAsRecordByRecord) {
+TEST_F(CatalogFile, LargeCatalogueLoadsWholeAndItsDamageIsFound) {
     CCatalog source;
     const char* const genres[] = {"Krimi", "Komedie", "", "Dobrodru\x9En\xFD"};
     for (int c = 0; c < 6000; ++c) {
@@ -318,29 +319,35 @@ TEST_F(CatalogFile, LargeFilesReadAheadLoadAsRecordByRecord) {
     source.fileName.assign(path.c_str());
     ASSERT_TRUE(source.save());
     const Bytes full = readBytes(path);
-    ASSERT_GT(full.size(), size_t(ReadAhead::kThreadedFrom) + 7);
+    ASSERT_GT(full.size(), size_t(5) << 19);
 
     auto loaded = openCatalog(path);
     EXPECT_EQ(loaded->loadStatus(), LoadStatus::Ok);
     EXPECT_EQ(dumpCatalog(*loaded), dumpCatalog(source));
 
     const std::string cutPath = dir.file("cut.rlo");
-    const size_t block = ReadAhead::kChunkSize;
-    // Cut at block ends far into the file, and just before its end.
-    for (size_t n : {7 + 20 * block - 1, 7 + 20 * block, 7 + 33 * block + 1, full.size() - 1}) {
+    const size_t block = 256 * 1024;
+    // Cut at read-block ends far into the file, and just before its end.
+    for (size_t n : {7 + block - 1, 7 + block, 7 + 9 * block + 1, full.size() - 1}) {
         writeBytes(cutPath, Bytes(full.begin(), full.begin() + long(n)));
-        expectSameReading(cutPath, "cut at " + std::to_string(n));
+        expectCutLoad(*openCatalog(cutPath), source, "cut at " + std::to_string(n));
     }
-    // Bytes after the last record, and a count claiming more films than the file holds.
+    // Bytes after the last record: everything is loaded, and the file is damaged.
     Bytes trailing = full;
-    trailing.insert(trailing.end(), 3 * size_t(ReadAhead::kThreadedFrom), 0x41);
+    trailing.insert(trailing.end(), 3 * block, 0x41);
     writeBytes(cutPath, trailing);
-    expectSameReading(cutPath, "bytes after the records");
+    auto withTrailing = openCatalog(cutPath);
+    EXPECT_EQ(withTrailing->loadStatus(), LoadStatus::Truncated);
+    EXPECT_EQ(dumpCatalog(*withTrailing), dumpCatalog(source));
+    // A count claiming more films than the file holds.
     const Bytes header = CatalogBytes().magic().i32(1).cassette(1, "x", 240, INT32_MAX).bytes;
     Bytes tooMany = header;
     tooMany.insert(tooMany.end(), full.begin() + 11, full.end());
     writeBytes(cutPath, tooMany);
-    expectSameReading(cutPath, "a count too large");
+    auto counted = openCatalog(cutPath);
+    EXPECT_EQ(counted->loadStatus(), LoadStatus::Truncated);
+    EXPECT_EQ(counted->cassettes.itemCount, 1);
+    EXPECT_LE(counted->totalFilmCount(), int(full.size()));
 }
 
 // The loader may leave loaded texts in the memory the file was read into. Each text must own its bytes
@@ -446,11 +453,54 @@ TEST_F(CatalogFile, CountsLargerThanTheFileStopAtItsEnd) {
 TEST_F(CatalogFile, NegativeCountsMeanNoRecords) {
     auto none = load(CatalogBytes().magic().i32(-5).bytes);
     EXPECT_EQ(none->cassettes.itemCount, 0);
+    EXPECT_EQ(none->loadStatus(), LoadStatus::Ok) << "nothing follows the count";
 
     auto catalog =
         load(CatalogBytes().magic().i32(2).cassette(1, "A", 240, -3).cassette(2, "B", 90, 0).bytes);
     EXPECT_EQ(dumpCatalog(*catalog), "cassette 1 [A] 240\ncassette 2 [B] 90\n");
     EXPECT_EQ(catalog->loadStatus(), LoadStatus::Ok);
+}
+
+// A count that announces fewer records than the file holds leaves bytes after the last one: damage, with
+// the records the count announced loaded.
+TEST_F(CatalogFile, BytesAfterTheAnnouncedRecordsAreDamage) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* loaded;
+    };
+    const CatalogBytes whole =
+        CatalogBytes().magic().i32(2).cassette(1, "A", 240, 1).film("B", 0, 1, 1, "").cassette(2, "C", 90, 0);
+    const Case cases[] = {
+        {"negative cassette count", CatalogBytes().magic().i32(-1).cassette(1, "A", 240, 0).bytes, ""},
+        {"zero cassettes, one follows", CatalogBytes().magic().i32(0).cassette(1, "A", 240, 0).bytes, ""},
+        {"one cassette announced, two follow",
+         CatalogBytes().magic().i32(1).cassette(1, "A", 240, 0).cassette(2, "C", 90, 0).bytes,
+         "cassette 1 [A] 240\n"},
+        {"film count one short",
+         CatalogBytes()
+             .magic()
+             .i32(1)
+             .cassette(1, "A", 240, 1)
+             .film("B", 0, 1, 1, "")
+             .film("D", 1, 2, 0, "")
+             .bytes,
+         "cassette 1 [A] 240\n  film [B] 0..1 SP []\n"},
+        {"negative film count, a film follows",
+         CatalogBytes().magic().i32(1).cassette(1, "A", 240, -1).film("B", 0, 1, 1, "").bytes,
+         "cassette 1 [A] 240\n"},
+        {"one byte more", CatalogBytes(whole).u8(0).bytes,
+         "cassette 1 [A] 240\n  film [B] 0..1 SP []\ncassette 2 [C] 90\n"},
+    };
+    for (const Case& c : cases) {
+        bool ok = false;
+        auto catalog = load(c.bytes, &ok);
+        EXPECT_EQ(catalog->loadStatus(), LoadStatus::Truncated) << c.name;
+        EXPECT_TRUE(ok) << c.name << ": the part before the damage is loaded";
+        EXPECT_EQ(dumpCatalog(*catalog), c.loaded) << c.name;
+    }
+    auto exact = load(whole.bytes);
+    EXPECT_EQ(exact->loadStatus(), LoadStatus::Ok);
 }
 
 TEST_F(CatalogFile, MagicDecidesTheForm) {
@@ -462,8 +512,9 @@ TEST_F(CatalogFile, MagicDecidesTheForm) {
     ASSERT_GE(binary->cassettes.itemCount, 1);
     EXPECT_NE(binary->cassettes.getAt(0)->number, 1);
 
+    // Without the 0x00 it is the text form, and its first line is no count.
     auto text = load(toBytes("RALO03\n"));
-    EXPECT_EQ(text->loadStatus(), LoadStatus::Ok);
+    EXPECT_EQ(text->loadStatus(), LoadStatus::NotCatalogue);
     EXPECT_EQ(text->cassettes.itemCount, 0);
 
     CCatalog probe;
@@ -511,6 +562,34 @@ std::string withCrLf(const std::string& lf) {
     return out;
 }
 
+// detectFormat, then loadBinary or loadText on the open stream, as the steps of open() name them.
+TEST_F(CatalogFile, DetectFormatThenLoadOnAStreamLoadsAsOpenDoes) {
+    const std::string text = withCrLf(kTextForm);
+    const std::string binary(smallSample().begin(), smallSample().end());
+    const std::string cut = binary.substr(0, binary.size() - 3);
+    struct Case {
+        const char* name;
+        const std::string& bytes;
+        int form;
+    };
+    const Case cases[] = {{"binary", binary, 3}, {"text", text, 0}, {"cut binary", cut, 3}};
+    for (const Case& c : cases) {
+        auto opened = load(toBytes(c.bytes));
+        FILE* f = fmemopen(const_cast<char*>(c.bytes.data()), c.bytes.size(), "rb");
+        ASSERT_NE(f, nullptr);
+        CCatalog streamed;
+        const int form = streamed.detectFormat(f);
+        EXPECT_EQ(form, c.form) << c.name;
+        EXPECT_TRUE(form == 3 ? streamed.loadBinary(f) : streamed.loadText(f)) << c.name;
+        std::fclose(f);
+        EXPECT_EQ(dumpCatalog(streamed), dumpCatalog(*opened)) << c.name;
+        EXPECT_EQ(streamed.loadStatus(), opened->loadStatus()) << c.name;
+    }
+    CCatalog none;
+    EXPECT_FALSE(none.loadBinary(nullptr));
+    EXPECT_FALSE(none.loadText(nullptr));
+}
+
 TEST_F(CatalogFile, TextFormWithLfAndWithCrLfLoadTheSame) {
     for (const std::string& text : {std::string(kTextForm), withCrLf(kTextForm)}) {
         bool ok = false;
@@ -534,12 +613,59 @@ TEST_F(CatalogFile, TextFormIsConvertedToBinaryOnSave) {
 }
 
 TEST_F(CatalogFile, TextFormWithoutAPositiveFirstNumberIsEmpty) {
-    for (const char* text : {"", "0\n1\tA\t240\n0\n\n", "abc\n", "-2\n", "\n\n\n", " x 3\n"}) {
+    for (const char* text : {"", "0\n1\tA\t240\n0\n\n", "-2\n", " 0 \r\n"}) {
         bool ok = false;
         auto catalog = load(toBytes(text), &ok);
         EXPECT_TRUE(ok) << '"' << text << '"';
         EXPECT_EQ(catalog->cassettes.itemCount, 0) << '"' << text << '"';
         EXPECT_EQ(catalog->loadStatus(), LoadStatus::Ok) << '"' << text << '"';
+    }
+}
+
+// The first line decides whether a file without the magic is a catalogue at all (catalogformat.h).
+TEST_F(CatalogFile, AFileWhoseFirstLineIsNoCountIsNoCatalogue) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        LoadStatus status;
+    };
+    const std::string png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
+    const Case cases[] = {
+        {"empty file", "", LoadStatus::Ok},
+        {"0", "0", LoadStatus::Ok},
+        {"3 CR LF, nothing after", "3\r\n", LoadStatus::Truncated},
+        {"2 CR LF and two cassettes", "2\r\n1\tA\t240\r\n0\r\n\r\n2\tB\t90\r\n0\r\n\r\n", LoadStatus::Ok},
+        {"leading blanks", "  2", LoadStatus::Truncated},
+        {"-1", "-1", LoadStatus::Ok},
+        {"a PNG", png, LoadStatus::NotCatalogue},
+        {"abc", "abc\n1\tA\t240\n0\n\n", LoadStatus::NotCatalogue},
+        {"NUL in the first line", std::string("1\0\n1\tA\t240\n0\n\n", 14), LoadStatus::NotCatalogue},
+        {"NUL first",
+         std::string("\0"
+                     "1\n",
+                     3),
+         LoadStatus::NotCatalogue},
+        {"empty first line", "\n1\n1\tA\t240\n0\n", LoadStatus::NotCatalogue},
+        {"a word after the count", "1 kazeta\n1\tA\t240\n0\n\n", LoadStatus::NotCatalogue},
+        {"blank before the number", " x 3\n", LoadStatus::NotCatalogue},
+        {"a sign alone", "-\n", LoadStatus::NotCatalogue},
+    };
+    for (const Case& c : cases) {
+        CCatalog catalog;
+        addCassette(catalog, 9, "kept", 240, {{"there before", 0, 60}});
+        const std::string before = dumpCatalog(catalog);
+        const std::string path = dir.file("first-line.rlo");
+        writeBytes(path, toBytes(c.bytes));
+        catalog.fileName.assign(path.c_str());
+        const LoadResult result = catalog.load();
+        EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_EQ(catalog.loadStatus(), c.status) << c.name;
+        if (c.status == LoadStatus::NotCatalogue) {
+            EXPECT_FALSE(result.read()) << c.name;
+            EXPECT_EQ(dumpCatalog(catalog), before) << c.name << ": nothing is loaded";
+        } else {
+            EXPECT_TRUE(result.read()) << c.name;
+        }
     }
 }
 
@@ -555,6 +681,15 @@ TEST_F(CatalogFile, TextFormThatEndsEarly) {
         {"2000000000\n1\tA\t240\n", 1, 0},
         {"1\n1\tA\t240\n999999999\n0\tB\t1\tC\tSP\n", 1, 1},
         {"1\n1\tA\t240\n2\n0\tB\t1\tC\tSP\n", 1, 1},
+        // The file ends inside the last film line: fewer fields than a film line has, and no line end.
+        {"1\n1\tA\t240\n1\n0\tB", 1, 1},
+        {"1\n1\tA\t240\n1\n0\tB\t1\tC", 1, 1},
+        {"1\r\n1\tA\t240\r\n1\r\n0\tB\t1\tC\r", 1, 1},
+        {"1\n1\tA\t240\n2\n0\tB\t1\tC\tSP\n0\t", 1, 2},
+        {"1\n1\tA\t240\n1\n", 1, 0},
+        // Inside the cassette line.
+        {"1\n1\tA", 1, 0},
+        {"2\n1\tA\t240\n0\n\n2\tB", 2, 0},
     };
     for (const Case& c : cases) {
         auto catalog = load(toBytes(c.text));
@@ -562,10 +697,17 @@ TEST_F(CatalogFile, TextFormThatEndsEarly) {
         EXPECT_EQ(catalog->totalFilmCount(), c.films) << c.text;
         EXPECT_EQ(catalog->loadStatus(), LoadStatus::Truncated) << c.text;
     }
-    // The line after the last cassette may be missing: nothing was promised after it.
-    auto complete = load(toBytes("1\n1\tA\t240\n0\n"));
-    EXPECT_EQ(complete->loadStatus(), LoadStatus::Ok);
-    EXPECT_EQ(complete->cassettes.itemCount, 1);
+    // The line after the last cassette may be missing: nothing was promised after it. A last film line
+    // with all its fields is whole even without its line end.
+    for (const char* text : {"1\n1\tA\t240\n0\n", "1\n1\tA\t240\n0", "1\n1\tA\t240\n1\n0\tB\t1\tC\tSP",
+                             "1\n1\tA\t240\n1\n0\tB\t1\tC\tLP\r"}) {
+        auto complete = load(toBytes(text));
+        EXPECT_EQ(complete->loadStatus(), LoadStatus::Ok) << text;
+        EXPECT_EQ(complete->cassettes.itemCount, 1) << text;
+    }
+    auto cut = load(toBytes("1\n1\tA\t240\n1\n0\tB\t5"));
+    EXPECT_EQ(dumpCatalog(*cut), "cassette 1 [A] 240\n  film [B] 0..18000 LP []\n")
+        << "what was there is kept, and the verdict says it is not all";
 }
 
 TEST_F(CatalogFile, TextFormLinesWithTooFewFieldsKeepNoLineEnds) {
@@ -632,9 +774,102 @@ TEST_F(CatalogFile, MissingAndUnreadableFilesAreToldApart) {
     EXPECT_EQ(directory->loadStatus(), LoadStatus::Ok);
     EXPECT_EQ(directory->lastError(), 0);
 
+    const LoadResult result = missing->load();
+    EXPECT_EQ(result.status, LoadStatus::Missing);
+    EXPECT_EQ(result.error, ENOENT);
+    EXPECT_FALSE(result.read());
+}
+
+TEST_F(CatalogFile, EveryStatusHasItsOwnDescription) {
+    std::set<std::string> texts;
     for (LoadStatus s : {LoadStatus::Ok, LoadStatus::NoFileName, LoadStatus::Missing, LoadStatus::Unreadable,
-                         LoadStatus::Truncated})
+                         LoadStatus::NotRegularFile, LoadStatus::NotCatalogue, LoadStatus::Truncated,
+                         LoadStatus::OutOfMemory}) {
         EXPECT_STRNE(describeLoadStatus(s), "unknown");
+        texts.insert(describeLoadStatus(s));
+    }
+    EXPECT_EQ(texts.size(), 8u);
+}
+
+// A FIFO without a writer would block a plain open for ever; it is not read at all. If the open blocked,
+// the alarm would end the test.
+TEST_F(CatalogFile, AFifoIsNotReadAndDoesNotBlock) {
+    const std::string fifo = dir.file("fifo.rlo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    CCatalog catalog;
+    addCassette(catalog, 1, "kept", 240);
+    catalog.fileName.assign(fifo.c_str());
+    ::alarm(10);
+    const LoadResult result = catalog.load();
+    ::alarm(0);
+    EXPECT_EQ(result.status, LoadStatus::NotRegularFile);
+    EXPECT_EQ(result.error, kErrorNotRegularFile);
+    EXPECT_FALSE(catalog.open());
+    EXPECT_EQ(catalog.loadStatus(), LoadStatus::NotRegularFile);
+    EXPECT_EQ(catalog.cassettes.itemCount, 1);
+    struct stat info {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "left as it is";
+}
+
+// Running out of memory halfway through a load leaves the catalogue as it was, in either form; the
+// failure is injected where a real one would come from, the allocator taking a new slab.
+TEST_F(CatalogFile, RunningOutOfMemoryLeavesTheCatalogueAsItWas) {
+    CCatalog source;
+    for (int c = 0; c < 2000; ++c)
+        addCassette(source, c, "Kazeta", 240,
+                    {{"Pel\xED\x9Aky", 0, 6000}, {"Kolja", 6000, 12000, false, "Drama"}, {"Akce", 0, 60}});
+    const std::string binary = dir.file("big.rlo");
+    source.fileName.assign(binary.c_str());
+    ASSERT_TRUE(source.save());
+    std::string textForm = "2000\n";
+    for (int c = 0; c < 2000; ++c)
+        textForm += std::to_string(c) + "\tKazeta\t240\n3\n0\tPel\xED\x9Aky\t1:40:00\t\tSP\n1:40:"
+                                        "00\tKolja\t3:20:00\tDrama\tLP\n0\tAkce\t1m\t\tSP\n\n";
+    const std::string text = dir.file("big.txt");
+    writeBytes(text, toBytes(textForm));
+
+    for (const std::string& path : {binary, text}) {
+        SCOPED_TRACE(path);
+        CCatalog catalog;
+        addCassette(catalog, 7, "there before", 120, {{"Film", 0, 60}});
+        const std::string before = dumpCatalog(catalog);
+        CCassette* kept = catalog.cassettes.getAt(0);
+        catalog.fileName.assign(path.c_str());
+
+        smallblocks::limitNewSlabs(3);
+        const LoadResult result = catalog.load();
+        smallblocks::limitNewSlabs(-1);
+        EXPECT_EQ(result.status, LoadStatus::OutOfMemory);
+        EXPECT_EQ(result.error, ENOMEM);
+        EXPECT_FALSE(result.read());
+        EXPECT_EQ(catalog.loadStatus(), LoadStatus::OutOfMemory);
+        EXPECT_EQ(dumpCatalog(catalog), before);
+        EXPECT_EQ(catalog.cassettes.getAt(0), kept);
+
+        // With memory again the same load succeeds, appended as usual.
+        EXPECT_TRUE(catalog.open());
+        EXPECT_EQ(catalog.loadStatus(), LoadStatus::Ok);
+        EXPECT_EQ(dumpCatalog(catalog), before + dumpCatalog(source));
+    }
+}
+
+TEST_F(CatalogFile, SaveResultCarriesTheSystemsError) {
+    CCatalog catalog;
+    addCassette(catalog, 1, "A", 240);
+    catalog.fileName.assign(dir.file("no-such-folder/x.rlo").c_str());
+    const SaveResult failed = catalog.store();
+    EXPECT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error, ENOENT);
+    EXPECT_EQ(catalog.lastError(), ENOENT);
+    EXPECT_FALSE(catalog.save());
+
+    catalog.fileName.assign(dir.file("x.rlo").c_str());
+    const SaveResult saved = catalog.store();
+    EXPECT_TRUE(saved.ok());
+    EXPECT_EQ(saved.error, 0);
+    EXPECT_EQ(catalog.lastError(), 0);
+    EXPECT_EQ(readBytes(dir.file("x.rlo")), CatalogBytes().magic().i32(1).cassette(1, "A", 240, 0).bytes);
 }
 
 TEST_F(CatalogFile, CassetteOfFilmFindsTheVeryObject) {

@@ -152,4 +152,40 @@ TEST(ItemList, IndexOfComparesIdentityNotContent) {
     EXPECT_EQ(list.indexOf(nullptr), -1);
 }
 
+// The loader reads into a list of its own and moves it over whole.
+TEST(ItemList, SpliceMovesTheItemsThemselvesToTheEnd) {
+    Tracked::alive = 0;
+    {
+        CItemList<Tracked> list;
+        CItemList<Tracked> other;
+        fill(list, 2);
+        fill(other, 3);
+        Tracked* moved = other.getAt(1);
+        list.splice(other);
+        EXPECT_EQ(forwardValues(list), (std::vector<int>{0, 10, 0, 10, 20}));
+        EXPECT_EQ(backwardValues(list), forwardValues(list)) << "the links run both ways";
+        EXPECT_EQ(list.itemCount, 5);
+        EXPECT_EQ(list.cursorIndex, 4);
+        EXPECT_EQ(list.cursorNode, list.last);
+        EXPECT_EQ(list.getAt(3), moved) << "the very objects, not copies";
+        EXPECT_EQ(Tracked::alive, 5);
+        EXPECT_EQ(other.itemCount, 0);
+        EXPECT_EQ(other.cursorIndex, -1);
+        EXPECT_EQ(other.first, nullptr);
+        EXPECT_EQ(other.last, nullptr);
+        EXPECT_EQ(other.cursorNode, nullptr);
+
+        list.splice(other); // an empty list adds nothing
+        EXPECT_EQ(list.itemCount, 5);
+        CItemList<Tracked> empty;
+        empty.splice(list); // into an empty list
+        EXPECT_EQ(forwardValues(empty), (std::vector<int>{0, 10, 0, 10, 20}));
+        EXPECT_EQ(empty.first->prevNode, nullptr);
+        EXPECT_EQ(list.itemCount, 0);
+        other.append(Tracked(9));
+        EXPECT_EQ(forwardValues(other), std::vector<int>{9}) << "the emptied list is usable again";
+    }
+    EXPECT_EQ(Tracked::alive, 0) << "each item destroyed once, by the list that ended up with it";
+}
+
 } // namespace

@@ -1,8 +1,11 @@
 // The block store behind texts and list nodes: blocks never overlap, keep what was written into them
 // while they live, and freed slabs are used again.
-#include "model/smallblocks.h"
+#include "model/alloc/smallblocks.h"
+#include "model/text.h"
 
 #include <gtest/gtest.h>
+
+#include <new>
 
 #include <algorithm>
 #include <cstdint>
@@ -73,38 +76,109 @@ TEST(SmallBlocks, BlocksAreAlignedAndDoNotOverlap) {
         release(b);
 }
 
-// A slab a file was read into stays out of use while any block kept in it lives, whoever let go last.
-TEST(SmallBlocks, ATakenSlabIsReusedOnlyWhenItsHolderAndItsKeptBlocksAreGone) {
-#ifdef RALO_PLAIN_BLOCKS
-    GTEST_SKIP() << "every block comes from operator new here";
-#else
-    size_t payload = 0;
-    char* slab = smallblocks::takeSlab(payload);
-    ASSERT_GE(payload, 32u * 1024);
-    std::memset(slab, 'k', 16);
-    smallblocks::keepInSlab(slab);      // a text stays in it
-    smallblocks::keepInSlab(slab + 40); // and another
-    releaseSmall(slab, 1);              // the reader is done with it
-    releaseSmall(slab + 40, 8);         // one text goes
+uintptr_t slabOf(const void* block) {
+    return reinterpret_cast<uintptr_t>(block) & ~uintptr_t(smallblocks::kSlabSize - 1);
+}
 
-    auto takeMany = [](std::vector<char*>& taken) {
-        for (int i = 0; i < 200; ++i) {
-            size_t size = 0;
-            taken.push_back(smallblocks::takeSlab(size));
+// Memory given back is used again: filling three slabs' worth after freeing as much needs no new slab.
+TEST(SmallBlocks, EmptiedSlabsAreUsedAgain) {
+    constexpr int kBlocks = 3 * int(smallblocks::kSlabSize / 128);
+    std::vector<void*> blocks;
+    std::vector<uintptr_t> first;
+    for (int i = 0; i < kBlocks; ++i) {
+        blocks.push_back(allocateSmall(120));
+        first.push_back(slabOf(blocks.back()));
+    }
+    for (void* b : blocks)
+        releaseSmall(b, 120);
+    std::sort(first.begin(), first.end());
+    for (int i = 0; i < kBlocks; ++i) {
+        blocks[size_t(i)] = allocateSmall(120);
+        EXPECT_TRUE(std::binary_search(first.begin(), first.end(), slabOf(blocks[size_t(i)])))
+            << "block " << i << " lies in a slab not used before";
+    }
+    for (void* b : blocks)
+        releaseSmall(b, 120);
+}
+
+// The hook the out-of-memory tests use: past the limit a new slab fails as the system's allocation
+// would, the blocks already lent out stay good, and lifting the limit makes the store work again.
+TEST(SmallBlocks, ASlabPastTheLimitThrowsBadAllocAndNothingElseChanges) {
+    std::vector<unsigned char*> blocks;
+    smallblocks::limitNewSlabs(1);
+    bool threw = false;
+    try {
+        for (int i = 0; i < 4 * int(smallblocks::kSlabSize / 64); ++i) {
+            blocks.push_back(static_cast<unsigned char*>(allocateSmall(40)));
+            std::memset(blocks.back(), i & 0xFF, 40);
         }
-    };
-    std::vector<char*> taken;
-    takeMany(taken);
-    EXPECT_EQ(std::count(taken.begin(), taken.end(), slab), 0) << "in use while a kept block lives";
-    EXPECT_EQ(std::string(slab, 16), std::string(16, 'k'));
-    for (char* t : taken)
-        releaseSmall(t, 1);
+    } catch (const std::bad_alloc&) {
+        threw = true;
+    }
+    smallblocks::limitNewSlabs(-1);
+    EXPECT_TRUE(threw);
+    EXPECT_LT(blocks.size(), size_t(3 * smallblocks::kSlabSize / 48)) << "at most two slabs were filled";
+    for (size_t i = 0; i < blocks.size(); ++i)
+        ASSERT_EQ(blocks[i][39], i & 0xFF);
+    for (unsigned char* b : blocks)
+        releaseSmall(b, 40);
+    void* after = allocateSmall(40);
+    EXPECT_NE(after, nullptr);
+    releaseSmall(after, 40);
+}
 
-    releaseSmall(slab, 16); // the last text goes
-    std::vector<char*> again;
-    takeMany(again);
-    EXPECT_EQ(std::count(again.begin(), again.end(), slab), 1) << "free again, and only once";
-    for (char* t : again)
-        releaseSmall(t, 1);
-#endif
+// The sanitizer builds run with the slabs on, so the tools must see into them.
+
+TEST(SmallBlocksSanitizer, UseOfFreedOrUnlentBytesIsReported) {
+    if (!smallblocks::poisonsFreedBlocks())
+        GTEST_SKIP() << "only a build with AddressSanitizer poisons the blocks";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto* text = new CText("Pel\xED\x9Aky");
+            const char* bytes = text->chars;
+            delete text;
+            std::printf("%d", *static_cast<const volatile char*>(bytes));
+        },
+        "AddressSanitizer: use-after-poison");
+    EXPECT_DEATH(
+        {
+            auto* block = static_cast<char*>(allocateSmall(13));
+            block[13] = 'x';
+        },
+        "AddressSanitizer");
+    // The same bytes while they are lent out are no error.
+    auto* text = new CText("Pel\xED\x9Aky");
+    EXPECT_EQ(text->chars[2], 'l');
+    delete text;
+}
+
+// Declared weak, so that this file links in builds without the sanitizer too.
+extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
+
+constexpr uintptr_t kHide = 0x5A5A5A5A5A5A5A5Au;
+
+// Fills a slab and starts the next, keeping only disguised addresses, which LeakSanitizer does not
+// take for pointers; so the full slab is reachable from nowhere.
+[[gnu::noinline]] std::vector<uintptr_t> blocksOfAFullSlab() {
+    std::vector<uintptr_t> hidden;
+    const uintptr_t firstSlab = slabOf(smallblocks::cursor);
+    for (;;) {
+        void* block = allocateSmall(100);
+        hidden.push_back(reinterpret_cast<uintptr_t>(block) ^ kHide);
+        if (slabOf(block) != firstSlab && slabOf(block) != 0)
+            break;
+    }
+    return hidden;
+}
+
+TEST(SmallBlocksSanitizer, LeakSanitizerSeesASlabThatIsNeverGivenBack) {
+    if (!smallblocks::poisonsFreedBlocks() || __lsan_do_recoverable_leak_check == nullptr)
+        GTEST_SKIP() << "only a build with LeakSanitizer";
+    ASSERT_EQ(__lsan_do_recoverable_leak_check(), 0) << "nothing leaks before";
+    std::vector<uintptr_t> hidden = blocksOfAFullSlab();
+    EXPECT_NE(__lsan_do_recoverable_leak_check(), 0) << "a slab whose blocks nobody holds is a leak";
+    for (uintptr_t h : hidden)
+        releaseSmall(reinterpret_cast<void*>(h ^ kHide), 100);
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "given back, it is no leak";
 }

@@ -173,40 +173,32 @@ TEST(TextBuffer, AssignFromItsOwnTailFollowsTheBufferPolicy) {
     }
 }
 
-// Bytes a loader read into a slab may become a text's buffer where they are, but only where the buffer
-// policy would give exactly their size; elsewhere they are copied.
-TEST(TextBuffer, KeptBytesServeOnlyWhereThePolicyAsksForTheirSize) {
-#ifdef RALO_PLAIN_BLOCKS
-    GTEST_SKIP() << "nothing is kept when every block comes from operator new";
-#else
-    size_t payload = 0;
-    char* slab = smallblocks::takeSlab(payload);
-    std::memcpy(slab, "abc\0", 4);
-    const TextBytes kept{slab, 3, true};
-    {
-        CText plain;
-        plain.assign(kept);
-        EXPECT_EQ(plain.chars, slab);
-        EXPECT_EQ(plain.capacity, 4);
-        EXPECT_EQ(plain.size, 4);
+// The loader builds texts from the bytes it decoded: exactly their size, unless the policy asks for more.
+TEST(TextBuffer, BytesFromTheLoaderFollowTheBufferPolicy) {
+    const std::string_view bytes("abcXYZ", 3); // not NUL-terminated where it ends
+    const CText built(bytes);
+    EXPECT_STREQ(built.chars, "abc");
+    EXPECT_EQ(built.capacity, 4);
+    EXPECT_EQ(built.size, 4);
 
-        CText kept32(32, true);
-        kept32.assign(kept);
-        EXPECT_NE(kept32.chars, slab);
-        EXPECT_EQ(kept32.capacity, 32);
-        EXPECT_STREQ(kept32.chars, "abc");
+    CText plain("a much longer text than three");
+    plain.assign(bytes);
+    EXPECT_STREQ(plain.chars, "abc");
+    EXPECT_EQ(plain.capacity, 4);
 
-        CText grown(8, false);
-        grown.assign(kept);
-        EXPECT_NE(grown.chars, slab);
-        EXPECT_EQ(grown.capacity, 8);
+    CText kept32(32, true);
+    kept32.assign(bytes);
+    EXPECT_STREQ(kept32.chars, "abc");
+    EXPECT_EQ(kept32.capacity, 32);
 
-        const CText built(kept);
-        EXPECT_EQ(built.chars, slab);
-        EXPECT_EQ(built.capacity, 4);
-    }
-    releaseSmall(slab, 1);
-#endif
+    CText floor8(8, false);
+    floor8.assign(bytes);
+    EXPECT_EQ(floor8.capacity, 8);
+    EXPECT_EQ(floor8.size, 4);
+
+    const CText empty{std::string_view()};
+    EXPECT_EQ(empty.size, 1);
+    EXPECT_TRUE(empty.isEmpty());
 }
 
 struct EraseCase {

@@ -1,26 +1,23 @@
 #pragma once
 
+#include <sanitizer/asan_interface.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <new>
 
 // Small blocks for the many short texts and list nodes of a catalogue. Blocks of up to 256 bytes are
 // cut one after the other from 64 KB slabs; a slab whose blocks are all given back is used again from
 // its start. So loading a hundred thousand films costs no malloc per record, and a catalogue that is
 // cleared leaves whole empty slabs, not a scattered free list; they are kept for the next catalogue, as
 // malloc keeps its heap. Larger blocks come from operator new.
-// Like the rest of the model, for the one thread that owns the catalogue. Under AddressSanitizer every
-// block comes from operator new, so the sanitizer sees each one.
+//
+// The same code runs under AddressSanitizer: a block is addressable only while it is lent out (the ASan
+// macros are no-ops in other builds), and each slab is a heap block of its own there, so LeakSanitizer
+// reports a slab whose blocks are never given back.
+//
+// Like the rest of the model, for the one thread that owns the catalogue.
 inline void* allocateSmall(size_t size);
 void releaseSmall(void* block, size_t size);
-
-#if defined(__SANITIZE_ADDRESS__)
-#define RALO_PLAIN_BLOCKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RALO_PLAIN_BLOCKS 1
-#endif
-#endif
 
 namespace smallblocks {
 
@@ -31,9 +28,10 @@ struct Slab {
 inline constexpr size_t kLargest = 256;
 inline constexpr size_t kSlabSize = 64 * 1024; // slabs are aligned to their size, so a block finds its slab
 inline constexpr size_t kAlign = alignof(std::max_align_t);
-// What takeSlab hands out. It starts on a cache line: the kernel copies into a misaligned buffer at a
-// third of the speed.
-inline constexpr size_t kSlabPayload = kSlabSize - 64;
+
+inline constexpr size_t roundedSize(size_t size) {
+    return size == 0 ? kAlign : (size + kAlign - 1) & ~(kAlign - 1);
+}
 
 // The slab blocks are being cut from. Plain globals, constant-initialised and never destroyed: texts in
 // static objects may be freed during exit, after any destructor of ours would have run.
@@ -44,34 +42,24 @@ extern char* currentEnd;
 // A large block, or a block when the current slab is full.
 void* allocateOther(size_t size);
 
-inline Slab* slabOf(const void* block) {
-    return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(kSlabSize - 1));
-}
+// For tests of what runs out of memory: after `slabs` more slabs, taking one throws std::bad_alloc, as a
+// failed allocation of the system's would. A negative number lifts the limit.
+void limitNewSlabs(long slabs);
 
-// A slab of its own for bytes read from a file, so that the texts among them can stay where they are
-// (keepInSlab) instead of being copied out. The reader holds the slab as one block until it gives it
-// back with releaseSmall(slab payload, 1); the slab is free again once its kept texts are freed too.
-char* takeSlab(size_t& payloadSize);
-
-// Counts one more block, lying inside a slab from takeSlab and given back with releaseSmall as usual.
-inline void keepInSlab(const void* block) {
-    ++slabOf(block)->liveBlocks;
-}
+// True when freed blocks are poisoned, that is in a build with AddressSanitizer.
+bool poisonsFreedBlocks();
 
 } // namespace smallblocks
 
 // Inline, so that cutting a block costs the loaders no call.
 inline void* allocateSmall(size_t size) {
-#ifdef RALO_PLAIN_BLOCKS
-    return ::operator new(size);
-#else
     using namespace smallblocks;
-    const size_t bytes = size == 0 ? kAlign : (size + kAlign - 1) & ~(kAlign - 1);
+    const size_t bytes = roundedSize(size);
     if (size > kLargest || size_t(currentEnd - cursor) < bytes)
         return allocateOther(size);
     void* block = cursor;
     cursor += bytes;
     ++current->liveBlocks;
+    ASAN_UNPOISON_MEMORY_REGION(block, size);
     return block;
-#endif
 }

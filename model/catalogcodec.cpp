@@ -1,0 +1,212 @@
+#include "model/catalogcodec.h"
+
+#include <cstdlib>
+
+using namespace catalogformat;
+
+bool RecordDecoder::cassetteHead(CCassette& cassette, int32_t& filmCount) {
+    int32(cassette.number);
+    cassette.label.assign(text());
+    int32(cassette.lengthMinutes);
+    return int32(filmCount); // a count that was not read is never used
+}
+
+bool RecordDecoder::cassette(CCassette& cassette) {
+    int32_t count = 0;
+    if (!cassetteHead(cassette, count))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        // Stop at the end: a damaged count must not append films that are not there.
+        if (atEnd())
+            return false;
+        Film record;
+        film(record);
+        cassette.films.emplace(record.title, record.startSeconds, record.endSeconds, record.isStandardPlay,
+                               record.genre);
+    }
+    return !wasCut;
+}
+
+bool RecordDecoder::cassettes(CItemList<CCassette>& cassettes) {
+    int32_t count = 0;
+    if (!int32(count))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        if (atEnd())
+            return false;
+        if (!cassette(*cassettes.emplace()))
+            return false;
+    }
+    return true;
+}
+
+void RecordEncoder::film(const CFilm& film) {
+    text(film.title.chars);
+    int32(film.startSeconds);
+    int32(film.endSeconds);
+    byte(film.isStandardPlay ? kSpeedSP : kSpeedLP);
+    text(film.genre.chars);
+}
+
+void RecordEncoder::cassette(const CCassette& cassette) {
+    int32(cassette.number);
+    text(cassette.label.chars);
+    int32(cassette.lengthMinutes);
+    int32(cassette.films.itemCount);
+    for (auto* node = cassette.films.first; node != nullptr; node = node->nextNode)
+        film(*node->item);
+}
+
+bool pullText(FILE* file, std::string& bytes) {
+    // getdelim finds the 0x00 inside the stream's own buffer instead of taking the bytes one by one.
+    char* line = nullptr;
+    size_t capacity = 0;
+    const ssize_t n = getdelim(&line, &capacity, kTextEnd, file);
+    if (n > 0)
+        bytes.append(line, size_t(n));
+    std::free(line);
+    return n > 0 && bytes.back() == kTextEnd;
+}
+
+bool pullBytes(FILE* file, size_t count, std::string& bytes) {
+    char buffer[16];
+    while (count > 0) {
+        const size_t want = count < sizeof buffer ? count : sizeof buffer;
+        const size_t got = std::fread(buffer, 1, want, file);
+        bytes.append(buffer, got);
+        if (got != want)
+            return false;
+        count -= got;
+    }
+    return true;
+}
+
+namespace {
+
+// The lines of the text form from memory, as fgets with the program's 1024-byte buffer reads them.
+class LineReader {
+public:
+    explicit LineReader(std::string_view bytes) : p(bytes.data()), limit(bytes.data() + bytes.size()) {}
+
+    // The next line into line as a C string (a 0x00 in it ends the string early); false at the end.
+    bool next(char (&line)[kTextLineBuffer]) {
+        if (p == limit)
+            return false;
+        const size_t most = std::min(size_t(limit - p), size_t(kTextLineBuffer - 1));
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', most));
+        const size_t length = lf != nullptr ? size_t(lf - p) + 1 : most;
+        std::memcpy(line, p, length);
+        line[length] = 0;
+        p += length;
+        holdsNul = std::strlen(line) != length;
+        endsInside = lf == nullptr && p == limit;
+        return true;
+    }
+    // The last line held a 0x00 byte.
+    bool heldNul() const { return holdsNul; }
+    // The last line was cut by the end of the bytes: it has no line end.
+    bool endedInside() const { return endsInside; }
+
+private:
+    const char* p;
+    const char* limit;
+    bool holdsNul = false;
+    bool endsInside = false;
+};
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A count line: blanks, an optional sign, digits, blanks, an optional CR, then the line end.
+bool isCountLine(const char* line) {
+    while (isBlank(*line))
+        ++line;
+    if (*line == '-' || *line == '+')
+        ++line;
+    if (!isDigit(*line))
+        return false;
+    while (isDigit(*line))
+        ++line;
+    while (isBlank(*line))
+        ++line;
+    if (*line == '\r')
+        ++line;
+    if (*line == '\n')
+        ++line;
+    return *line == 0;
+}
+
+// atoi without its undefined behaviour on overflow: the value wraps as a 32-bit int would.
+int32_t toInt(const char* text) {
+    return static_cast<int32_t>(static_cast<uint32_t>(std::strtoll(text, nullptr, 10)));
+}
+
+int countFields(const char* line) {
+    int fields = 1;
+    for (; *line != 0; ++line)
+        fields += *line == kFieldSeparator ? 1 : 0;
+    return fields;
+}
+
+// Cuts the line at its next tab and returns the field; at the last field, the rest without its line end.
+char* nextField(char*& cursor) {
+    char* field = cursor;
+    char* tab = std::strchr(cursor, kFieldSeparator);
+    if (tab != nullptr) {
+        *tab = 0;
+        cursor = tab + 1;
+    } else {
+        field[std::strcspn(field, "\r\n")] = 0;
+        cursor = field + std::strlen(field);
+    }
+    return field;
+}
+
+} // namespace
+
+TextFormResult decodeTextForm(std::string_view bytes, CItemList<CCassette>& cassettes) {
+    LineReader in(bytes);
+    char line[kTextLineBuffer];
+    if (!in.next(line))
+        return TextFormResult::Whole; // an empty file: an empty catalogue
+    if (in.heldNul() || !isCountLine(line))
+        return TextFormResult::NotCatalogue;
+    const int32_t count = toInt(line);
+    for (int32_t i = 0; i < count; ++i) {
+        if (!in.next(line))
+            return TextFormResult::Cut;
+        CCassette* cassette = cassettes.emplace();
+        const bool cassetteCut = in.endedInside() && countFields(line) < kCassetteLineFields;
+        char* cursor = line;
+        cassette->number = toInt(nextField(cursor));
+        cassette->label.assign(nextField(cursor));
+        cassette->lengthMinutes = toInt(cursor);
+        if (cassetteCut || !in.next(line))
+            return TextFormResult::Cut;
+
+        const int32_t filmCount = toInt(line);
+        for (int32_t k = 0; k < filmCount; ++k) {
+            if (!in.next(line))
+                return TextFormResult::Cut;
+            const bool filmCut = in.endedInside() && countFields(line) < kFilmLineFields;
+            CFilm* film = cassette->films.emplace();
+            cursor = line;
+            film->startSeconds = parseTime(nextField(cursor));
+            film->title.assign(nextField(cursor));
+            film->endSeconds = parseTime(nextField(cursor));
+            film->genre.assign(nextField(cursor));
+            film->isStandardPlay = cursor[0] == kTextSpeedSP ? kSpeedSP : kSpeedLP;
+            if (filmCut)
+                return TextFormResult::Cut;
+        }
+        // The line after each cassette is skipped; a file may end without the last one, but not earlier.
+        if (!in.next(line))
+            return i + 1 < count ? TextFormResult::Cut : TextFormResult::Whole;
+    }
+    return TextFormResult::Whole;
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "model/cassette.h"
+#include "model/catalogformat.h"
+#include "model/film.h"
+#include "model/itemlist.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// The one decoder of the binary form (layout in catalogformat.h), over bytes in memory: a cursor and a
+// limit, every read checked against the limit, each field read once. At the limit a read takes what is
+// there: a number with fewer than four bytes left keeps the value it had, a text without its 0x00 keeps
+// the bytes that are there, and from then on cut() is true. The catalogue loader and the stream reads of
+// the records (CText::read, CFilm::read, CCassette::read) all decode through it.
+class RecordDecoder {
+public:
+    // A film record's fields; the texts point into the decoded bytes.
+    struct Film {
+        std::string_view title;
+        int32_t startSeconds = 0;
+        int32_t endSeconds = 0;
+        uint8_t isStandardPlay = catalogformat::kSpeedSP;
+        std::string_view genre;
+    };
+
+    RecordDecoder(const char* p, const char* limit) : p(p), limit(limit) {}
+    explicit RecordDecoder(std::string_view bytes)
+        : RecordDecoder(bytes.data(), bytes.data() + bytes.size()) {}
+
+    bool atEnd() const { return p == limit; }
+    bool cut() const { return wasCut; }
+    // Where the next read starts.
+    const char* position() const { return p; }
+
+    bool int32(int32_t& value) {
+        if (size_t(limit - p) < catalogformat::kInt32Size)
+            return stop();
+        const auto* b = reinterpret_cast<const unsigned char*>(p);
+        value = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
+                                     uint32_t(b[3]) << 24);
+        p += catalogformat::kInt32Size;
+        return true;
+    }
+    bool byte(uint8_t& value) {
+        if (p == limit)
+            return stop();
+        value = static_cast<uint8_t>(*p++);
+        return true;
+    }
+    // The bytes before the next 0x00, which is consumed.
+    std::string_view text() {
+        const char* end = findTextEnd(p, limit);
+        if (end == nullptr) {
+            const std::string_view rest(p, size_t(limit - p));
+            stop();
+            return rest;
+        }
+        const std::string_view bytes(p, size_t(end - p));
+        p = end + 1;
+        return bytes;
+    }
+
+    void film(Film& film) {
+        film.title = text();
+        int32(film.startSeconds);
+        int32(film.endSeconds);
+        uint8_t speed = 0;
+        if (byte(speed))
+            film.isStandardPlay = speed != 0 ? catalogformat::kSpeedSP : catalogformat::kSpeedLP;
+        film.genre = text();
+    }
+    // A cassette record up to its film count; false when the bytes end before the count.
+    bool cassetteHead(CCassette& cassette, int32_t& filmCount);
+    // A whole cassette record, its films appended; false when the bytes end inside it.
+    bool cassette(CCassette& cassette);
+    // The cassette count and the records after it, appended; false when the bytes end inside them. A
+    // cassette or film that has not one byte left is not appended, whatever the count says.
+    bool cassettes(CItemList<CCassette>& cassettes);
+
+private:
+    // memchr for the short texts of a catalogue, without its call: 32 bytes at a time while 32 are left,
+    // so that most titles take one step.
+    static const char* findTextEnd(const char* from, const char* limit) {
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        for (; limit - from >= 32; from += 32) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+            const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(low, zero))) |
+                                  unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero))) << 16;
+            if (mask != 0)
+                return from + __builtin_ctz(mask);
+        }
+#endif
+        return static_cast<const char*>(std::memchr(from, catalogformat::kTextEnd, size_t(limit - from)));
+    }
+
+    bool stop() {
+        p = limit;
+        wasCut = true;
+        return false;
+    }
+
+    const char* p;
+    const char* limit;
+    bool wasCut = false;
+};
+
+// The binary form written into memory: the same layout, appended to out.
+class RecordEncoder {
+public:
+    explicit RecordEncoder(std::string& out) : out(out) {}
+
+    void int32(int32_t value) {
+        const auto v = static_cast<uint32_t>(value);
+        const char bytes[catalogformat::kInt32Size] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+        out.append(bytes, sizeof bytes);
+    }
+    void byte(uint8_t value) { out.push_back(char(value)); }
+    void magic() { out.append(catalogformat::kMagic, catalogformat::kMagicSize); }
+    void text(const char* chars) { out.append(chars, std::strlen(chars) + 1); }
+    void film(const CFilm& film);
+    // The cassette record and its films.
+    void cassette(const CCassette& cassette);
+
+private:
+    std::string& out;
+};
+
+// The next bytes of a stream, taken exactly, for the record reads on FILE: a stored text up to and with
+// its 0x00, or count bytes. Appended to bytes; false when the stream ended (or failed) first.
+bool pullText(FILE* file, std::string& bytes);
+bool pullBytes(FILE* file, size_t count, std::string& bytes);
+
+// The text form's reader (layout in catalogformat.h), over the bytes of a whole file.
+enum class TextFormResult { Whole, Cut, NotCatalogue };
+TextFormResult decodeTextForm(std::string_view bytes, CItemList<CCassette>& cassettes);
