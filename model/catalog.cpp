@@ -267,9 +267,7 @@ bool CCatalog::writeBinary(FILE* file) const {
 }
 
 SaveResult CCatalog::store() {
-    SaveResult result;
-    if (!saveFileAtomically(fileName.chars, [this](FILE* file) { return writeBinary(file); }))
-        result.error = errno != 0 ? errno : EIO;
+    const SaveResult result = saveFile(fileName.chars, [this](FILE* file) { return writeBinary(file); });
     lastErrno = result.error;
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "model/cassette.h"
 #include "model/itemlist.h"
+#include "model/safefile.h"
 #include "model/text.h"
 
 #include <cstddef>
@@ -31,13 +32,6 @@ struct LoadResult {
     bool read() const { return status == LoadStatus::Ok || status == LoadStatus::Truncated; }
 };
 
-// The outcome of a save: 0, or the errno value of what failed (the old file is then untouched).
-struct SaveResult {
-    int error = 0;
-
-    bool ok() const { return error == 0; }
-};
-
 // The one catalogue of a run: its cassettes in catalogue order and the file they belong to.
 class CCatalog {
 public:
@@ -50,7 +44,7 @@ public:
     LoadResult loadBytes(std::string_view bytes);
 
     // Writes the binary form to fileName through a temporary file, so a failed save keeps the old file.
-    bool save() { return store().ok(); }
+    bool save() { return store().ok; }
     SaveResult store();
 
     int detectFormat(FILE* file);

@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(opened.status == result.status && opened.error == 0);
     require(encode(fromFile) == first);
     fromFile.fileName.assign(folder.saved.c_str());
-    require(fromFile.store().ok());
+    require(fromFile.store().ok);
     CCatalog reopened;
     reopened.fileName.assign(folder.saved.c_str());
     require(reopened.load().status == LoadStatus::Ok);

@@ -222,8 +222,7 @@ TEST_F(AppTest, UnreadableFileIsReportedWithTheSystemsReason) {
     EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: ") + QString::fromUtf8(path.c_str()));
 }
 
-// Enabled when the loader tells a file that is neither form (LoadStatus::NotCatalogue).
-TEST_F(AppTest, DISABLED_PictureNamedRloIsReportedAndKeptUnlessTheUserSaysAno) {
+TEST_F(AppTest, PictureNamedRloIsReportedAndKeptUnlessTheUserSaysAno) {
     const std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
                                             'I',  'H', 'D', 'R', 0,    0,    0,    1,    0, 0, 0, 1};
     const std::string path = writeFile("fotka.rlo", png);

@@ -859,14 +859,14 @@ TEST_F(CatalogFile, SaveResultCarriesTheSystemsError) {
     addCassette(catalog, 1, "A", 240);
     catalog.fileName.assign(dir.file("no-such-folder/x.rlo").c_str());
     const SaveResult failed = catalog.store();
-    EXPECT_FALSE(failed.ok());
+    EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.error, ENOENT);
     EXPECT_EQ(catalog.lastError(), ENOENT);
     EXPECT_FALSE(catalog.save());
 
     catalog.fileName.assign(dir.file("x.rlo").c_str());
     const SaveResult saved = catalog.store();
-    EXPECT_TRUE(saved.ok());
+    EXPECT_TRUE(saved.ok);
     EXPECT_EQ(saved.error, 0);
     EXPECT_EQ(catalog.lastError(), 0);
     EXPECT_EQ(readBytes(dir.file("x.rlo")), CatalogBytes().magic().i32(1).cassette(1, "A", 240, 0).bytes);
