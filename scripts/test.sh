@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build with ctest, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then each fuzzer for a fixed number of runs on its seed corpus, in a build
-# with AddressSanitizer and UndefinedBehaviorSanitizer and in one with UndefinedBehaviorSanitizer alone.
+# Builds and runs every test: the normal build with ctest, the Release build the README documents, the
+# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzzer for a fixed number of
+# runs on its seed corpus, in a build with AddressSanitizer and UndefinedBehaviorSanitizer and in one with
+# UndefinedBehaviorSanitizer alone.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -13,6 +14,12 @@ echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRALO_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+
+echo "== release build"
+# The configuration the README's benchmark commands build, as written there (warnings do not stop it);
+# built here so it cannot break unseen. The benchmarks themselves are not run.
+cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build-rel -j "$jobs"
 
 echo "== sanitizers"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRALO_SANITIZE=ON -DRALO_BENCH=OFF -DRALO_WERROR=ON
