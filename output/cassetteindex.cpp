@@ -1,13 +1,42 @@
 #include "output/cassetteindex.h"
 
+#include <bit>
+#include <cstdint>
+
 CassetteIndex::CassetteIndex(const CCatalog& catalog) {
-    cassetteOfFilm.reserve(static_cast<size_t>(catalog.totalFilmCount()));
+    // Counted here rather than taken from the lists' counts, so the table always keeps a free slot.
+    size_t films = 0;
     for (auto* node = catalog.cassettes.first; node != nullptr; node = node->nextNode)
         for (auto* filmNode = node->item->films.first; filmNode != nullptr; filmNode = filmNode->nextNode)
-            cassetteOfFilm.emplace(filmNode->item, node->item); // emplace keeps the first cassette
+            ++films;
+    // A load of at most 4/5 keeps the probe runs short.
+    slots.resize(std::bit_ceil(films + films / 4 + 1));
+    mask = slots.size() - 1;
+    for (auto* node = catalog.cassettes.first; node != nullptr; node = node->nextNode) {
+        for (auto* filmNode = node->item->films.first; filmNode != nullptr; filmNode = filmNode->nextNode) {
+            const CFilm* film = filmNode->item;
+            size_t i = home(film);
+            while (slots[i].film != nullptr && slots[i].film != film)
+                i = (i + 1) & mask;
+            if (slots[i].film == nullptr) // an earlier cassette holding the same object keeps it
+                slots[i] = {film, node->item};
+        }
+    }
+}
+
+size_t CassetteIndex::home(const CFilm* film) const {
+    // Fibonacci hashing of the address; its low bits are alignment and say nothing.
+    const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(film)) * 0x9E3779B97F4A7C15ull;
+    return size_t(h >> 32) & mask;
 }
 
 CCassette* CassetteIndex::cassetteOf(const CFilm* film) const {
-    const auto found = cassetteOfFilm.find(film);
-    return found != cassetteOfFilm.end() ? found->second : nullptr;
+    if (film == nullptr)
+        return nullptr;
+    for (size_t i = home(film);; i = (i + 1) & mask) {
+        if (slots[i].film == film)
+            return slots[i].cassette;
+        if (slots[i].film == nullptr)
+            return nullptr;
+    }
 }

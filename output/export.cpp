@@ -1,59 +1,123 @@
 #include "output/export.h"
 
-#include "output/cassetteindex.h"
 #include "model/lengthtext.h"
+#include "output/cp1250utf8.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
-void padToWidth(CText& text, uint8_t width) {
-    if (width == 0) {
-        text.assign("");
+namespace {
+
+// The fixed-width form of one field: at most width - 1 bytes of the text, then spaces up to width.
+void appendPadded(std::string& out, std::string_view text, uint8_t width) {
+    if (width == 0)
         return;
+    const size_t kept = std::min<size_t>(text.size(), size_t(width) - 1);
+    out.append(text.data(), kept);
+    out.append(size_t(width) - kept, ' ');
+}
+
+// "%02i:%02i:%02i" as formatTapePosition writes it; the common case of a position from 0 to 99 hours
+// without a call to snprintf.
+std::string_view tapePosition(int32_t seconds, char (&buffer)[16]) {
+    if (seconds < 0 || seconds >= 100 * 3600)
+        return formatTapePosition(seconds, buffer);
+    const int parts[3] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
+    char* p = buffer;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            *p++ = ':';
+        *p++ = char('0' + parts[i] / 10);
+        *p++ = char('0' + parts[i] % 10);
     }
-    std::string field(text.data(), std::min<size_t>(std::strlen(text.data()), size_t(width) - 1));
-    field.resize(width, ' ');
+    return {buffer, size_t(p - buffer)};
+}
+
+// "%i min." of the film's whole minutes.
+std::string_view minutesText(const CFilm& film, char (&buffer)[32]) {
+    char* end = std::to_chars(buffer, buffer + 20, filmMinutes(film)).ptr;
+    std::memcpy(end, " min.", 5);
+    return {buffer, size_t(end + 5 - buffer)};
+}
+
+void buildLine(std::string& line, const CFilm& film, const CCassette* cassette, const ExportFormat& format) {
+    char length[32];
+    char start[16];
+    char end[16];
+    const std::string_view fields[6] = {
+        film.title.data(),
+        film.genre.data(),
+        minutesText(film, length),
+        cassette != nullptr ? std::string_view(cassette->label.data()) : std::string_view(),
+        tapePosition(film.startSeconds, start),
+        tapePosition(film.endSeconds, end),
+    };
+    line.clear();
+    for (int i = 0; i < 6; ++i) {
+        if (!format.useTabs) {
+            appendPadded(line, fields[i], format.columnWidths[i]);
+            continue;
+        }
+        if (i > 0)
+            line += '\t';
+        line.append(fields[i]);
+    }
+    line += "\r\n";
+}
+
+} // namespace
+
+void padToWidth(CText& text, uint8_t width) {
+    std::string field;
+    appendPadded(field, text.data(), width);
     text.assign(field.c_str());
 }
 
-std::string exportText(const std::vector<CFilm*>& rows, const CCatalog& catalog, const ExportFormat& format) {
-    const CassetteIndex index(catalog);
-    std::string out;
+ExportLines::ExportLines(const std::vector<CFilm*>& rows, const CCatalog& catalog, const ExportFormat& format)
+    : rows(rows), format(format), cassettes(catalog) {}
+
+bool ExportLines::forEach(const std::function<bool(std::string_view line)>& line) const {
+    std::string buffer;
     for (const CFilm* film : rows) {
         if (film == nullptr)
             break;
-        char start[16];
-        char end[16];
-        const CCassette* cassette = index.cassetteOf(film);
-        CText fields[6] = {
-            CText(film->title.data()),
-            CText(film->genre.data()),
-            CText(formatLength(filmMinutes(*film), false, " min.").c_str()),
-            CText(cassette != nullptr ? cassette->label.data() : ""),
-            CText(film->formatStart(start)),
-            CText(film->formatEnd(end)),
-        };
-        for (int i = 0; i < 6; ++i) {
-            if (format.useTabs) {
-                if (i > 0)
-                    out += '\t';
-            } else {
-                padToWidth(fields[i], format.columnWidths[i]);
-            }
-            out += fields[i].data();
-        }
-        out += "\r\n";
+        buildLine(buffer, *film, cassettes.cassetteOf(film), format);
+        if (!line(buffer))
+            return false;
     }
+    return true;
+}
+
+std::string exportText(const std::vector<CFilm*>& rows, const CCatalog& catalog, const ExportFormat& format) {
+    const ExportLines lines(rows, catalog, format);
+    size_t size = 0;
+    lines.forEach([&](std::string_view line) {
+        size += line.size();
+        return true;
+    });
+    std::string out;
+    out.reserve(size);
+    lines.forEach([&](std::string_view line) {
+        out.append(line);
+        return true;
+    });
     return out;
 }
 
 bool writeExport(FILE* file, const std::vector<CFilm*>& rows, const CCatalog& catalog,
-                 const ExportFormat& format) {
+                 const ExportFormat& format, ExportEncoding encoding) {
     if (file == nullptr)
         return false;
-    const std::string text = exportText(rows, catalog, format);
-    if (std::fwrite(text.data(), 1, text.size(), file) != text.size())
-        return false;
+    std::string converted;
+    const bool written = ExportLines(rows, catalog, format).forEach([&](std::string_view line) {
+        if (encoding == ExportEncoding::Utf8) {
+            converted.clear();
+            appendUtf8FromCp1250(converted, line);
+            line = converted;
+        }
+        return std::fwrite(line.data(), 1, line.size(), file) == line.size();
+    });
     // A full disk often shows only when the buffer goes out.
-    return std::fflush(file) == 0 && !std::ferror(file);
+    return written && std::fflush(file) == 0 && !std::ferror(file);
 }
