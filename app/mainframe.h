@@ -49,6 +49,8 @@ public:
     void onCopy();
     void onPrintFilmList();
     void onPrintLabels();
+    void onPreviewFilmList();
+    void onPreviewLabels();
     void onSettings();
     void onAbout();
 
