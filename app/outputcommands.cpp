@@ -6,7 +6,6 @@
 #include "output/export.h"
 #include "output/filmlistprint.h"
 #include "output/labelprint.h"
-#include "platform/cp1250.h"
 #include "platform/errortext.h"
 #include "platform/filedialogs.h"
 #include "platform/messagebox.h"
@@ -190,24 +189,11 @@ void CMainFrame::onExport() {
 
 void CMainFrame::onCopy() {
     WaitCursor wait;
-    // The export's text with LF line ends, as text on a Linux clipboard has them; built once at its final
-    // size, without a copy of the whole text in code page 1250 first.
+    // The export's text with LF line ends, built once at its final size.
     const std::vector<CFilm*> rows = filmList.rows();
     const ExportLines lines(rows, *catalog, settings->exportFormat);
-    qsizetype size = 0;
-    lines.forEach([&](std::string_view line) {
-        size += qsizetype(line.size()) - 1; // CR LF becomes LF
-        return true;
-    });
-    QString text(size, Qt::Uninitialized);
-    QChar* out = text.data();
-    lines.forEach([&](std::string_view line) {
-        line.remove_suffix(2);
-        for (const char c : line)
-            *out++ = QChar(cp1250ToUnicode(static_cast<unsigned char>(c)));
-        *out++ = QLatin1Char('\n');
-        return true;
-    });
+    QString text(qsizetype(clipboardTextLength(lines)), Qt::Uninitialized);
+    writeClipboardText(lines, reinterpret_cast<char16_t*>(text.data()));
     QApplication::clipboard()->setText(text);
 }
 

@@ -3,7 +3,23 @@
 #include <bit>
 #include <cstdint>
 
-CassetteIndex::CassetteIndex(const CCatalog& catalog) {
+CassetteIndex::CassetteIndex(const CCatalog& catalog)
+    : catalog(catalog), nextCassette(catalog.cassettes.first) {
+    if (nextCassette != nullptr)
+        nextFilm = nextCassette->item->films.first;
+    advance();
+}
+
+void CassetteIndex::advance() const {
+    // Cassettes without films are passed over.
+    while (nextFilm == nullptr && nextCassette != nullptr) {
+        nextCassette = nextCassette->nextNode;
+        nextFilm = nextCassette != nullptr ? nextCassette->item->films.first : nullptr;
+    }
+}
+
+void CassetteIndex::build() const {
+    built = true;
     // Counted here rather than taken from the lists' counts, so the table always keeps a free slot.
     size_t films = 0;
     for (auto* node = catalog.cassettes.first; node != nullptr; node = node->nextNode)
@@ -33,6 +49,15 @@ size_t CassetteIndex::home(const CFilm* film) const {
 CCassette* CassetteIndex::cassetteOf(const CFilm* film) const {
     if (film == nullptr)
         return nullptr;
+    if (!built && nextFilm != nullptr && nextFilm->item == film) {
+        // A list owns its items, so the cassette whose list holds this node is the only one holding it.
+        CCassette* cassette = nextCassette->item;
+        nextFilm = nextFilm->nextNode;
+        advance();
+        return cassette;
+    }
+    if (!built)
+        build();
     for (size_t i = home(film);; i = (i + 1) & mask) {
         if (slots[i].film == film)
             return slots[i].cassette;

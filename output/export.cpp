@@ -1,7 +1,7 @@
 #include "output/export.h"
 
 #include "model/lengthtext.h"
-#include "output/cp1250utf8.h"
+#include "output/cp1250text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -78,10 +78,21 @@ ExportLines::ExportLines(const std::vector<CFilm*>& rows, const CCatalog& catalo
     : rows(rows), format(format), cassettes(catalog) {}
 
 bool ExportLines::forEach(const std::function<bool(std::string_view line)>& line) const {
+    // A null film ends the text; nothing after it is looked at.
+    const size_t end = size_t(std::find(rows.begin(), rows.end(), nullptr) - rows.begin());
     std::string buffer;
-    for (const CFilm* film : rows) {
-        if (film == nullptr)
-            break;
+    for (size_t i = 0; i < end; ++i) {
+        // Rows in another order than the catalogue's lie all over the heap: ask for the memory of the
+        // rows a little ahead, so the waits overlap instead of coming one after the other.
+        if (i + 8 < end) {
+            __builtin_prefetch(rows[i + 8]);
+            cassettes.prefetch(rows[i + 8]);
+        }
+        if (i + 4 < end) {
+            __builtin_prefetch(rows[i + 4]->title.data());
+            __builtin_prefetch(rows[i + 4]->genre.data());
+        }
+        const CFilm* film = rows[i];
         buildLine(buffer, *film, cassettes.cassetteOf(film), format);
         if (!line(buffer))
             return false;
@@ -105,19 +116,46 @@ std::string exportText(const std::vector<CFilm*>& rows, const CCatalog& catalog,
     return out;
 }
 
+size_t clipboardTextLength(const ExportLines& lines) {
+    size_t length = 0;
+    lines.forEach([&](std::string_view line) {
+        length += line.size() - 1; // CR LF becomes LF
+        return true;
+    });
+    return length;
+}
+
+void writeClipboardText(const ExportLines& lines, char16_t* out) {
+    lines.forEach([&](std::string_view line) {
+        line.remove_suffix(2);
+        for (const char c : line)
+            *out++ = unicodeOfCp1250(static_cast<unsigned char>(c));
+        *out++ = u'\n';
+        return true;
+    });
+}
+
 bool writeExport(FILE* file, const std::vector<CFilm*>& rows, const CCatalog& catalog,
                  const ExportFormat& format, ExportEncoding encoding) {
     if (file == nullptr)
         return false;
-    std::string converted;
+    // Lines are gathered into blocks of about 64 KB: one write a block rather than one a line, and never
+    // more than a block of the text in memory.
+    constexpr size_t kBlock = 64 * 1024;
+    std::string block;
+    block.reserve(kBlock + 4096);
+    auto writeBlock = [&] {
+        const bool ok = std::fwrite(block.data(), 1, block.size(), file) == block.size();
+        block.clear();
+        return ok;
+    };
     const bool written = ExportLines(rows, catalog, format).forEach([&](std::string_view line) {
-        if (encoding == ExportEncoding::Utf8) {
-            converted.clear();
-            appendUtf8FromCp1250(converted, line);
-            line = converted;
-        }
-        return std::fwrite(line.data(), 1, line.size(), file) == line.size();
+        if (encoding == ExportEncoding::Utf8)
+            appendUtf8FromCp1250(block, line);
+        else
+            block.append(line);
+        return block.size() < kBlock || writeBlock();
     });
     // A full disk often shows only when the buffer goes out.
-    return written && std::fflush(file) == 0 && !std::ferror(file);
+    return written && writeBlock() && std::fflush(file) == 0 && !std::ferror(file);
 }

@@ -38,6 +38,12 @@ private:
 // The whole text in one string allocated at its final size.
 std::string exportText(const std::vector<CFilm*>& rows, const CCatalog& catalog, const ExportFormat& format);
 
+// The text for the clipboard: the export's lines with LF line ends, as Unicode text has them on Linux,
+// in UTF-16. The length comes first, so the caller can allocate the string once at its final size;
+// writeClipboardText then fills exactly that many units.
+size_t clipboardTextLength(const ExportLines& lines);
+void writeClipboardText(const ExportLines& lines, char16_t* out);
+
 // How the export file's bytes are written: as stored, or converted to UTF-8.
 enum class ExportEncoding { Cp1250, Utf8 };
 

@@ -1,7 +1,7 @@
 #include "output/export.h"
 
 #include "model/lengthtext.h"
-#include "output/cp1250utf8.h"
+#include "output/cp1250text.h"
 
 #include "tests/output/fixtures.h"
 #include "tests/support/tempdir.h"
@@ -198,6 +198,25 @@ TEST_F(ExportText, LinesComeOneAtATimeAndARefusalStops) {
     int handed = 0;
     EXPECT_FALSE(export_.forEach([&](std::string_view) { return ++handed < 2; }));
     EXPECT_EQ(handed, 2);
+}
+
+// The clipboard gets the export's text with LF line ends, in UTF-16, filled to exactly the length given.
+TEST_F(ExportText, ClipboardTextHasLfLineEndsAndItsExactLength) {
+    const ExportLines lines(rows, catalog, tabs);
+    const size_t length = clipboardTextLength(lines);
+    std::u16string text(length + 1, u'#'); // one unit more, to see nothing is written past the length
+    writeClipboardText(lines, text.data());
+    EXPECT_EQ(text.back(), u'#');
+    text.pop_back();
+    EXPECT_EQ(
+        text,
+        u"Pelíšky\tKomedie\t90 min.\tPohádky\t00:00:00\t01:30:00\n"
+        u"Zorro\tAk\u00C4\u0164n\u0102\u00AD\t0 min.\tPohádky\t01:30:00\t01:30:59\n" // UTF-8 bytes as 1250
+        u"Alien\tSci-fi\t105 min.\t\t01:01:01\t02:46:40\n");
+    EXPECT_EQ(text.find(u'\r'), std::u16string::npos);
+
+    const ExportLines none({}, catalog, tabs);
+    EXPECT_EQ(clipboardTextLength(none), 0u);
 }
 
 TEST(Cp1250ToUtf8, OneTwoAndThreeByteForms) {

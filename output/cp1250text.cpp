@@ -1,6 +1,4 @@
-#include "output/cp1250utf8.h"
-
-#include <cstdint>
+#include "output/cp1250text.h"
 
 namespace {
 
@@ -20,6 +18,10 @@ constexpr char16_t kUpperHalf[128] = {
 
 } // namespace
 
+char16_t unicodeOfCp1250(unsigned char byte) {
+    return byte < 0x80 ? char16_t(byte) : kUpperHalf[byte - 0x80];
+}
+
 void appendUtf8FromCp1250(std::string& out, std::string_view cp1250) {
     for (const char c : cp1250) {
         const auto byte = static_cast<unsigned char>(c);
@@ -27,7 +29,7 @@ void appendUtf8FromCp1250(std::string& out, std::string_view cp1250) {
             out += c;
             continue;
         }
-        const char16_t u = kUpperHalf[byte - 0x80];
+        const char16_t u = unicodeOfCp1250(byte);
         if (u < 0x800) {
             out += char(0xC0 | (u >> 6));
         } else {
