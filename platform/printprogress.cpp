@@ -23,6 +23,8 @@ PrintProgressDialog::PrintProgressDialog(QWidget* parent) : dialog(parent) {
 bool PrintProgressDialog::report(int pagesDone, int pageCount) {
     if (dialog.wasCanceled())
         return false;
+    if (pageCount <= 0)
+        return true; // a job without pages: nothing to show
     dialog.setMaximum(std::max(pageCount, 1));
     dialog.setValue(std::clamp(pagesDone, 0, std::max(pageCount, 1)));
     dialog.setLabelText(
