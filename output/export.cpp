@@ -84,13 +84,13 @@ bool ExportLines::forEach(const std::function<bool(std::string_view line)>& line
     for (size_t i = 0; i < end; ++i) {
         // Rows in another order than the catalogue's lie all over the heap: ask for the memory of the
         // rows a little ahead, so the waits overlap instead of coming one after the other.
-        if (i + 8 < end) {
-            __builtin_prefetch(rows[i + 8]);
-            cassettes.prefetch(rows[i + 8]);
+        if (i + 16 < end) {
+            __builtin_prefetch(rows[i + 16]);
+            cassettes.prefetch(rows[i + 16]);
         }
-        if (i + 4 < end) {
-            __builtin_prefetch(rows[i + 4]->title.data());
-            __builtin_prefetch(rows[i + 4]->genre.data());
+        if (i + 8 < end) {
+            __builtin_prefetch(rows[i + 8]->title.data());
+            __builtin_prefetch(rows[i + 8]->genre.data());
         }
         const CFilm* film = rows[i];
         buildLine(buffer, *film, cassettes.cassetteOf(film), format);
