@@ -25,6 +25,8 @@ class ExportLines {
 public:
     // The rows, catalogue and format must outlive this; the cassettes are looked up once for all lines.
     ExportLines(const std::vector<CFilm*>& rows, const CCatalog& catalog, const ExportFormat& format);
+    // The rows are kept by reference: a temporary would be gone before the first line.
+    ExportLines(std::vector<CFilm*>&& rows, const CCatalog& catalog, const ExportFormat& format) = delete;
     // Hands every line, CR LF included, to line in row order, built in one buffer reused for each; a
     // false answer stops at that line. False when a line was refused.
     bool forEach(const std::function<bool(std::string_view line)>& line) const;

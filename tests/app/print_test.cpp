@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -213,16 +214,16 @@ TEST_P(PreviewTest, ShowsThePagesThePrintJobMakes) {
     start({path});
     struct Printout {
         const char* what;
-        void (CMainFrame::*preview)();
+        std::function<void()> preview;
         int command;
-    } printouts[] = {{"list", &CMainFrame::onPreviewFilmList, 40005},
-                     {"labels", &CMainFrame::onPreviewLabels, 40015}};
+    } printouts[] = {{"list", [this] { frame->onPreviewFilmList(); }, 40005},
+                     {"labels", [this] { frame->onPreviewLabels(); }, 40015}};
     for (const Printout& p : printouts) {
         SCOPED_TRACE(p.what);
         int previewPages = -1;
         watchProgress();
         answerPreview(previewPages);
-        (frame->*p.preview)();
+        p.preview();
         EXPECT_EQ(pendingModalAnswers(), 0);
 
         const std::string pdf = dir.file(std::string(p.what) + ".pdf");

@@ -215,7 +215,8 @@ TEST_F(ExportText, ClipboardTextHasLfLineEndsAndItsExactLength) {
         u"Alien\tSci-fi\t105 min.\t\t01:01:01\t02:46:40\n");
     EXPECT_EQ(text.find(u'\r'), std::u16string::npos);
 
-    const ExportLines none({}, catalog, tabs);
+    const std::vector<CFilm*> noRows;
+    const ExportLines none(noRows, catalog, tabs);
     EXPECT_EQ(clipboardTextLength(none), 0u);
 }
 
