@@ -153,6 +153,8 @@ PageProgress terminalProgress() {
     if (isatty(STDERR_FILENO) == 0)
         return nullptr;
     return [](int pagesDone, int pageCount) {
+        if (pageCount <= 0)
+            return true;
         std::fprintf(stderr, "\rpage %d of %d", std::min(pagesDone + 1, pageCount), pageCount);
         if (pagesDone == pageCount)
             std::fputc('\n', stderr);

@@ -25,8 +25,8 @@ bool PrintProgressDialog::report(int pagesDone, int pageCount) {
         return false;
     if (pageCount <= 0)
         return true; // a job without pages: nothing to show
-    dialog.setMaximum(std::max(pageCount, 1));
-    dialog.setValue(std::clamp(pagesDone, 0, std::max(pageCount, 1)));
+    dialog.setMaximum(pageCount);
+    dialog.setValue(std::clamp(pagesDone, 0, pageCount));
     dialog.setLabelText(
         QString::fromUtf8("Strana %1 z %2").arg(std::min(pagesDone + 1, pageCount)).arg(pageCount));
     if (!dialog.isVisible())
