@@ -416,7 +416,8 @@ void printSummary(const RatioReporter& r) {
             benchmark::DoNotOptimize(text.data());
         });
         const auto size = double(fx.bytes.size());
-        const std::string arg = "/" + std::to_string(n);
+        std::string arg(1, '/');
+        arg += std::to_string(n);
         std::printf("%10d %12.1f %13.2fx %13.2fx %13.2fx %13.2fx\n", n, size / 1e6,
                     ratio(r.time("BM_Export" + arg), r.time("BM_WriteSameBytes" + arg)),
                     ratio(r.time("BM_ExportSorted" + arg), r.time("BM_WriteSameBytes" + arg)),
