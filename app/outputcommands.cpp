@@ -41,7 +41,7 @@ struct Printout {
     int toPage = 0;
     QString pdfFileName;
     // The layout for all rows or the selection; empty when there is nothing to print at all.
-    std::function<PrintLayout(bool selectionOnly)> layoutFor;
+    PrintLayoutFor layoutFor;
     // Why the printer's page takes nothing; empty when it does.
     std::function<QString(QPrinter& printer, bool selectionOnly)> whyNothingFits;
 };
@@ -60,12 +60,11 @@ bool explainNothingFits(CMainFrame& frame, const Printout& printout, QPrinter& p
     return true;
 }
 
-// Closed or cancelled: false. Print: true.
-bool preview(CMainFrame& frame, const Printout& printout, QPrinter& printer, bool selectionOnly) {
-    const PrintLayout layout = printout.layoutFor(selectionOnly);
-    if (!layout || explainNothingFits(frame, printout, printer, selectionOnly))
+// Closed or cancelled: false. Print: true. The preview may change the selection choice.
+bool preview(CMainFrame& frame, const Printout& printout, QPrinter& printer, bool& selectionOnly) {
+    if (explainNothingFits(frame, printout, printer, selectionOnly))
         return false;
-    return showPrintPreview(&frame, printer, layout);
+    return showPrintPreview(&frame, printer, printout.layoutFor, selectionOnly);
 }
 
 void print(CMainFrame& frame, const Printout& printout, QPrinter& printer, bool selectionOnly) {

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QToolBar>
 #include <algorithm>
 
 PrintProgressDialog::PrintProgressDialog(QWidget* parent) : dialog(parent) {
@@ -57,15 +59,35 @@ PrintOutcome runPrintJob(QWidget* parent, QPrinter& printer, const PrintLayout& 
     return outcome;
 }
 
-bool showPrintPreview(QWidget* parent, QPrinter& printer, const PrintLayout& layout) {
+bool showPrintPreview(QWidget* parent, QPrinter& printer, const PrintLayoutFor& layoutFor,
+                      bool& selectionOnly) {
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("printPreview"));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {
+        const PrintLayout layout = layoutFor(selectionOnly);
+        if (!layout)
+            return; // nothing to print: no page
         PrintProgressDialog progress(&preview);
         // No abort here: a cancelled preview shows the pages made so far.
         QtPrintDevice device(target, printerJobNamer(*target));
         layout(device, progress.callback());
     });
+    if (auto* toolBar = preview.findChild<QToolBar*>()) {
+        // First in the bar, where a narrow window does not fold it away.
+        auto* selection = new QAction(QString::fromUtf8("Jen výběr"), toolBar);
+        const QList<QAction*> actions = toolBar->actions();
+        toolBar->insertAction(actions.isEmpty() ? nullptr : actions.first(), selection);
+        if (!actions.isEmpty())
+            toolBar->insertSeparator(actions.first());
+        selection->setObjectName(QStringLiteral("selectionOnly"));
+        selection->setCheckable(true);
+        selection->setChecked(selectionOnly);
+        QObject::connect(selection, &QAction::toggled, &preview, [&](bool checked) {
+            selectionOnly = checked;
+            if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
+                pages->updatePreview();
+        });
+    }
     // The preview's print button ends the preview; the command then prints the way it always does, with
     // its progress and its care for an existing file.
     bool print = false;

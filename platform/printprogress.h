@@ -40,7 +40,12 @@ struct PrintOutcome {
 // aborted.
 PrintOutcome runPrintJob(QWidget* parent, QPrinter& printer, const PrintLayout& layout);
 
+// The printout for all rows or for the selection; empty when that choice has nothing to print.
+using PrintLayoutFor = std::function<PrintLayout(bool selectionOnly)>;
+
 // Qt's print preview of the layout on the printer's page setup, with the progress dialog while its pages
-// are made. True when the user asked to print from it; closing it answers false. The preview's own
-// page setup changes the printer.
-bool showPrintPreview(QWidget* parent, QPrinter& printer, const PrintLayout& layout);
+// are made, and "Jen výběr" in its tool bar to show the selection or everything (selectionOnly in and
+// out). True when the user asked to print from it; closing it answers false. The preview's own page
+// setup changes the printer.
+bool showPrintPreview(QWidget* parent, QPrinter& printer, const PrintLayoutFor& layoutFor,
+                      bool& selectionOnly);

@@ -281,6 +281,44 @@ TEST_F(PrintJobTest, PrintDialogPreviewAndPrintFromIt) {
     EXPECT_FALSE(text.contains(QStringLiteral("Film 4.0"))) << text.toStdString();
 }
 
+// The preview from the menu shows everything; "Jen výběr" shows the selection instead, and printing from
+// the preview opens the print dialog with that choice.
+TEST_F(PrintJobTest, PreviewFromTheMenuSwitchesToTheSelection) {
+    selectPanelRows({2, 3});
+    int all = -1;
+    int selected = -1;
+    watchProgress();
+    whenModal([&](QWidget* dialog) {
+        auto* pages = dialog->findChild<QPrintPreviewWidget*>();
+        auto* choice = dialog->findChild<QAction*>(QStringLiteral("selectionOnly"));
+        ASSERT_NE(pages, nullptr);
+        ASSERT_NE(choice, nullptr);
+        EXPECT_EQ(choice->text(), QString::fromUtf8("Jen výběr"));
+        all = pages->pageCount();
+        choice->setChecked(true); // the pages are made again, with their own progress
+        selected = pages->pageCount();
+        const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+        for (QAction* action : dialog->findChildren<QAction*>())
+            if (action->text() == printText)
+                return action->trigger();
+        ADD_FAILURE() << "no print button in the preview";
+    });
+    const std::string pdf = dir.file("dve.pdf");
+    whenModal([&](QWidget* dialog) {
+        EXPECT_TRUE(dialog->findChild<QRadioButton*>(QStringLiteral("printSelection"))->isChecked());
+        dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(QString::fromUtf8(pdf.c_str()));
+        acceptDialog(dialog);
+    });
+    frame->onPreviewLabels();
+    EXPECT_EQ(pendingModalAnswers(), 0);
+    EXPECT_EQ(all, 3);
+    EXPECT_EQ(selected, 1);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Film 3.0"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Film 4.0"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Film 1.0"))) << text.toStdString();
+}
+
 // Zrušit in the progress dialog ends the job: no file under the chosen name, and a file that was there
 // keeps its bytes.
 TEST_F(PrintJobTest, CancelInTheProgressLeavesNoFileUnderTheChosenName) {
