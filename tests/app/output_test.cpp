@@ -3,6 +3,7 @@
 #include "tests/model/catalogbytes.h"
 
 #include "platform/controlid.h"
+#include "platform/errortext.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -129,7 +130,7 @@ TEST_F(OutputTest, ExportThatCannotBeWrittenIsReportedAndACancelWritesNothing) {
     frame->action(40020)->trigger();
     EXPECT_EQ(pendingModalAnswers(), 0);
     EXPECT_TRUE(report.contains(QString::fromUtf8(path.c_str()))) << report.toStdString();
-    EXPECT_TRUE(report.contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << report.toStdString();
+    EXPECT_TRUE(report.contains(errorText(ENOENT))) << report.toStdString();
 
     // Cancelling the dialog writes nothing.
     const std::string kept = writeFile("stary.txt", {'x'});
