@@ -29,13 +29,15 @@ void CassetteIndex::build() const {
     slots.resize(std::bit_ceil(films + films / 4 + 1));
     mask = slots.size() - 1;
     for (auto* node = catalog.cassettes.first; node != nullptr; node = node->nextNode) {
+        const auto ordinal = uint32_t(cassettes.size());
+        cassettes.push_back(node->item);
         for (auto* filmNode = node->item->films.first; filmNode != nullptr; filmNode = filmNode->nextNode) {
             const CFilm* film = filmNode->item;
             size_t i = home(film);
             while (slots[i].film != nullptr && slots[i].film != film)
                 i = (i + 1) & mask;
             if (slots[i].film == nullptr) // an earlier cassette holding the same object keeps it
-                slots[i] = {film, node->item};
+                slots[i] = {film, ordinal};
         }
     }
 }
@@ -60,7 +62,7 @@ CCassette* CassetteIndex::cassetteOf(const CFilm* film) const {
         build();
     for (size_t i = home(film);; i = (i + 1) & mask) {
         if (slots[i].film == film)
-            return slots[i].cassette;
+            return cassettes[slots[i].cassette];
         if (slots[i].film == nullptr)
             return nullptr;
     }

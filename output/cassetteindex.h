@@ -3,15 +3,16 @@
 #include "model/catalog.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // Which cassette holds a film, answered like CCatalog::cassetteOfFilm (the first cassette in catalogue
 // order that holds that very object) but in constant time, so a job over every film stays linear. Rows
 // asked for in catalogue order are answered by following the catalogue along; the first row out of that
-// order builds a table of every film once. The table is open addressing over film and cassette pointers,
-// 16 bytes a slot and at most two slots a film, a third of what a node-based map takes, since an export
-// of a million films keeps it alongside its output. Valid while the catalogue's cassettes and films are
-// not changed.
+// order builds a table of every film once. The table is open addressing over film pointers and cassette
+// numbers in catalogue order, 12 bytes a slot and at most 2.5 slots a film, a quarter of what a
+// node-based map takes, since an export of a million films keeps it alongside its output. Valid while the
+// catalogue's cassettes and films are not changed.
 class CassetteIndex {
 public:
     explicit CassetteIndex(const CCatalog& catalog);
@@ -25,10 +26,12 @@ public:
 private:
     using CassetteNode = CItemList<CCassette>::ItemNode;
     using FilmNode = CItemList<CFilm>::ItemNode;
-    struct Slot {
+    // Packed: the table is most of the memory an export in another order than the catalogue's adds.
+    struct __attribute__((packed)) Slot {
         const CFilm* film = nullptr;
-        CCassette* cassette = nullptr;
+        uint32_t cassette = 0; // index into cassettes
     };
+    static_assert(sizeof(Slot) == 12);
     // The cassette and film after the last film answered in catalogue order.
     void advance() const;
     void build() const;
@@ -39,5 +42,6 @@ private:
     mutable const FilmNode* nextFilm = nullptr;
     mutable bool built = false;
     mutable std::vector<Slot> slots;
+    mutable std::vector<CCassette*> cassettes;
     mutable size_t mask = 0;
 };

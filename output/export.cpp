@@ -41,7 +41,8 @@ std::string_view minutesText(const CFilm& film, char (&buffer)[32]) {
     return {buffer, size_t(end + 5 - buffer)};
 }
 
-void buildLine(std::string& line, const CFilm& film, const CCassette* cassette, const ExportFormat& format) {
+// Appends the film's line, CR LF included.
+void appendLine(std::string& line, const CFilm& film, const CCassette* cassette, const ExportFormat& format) {
     char length[32];
     char start[16];
     char end[16];
@@ -53,7 +54,6 @@ void buildLine(std::string& line, const CFilm& film, const CCassette* cassette, 
         tapePosition(film.startSeconds, start),
         tapePosition(film.endSeconds, end),
     };
-    line.clear();
     for (int i = 0; i < 6; ++i) {
         if (!format.useTabs) {
             appendPadded(line, fields[i], format.columnWidths[i]);
@@ -77,10 +77,9 @@ void padToWidth(CText& text, uint8_t width) {
 ExportLines::ExportLines(const std::vector<CFilm*>& rows, const CCatalog& catalog, const ExportFormat& format)
     : rows(rows), format(format), cassettes(catalog) {}
 
-bool ExportLines::forEach(const std::function<bool(std::string_view line)>& line) const {
+template <typename Append> bool ExportLines::eachRow(Append&& append) const {
     // A null film ends the text; nothing after it is looked at.
     const size_t end = size_t(std::find(rows.begin(), rows.end(), nullptr) - rows.begin());
-    std::string buffer;
     for (size_t i = 0; i < end; ++i) {
         // Rows in another order than the catalogue's lie all over the heap: ask for the memory of the
         // rows a little ahead, so the waits overlap instead of coming one after the other.
@@ -93,24 +92,48 @@ bool ExportLines::forEach(const std::function<bool(std::string_view line)>& line
             __builtin_prefetch(rows[i + 8]->genre.data());
         }
         const CFilm* film = rows[i];
-        buildLine(buffer, *film, cassettes.cassetteOf(film), format);
-        if (!line(buffer))
+        if (!append(*film, cassettes.cassetteOf(film)))
             return false;
     }
     return true;
 }
 
+bool ExportLines::forEach(const std::function<bool(std::string_view line)>& line) const {
+    std::string buffer;
+    return eachRow([&](const CFilm& film, const CCassette* cassette) {
+        buffer.clear();
+        appendLine(buffer, film, cassette, format);
+        return line(buffer);
+    });
+}
+
+bool ExportLines::forEachBlock(size_t blockSize,
+                               const std::function<bool(std::string_view block)>& block) const {
+    std::string buffer;
+    buffer.reserve(blockSize + 2048);
+    const bool done = eachRow([&](const CFilm& film, const CCassette* cassette) {
+        appendLine(buffer, film, cassette, format);
+        if (buffer.size() < blockSize)
+            return true;
+        const bool taken = block(buffer);
+        buffer.clear();
+        return taken;
+    });
+    return done && (buffer.empty() || block(buffer));
+}
+
 std::string exportText(const std::vector<CFilm*>& rows, const CCatalog& catalog, const ExportFormat& format) {
     const ExportLines lines(rows, catalog, format);
+    constexpr size_t kBlock = 64 * 1024;
     size_t size = 0;
-    lines.forEach([&](std::string_view line) {
-        size += line.size();
+    lines.forEachBlock(kBlock, [&](std::string_view block) {
+        size += block.size();
         return true;
     });
     std::string out;
     out.reserve(size);
-    lines.forEach([&](std::string_view line) {
-        out.append(line);
+    lines.forEachBlock(kBlock, [&](std::string_view block) {
+        out.append(block);
         return true;
     });
     return out;
@@ -139,23 +162,18 @@ bool writeExport(FILE* file, const std::vector<CFilm*>& rows, const CCatalog& ca
                  const ExportFormat& format, ExportEncoding encoding) {
     if (file == nullptr)
         return false;
-    // Lines are gathered into blocks of about 64 KB: one write a block rather than one a line, and never
-    // more than a block of the text in memory.
-    constexpr size_t kBlock = 64 * 1024;
-    std::string block;
-    block.reserve(kBlock + 4096);
-    auto writeBlock = [&] {
-        const bool ok = std::fwrite(block.data(), 1, block.size(), file) == block.size();
-        block.clear();
-        return ok;
-    };
-    const bool written = ExportLines(rows, catalog, format).forEach([&](std::string_view line) {
-        if (encoding == ExportEncoding::Utf8)
-            appendUtf8FromCp1250(block, line);
-        else
-            block.append(line);
-        return block.size() < kBlock || writeBlock();
-    });
+    // One write a block of about 64 KB rather than one a line, and never more than a block of the text in
+    // memory. A block holds whole lines, and the conversion goes byte by byte anyway.
+    std::string converted;
+    const bool written =
+        ExportLines(rows, catalog, format).forEachBlock(64 * 1024, [&](std::string_view block) {
+            if (encoding == ExportEncoding::Utf8) {
+                converted.clear();
+                appendUtf8FromCp1250(converted, block);
+                block = converted;
+            }
+            return std::fwrite(block.data(), 1, block.size(), file) == block.size();
+        });
     // A full disk often shows only when the buffer goes out.
-    return written && writeBlock() && std::fflush(file) == 0 && !std::ferror(file);
+    return written && std::fflush(file) == 0 && !std::ferror(file);
 }

@@ -30,8 +30,13 @@ public:
     // Hands every line, CR LF included, to line in row order, built in one buffer reused for each; a
     // false answer stops at that line. False when a line was refused.
     bool forEach(const std::function<bool(std::string_view line)>& line) const;
+    // The same lines gathered into blocks of whole lines of at least blockSize bytes (the last one
+    // shorter), one buffer for all: one call a block instead of one a line.
+    bool forEachBlock(size_t blockSize, const std::function<bool(std::string_view block)>& block) const;
 
 private:
+    template <typename Append> bool eachRow(Append&& append) const;
+
     const std::vector<CFilm*>& rows;
     const ExportFormat& format;
     CassetteIndex cassettes;
