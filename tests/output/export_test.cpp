@@ -200,6 +200,38 @@ TEST_F(ExportText, LinesComeOneAtATimeAndARefusalStops) {
     EXPECT_EQ(handed, 2);
 }
 
+TEST_F(ExportText, BlocksHoldWholeLinesAndGiveTheSameText) {
+    std::vector<CFilm*> many;
+    for (int i = 0; i < 40; ++i)
+        many.insert(many.end(), rows.begin(), rows.end());
+    const ExportLines lines(many, catalog, tabs);
+    std::vector<std::string> blocks;
+    EXPECT_TRUE(lines.forEachBlock(100, [&](std::string_view block) {
+        blocks.emplace_back(block);
+        return true;
+    }));
+    ASSERT_GT(blocks.size(), 2u);
+    std::string joined;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        EXPECT_EQ(blocks[i].substr(blocks[i].size() - 2), "\r\n") << i;
+        if (i + 1 < blocks.size()) {
+            EXPECT_GE(blocks[i].size(), 100u) << i;
+        }
+        joined += blocks[i];
+    }
+    std::string lineByLine;
+    lines.forEach([&](std::string_view line) {
+        lineByLine += line;
+        return true;
+    });
+    EXPECT_EQ(joined, lineByLine);
+    EXPECT_EQ(lineByLine.size(), 40 * exportText(rows, catalog, tabs).size());
+
+    int handed = 0;
+    EXPECT_FALSE(lines.forEachBlock(100, [&](std::string_view) { return ++handed < 2; }));
+    EXPECT_EQ(handed, 2);
+}
+
 // The clipboard gets the export's text with LF line ends, in UTF-16, filled to exactly the length given.
 TEST_F(ExportText, ClipboardTextHasLfLineEndsAndItsExactLength) {
     const ExportLines lines(rows, catalog, tabs);
