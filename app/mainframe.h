@@ -56,6 +56,10 @@ public:
     void onHelp();
     void onAbout();
 
+    // What the output commands' helpers read.
+    CCatalog& catalogue() const { return *catalog; }
+    CSettings& programSettings() const { return *settings; }
+
     void onCatalogChanged(int wParam, CCassette* cassette);
     void onSelectCassette(CCassette* cassette);
 

@@ -1,4 +1,4 @@
-// Export, clipboard copy, both printouts and the settings command.
+// Export, clipboard copy, both printouts with their previews, and the settings command.
 #include "app/filemessages.h"
 #include "app/mainframe.h"
 #include "model/catalog.h"
@@ -6,13 +6,15 @@
 #include "output/export.h"
 #include "output/filmlistprint.h"
 #include "output/labelprint.h"
-#include "platform/cp1250.h"
+#include "platform/errortext.h"
 #include "platform/filedialogs.h"
 #include "platform/messagebox.h"
 #include "platform/printdialog.h"
+#include "platform/printprogress.h"
 #include "platform/qtprintdevice.h"
 #include "platform/waitcursor.h"
 #include "settings/settings.h"
+#include "settingsdialogs/exportencoding.h"
 #include "settingsdialogs/settingscommand.h"
 
 #include <QApplication>
@@ -20,18 +22,156 @@
 #include <QFile>
 
 #include <cerrno>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// One printout as both print commands and both previews run it.
+struct Printout {
+    int fromPage = 0;
+    int toPage = 0;
+    QString pdfFileName;
+    // The layout for all rows or the selection; empty when there is nothing to print at all.
+    PrintLayoutFor layoutFor;
+    // Why the printer's page takes nothing; empty when it does.
+    std::function<QString(QPrinter& printer, bool selectionOnly)> whyNothingFits;
+};
+
+QString catalogDisplayName(const CCatalog& catalog) {
+    return QFile::decodeName(catalog.fileName.data());
+}
+
+bool explainNothingFits(CMainFrame& frame, const Printout& printout, QPrinter& printer, bool selectionOnly) {
+    if (!printout.whyNothingFits)
+        return false;
+    const QString why = printout.whyNothingFits(printer, selectionOnly);
+    if (why.isEmpty())
+        return false;
+    showMessage(&frame, why, QString::fromUtf8("Tisk štítků"), MessageButtons::Ok, MessageIcon::Warning);
+    return true;
+}
+
+// Closed or cancelled: false. Print: true. The preview may change the selection choice.
+bool preview(CMainFrame& frame, const Printout& printout, QPrinter& printer, bool& selectionOnly) {
+    if (explainNothingFits(frame, printout, printer, selectionOnly))
+        return false;
+    return showPrintPreview(&frame, printer, printout.layoutFor, selectionOnly);
+}
+
+void print(CMainFrame& frame, const Printout& printout, QPrinter& printer, bool selectionOnly) {
+    const PrintLayout layout = printout.layoutFor(selectionOnly);
+    if (!layout || explainNothingFits(frame, printout, printer, selectionOnly))
+        return;
+    const PrintOutcome outcome = runPrintJob(&frame, printer, layout);
+    if (outcome.fileFailed) {
+        const QString text = QString::fromUtf8("Tisk do souboru \"%1\" se nepodařil: %2.")
+                                 .arg(printer.outputFileName(), errorText(outcome.error));
+        showMessage(&frame, text, QString::fromUtf8("Tisk"), MessageButtons::Ok, MessageIcon::Warning);
+    }
+}
+
+// The print dialog, from which the user prints or goes to the preview and back; with previewFirst the
+// command starts in the preview.
+void runPrintout(CMainFrame& frame, const Printout& printout, bool previewFirst) {
+    std::unique_ptr<QPrinter> printer;
+    bool selectionOnly = false;
+    if (previewFirst) {
+        printer = makePrinter(printout.pdfFileName);
+        if (!preview(frame, printout, *printer, selectionOnly))
+            return;
+    }
+    for (;;) {
+        PrintRequest request;
+        request.fromPage = printout.fromPage;
+        request.toPage = printout.toPage;
+        request.pdfFileName = printout.pdfFileName;
+        request.offerPreview = true;
+        request.selectionOnly = selectionOnly;
+        PrintChoice choice = askPrinter(&frame, request, std::move(printer));
+        if (choice.printer == nullptr)
+            return;
+        printer = std::move(choice.printer);
+        selectionOnly = choice.selectionOnly;
+        if (!choice.preview)
+            break;
+        if (!preview(frame, printout, *printer, selectionOnly))
+            return;
+    }
+    print(frame, printout, *printer, selectionOnly);
+}
+
+Printout filmListPrintout(CMainFrame& frame) {
+    Printout printout;
+    int pages = 1;
+    int pageHeightMm = 0;
+    int lineHeight = 0;
+    if (defaultPrinterMetrics(pageHeightMm, lineHeight))
+        pages = estimateFilmListPages(pageHeightMm, lineHeight, frame.programSettings(),
+                                      frame.catalogue().totalFilmCount());
+    printout.fromPage = 1;
+    printout.toPage = pages;
+    printout.pdfFileName =
+        proposedPdfName(catalogDisplayName(frame.catalogue()), QStringLiteral("seznam.pdf"));
+    printout.layoutFor = [&frame](bool selectionOnly) -> PrintLayout {
+        auto films = std::make_shared<std::vector<CFilm*>>(selectionOnly ? frame.filmList.getSelectedFilms()
+                                                                         : frame.filmList.rows());
+        return [&frame, films](PrintDevice& dc, const PageProgress& progress) {
+            return printFilmList(dc, *films, frame.catalogue(), frame.programSettings(), progress);
+        };
+    };
+    return printout;
+}
+
+Printout labelPrintout(CMainFrame& frame) {
+    Printout printout;
+    printout.pdfFileName =
+        proposedPdfName(catalogDisplayName(frame.catalogue()), QStringLiteral("stitky.pdf"));
+    auto cassettesFor = [&frame](bool selectionOnly) {
+        std::vector<CCassette*> cassettes;
+        if (selectionOnly)
+            return frame.cassettePanel.getSelectedCassettes();
+        for (auto* node = frame.catalogue().cassettes.first; node != nullptr; node = node->nextNode)
+            cassettes.push_back(node->item);
+        return cassettes;
+    };
+    printout.layoutFor = [&frame, cassettesFor](bool selectionOnly) -> PrintLayout {
+        auto cassettes = std::make_shared<std::vector<CCassette*>>(cassettesFor(selectionOnly));
+        if (selectionOnly && cassettes->empty())
+            return nullptr; // the selection chosen while no cassette is selected: nothing is printed
+        return [&frame, cassettes](PrintDevice& dc, const PageProgress& progress) {
+            return printLabels(dc, *cassettes, frame.programSettings(), progress);
+        };
+    };
+    printout.whyNothingFits = [&frame, cassettesFor](QPrinter& printer, bool selectionOnly) {
+        const int pageHeightMm = QtPrintDevice(&printer).pageHeightMm();
+        if (labelPageCount(pageHeightMm, cassettesFor(selectionOnly), frame.programSettings()) != 0)
+            return QString();
+        return QString::fromUtf8("Mezi okraje štítků (nahoře %1 mm, dole %2 mm) se na stránku vysokou %3 mm "
+                                 "nevejde ani jeden štítek vysoký 20 mm, proto se nic netiskne.\n"
+                                 "Zmenšete okraje štítků v nastavení nebo zvolte větší papír.")
+            .arg(frame.programSettings().labelMarginTop)
+            .arg(frame.programSettings().labelMarginBottom)
+            .arg(pageHeightMm);
+    };
+    return printout;
+}
+
+} // namespace
 
 void CMainFrame::onExport() {
     const QString path = askSaveExport(this);
     if (path.isEmpty())
         return;
+    const ExportEncoding encoding = loadExportEncoding();
     bool written = false;
     int error = 0;
     {
         WaitCursor wait;
         // Through a temporary file, so a failed export leaves a file that was there before as it was.
-        written = saveFileAtomically(QFile::encodeName(path).constData(), [this](FILE* file) {
-            return writeExport(file, filmList.rows(), *catalog, settings->exportFormat);
+        written = saveFileAtomically(QFile::encodeName(path).constData(), [&](FILE* file) {
+            return writeExport(file, filmList.rows(), *catalog, settings->exportFormat, encoding);
         });
         error = errno; // before the cursor's restore can touch it
     }
@@ -43,42 +183,28 @@ void CMainFrame::onExport() {
 
 void CMainFrame::onCopy() {
     WaitCursor wait;
-    // The same text as the export file, built in memory; the clipboard takes it as Unicode.
-    const std::string text = exportText(filmList.rows(), *catalog, settings->exportFormat);
-    QApplication::clipboard()->setText(fromCp1250(text.data(), qsizetype(text.size())));
+    // The export's text with LF line ends, built once at its final size.
+    const std::vector<CFilm*> rows = filmList.rows();
+    const ExportLines lines(rows, *catalog, settings->exportFormat);
+    QString text(qsizetype(clipboardTextLength(lines)), Qt::Uninitialized);
+    writeClipboardText(lines, reinterpret_cast<char16_t*>(text.data()));
+    QApplication::clipboard()->setText(text);
 }
 
 void CMainFrame::onPrintFilmList() {
-    int pages = 1;
-    int pageHeightMm = 0;
-    int lineHeight = 0;
-    if (defaultPrinterMetrics(pageHeightMm, lineHeight))
-        pages = estimateFilmListPages(pageHeightMm, lineHeight, *settings, catalog->totalFilmCount());
-    PrintChoice choice = askPrinter(this, 1, pages);
-    if (choice.printer == nullptr)
-        return;
-    const std::vector<CFilm*> films = choice.selectionOnly ? filmList.getSelectedFilms() : filmList.rows();
-    WaitCursor wait;
-    QtPrintDevice device(choice.printer.get(), printerJobNamer(*choice.printer));
-    printFilmList(device, films, *catalog, *settings);
+    runPrintout(*this, filmListPrintout(*this), false);
+}
+
+void CMainFrame::onPreviewFilmList() {
+    runPrintout(*this, filmListPrintout(*this), true);
 }
 
 void CMainFrame::onPrintLabels() {
-    PrintChoice choice = askPrinter(this, 0, 0);
-    if (choice.printer == nullptr)
-        return;
-    std::vector<CCassette*> cassettes;
-    if (choice.selectionOnly) {
-        cassettes = cassettePanel.getSelectedCassettes();
-        if (cassettes.empty())
-            return;
-    } else {
-        for (auto* node = catalog->cassettes.first; node != nullptr; node = node->nextNode)
-            cassettes.push_back(node->item);
-    }
-    WaitCursor wait;
-    QtPrintDevice device(choice.printer.get(), printerJobNamer(*choice.printer));
-    printLabels(device, cassettes, *settings);
+    runPrintout(*this, labelPrintout(*this), false);
+}
+
+void CMainFrame::onPreviewLabels() {
+    runPrintout(*this, labelPrintout(*this), true);
 }
 
 void CMainFrame::onSettings() {

@@ -3,22 +3,20 @@
 #include "cli/clicommon.h"
 #include "cli/commands.h"
 #include "model/catalog.h"
+#include "model/fileio.h"
 #include "model/safefile.h"
 #include "output/export.h"
 #include "output/filmlistprint.h"
 #include "output/labelprint.h"
-#include "platform/cp1250.h"
 #include "platform/qtprintdevice.h"
 #include "settings/settings.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPdfWriter>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,9 +70,9 @@ std::string parse(const std::vector<std::string>& args, bool allowUtf8, bool all
         else if (word == "--utf8" && allowUtf8)
             options.utf8 = true;
         else if (word.size() > 1 && word[0] == '-')
-            problem = "unknown option " + word;
+            problem = "unknown option " + cli::printableName(word);
         else if (!options.catalogPath.empty())
-            problem = "more than one catalogue file: " + word;
+            problem = "more than one catalogue file: " + cli::printableName(word);
         else if (word.empty())
             problem = "empty file name";
         else
@@ -109,11 +108,15 @@ int loadSettings(const std::string& explicitPath, CSettings& settings) {
     const std::string path = named ? explicitPath : std::string("ralo.ini");
     if (!named && !fileExists(path))
         return kExitOk;
-    errno = 0;
     if (!settings.loadFile(path.c_str())) {
-        const int error = errno;
-        return fail(path, std::string("settings file cannot be read") +
-                              (error != 0 ? std::string(" (") + std::strerror(error) + ")" : std::string()));
+        const int error = settings.lastError();
+        // As the program does: a ralo.ini that is no regular file gives the defaults and is left alone.
+        if (!named && error == kErrorNotRegularFile) {
+            settings.applyDefaults();
+            return kExitOk;
+        }
+        return fail(path, "settings file cannot be read" +
+                              (error != 0 ? " (" + cli::reasonText(error) + ")" : std::string()));
     }
     if (settings.status() == SettingsStatus::UnknownVersion) {
         if (named)
@@ -141,15 +144,28 @@ std::vector<CCassette*> allCassettes(const CCatalog& catalog) {
 
 // Written through a temporary file, so a failed write leaves an existing OUT as it was; the catalogue
 // itself is never the target.
-int writeOutput(const Options& options, const QByteArray& bytes) {
+int writeOutput(const Options& options, const std::function<bool(FILE*)>& write) {
     if (sameFile(options.outputPath, options.catalogPath))
         return fail(options.outputPath, "is the catalogue itself; it is not overwritten");
-    const bool ok = saveFileAtomically(options.outputPath.c_str(), [&](FILE* file) {
-        return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file) == size_t(bytes.size());
-    });
-    if (!ok)
-        return fail(options.outputPath, std::string("cannot be written (") + std::strerror(errno) + ")");
+    if (!saveFileAtomically(options.outputPath.c_str(), write))
+        return fail(options.outputPath, "cannot be written (" + cli::reasonText(errno) + ")");
     return kExitOk;
+}
+
+// "page 3 of 120" on one line of a terminal, rewritten in place; nothing when stderr is a file or a pipe,
+// so scripts see only the errors.
+PageProgress terminalProgress() {
+    if (isatty(STDERR_FILENO) == 0)
+        return nullptr;
+    return [](int pagesDone, int pageCount) {
+        if (pageCount <= 0)
+            return true;
+        std::fprintf(stderr, "\rpage %d of %d", std::min(pagesDone + 1, pageCount), pageCount);
+        if (pagesDone == pageCount)
+            std::fputc('\n', stderr);
+        std::fflush(stderr);
+        return true;
+    };
 }
 
 std::optional<QPageSize> pageSizeNamed(const std::string& name) {
@@ -193,7 +209,8 @@ int loadInputs(const Options& options, CCatalog& catalog, CSettings& settings) {
     return loadSettings(options.settingsPath, settings);
 }
 
-using PrintJob = std::function<void(PrintDevice&, const CCatalog&, const CSettings&)>;
+using PrintJob =
+    std::function<PrintResult(PrintDevice&, const CCatalog&, const CSettings&, const PageProgress&)>;
 
 int runPrint(const std::vector<std::string>& args, const PrintJob& job) {
     Options options;
@@ -216,19 +233,22 @@ int runPrint(const std::vector<std::string>& args, const PrintJob& job) {
         return fail(options.outputPath,
                     "printing needs a QGuiApplication, and another kind of application runs");
 
-    QByteArray pdf;
-    {
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        // The whole sheet is the printable area; the settings' margins place everything on it.
-        writer.setPageLayout(QPageLayout(*pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        QtPrintDevice device(&writer);
-        job(device, catalog, settings);
-    }
-    if (pdf.isEmpty())
+    if (sameFile(options.outputPath, options.catalogPath))
+        return fail(options.outputPath, "is the catalogue itself; it is not overwritten");
+    // The whole sheet is the printable area; the settings' margins place everything on it.
+    const QPageLayout layout(*pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    const PageProgress progress = terminalProgress();
+    const PdfFileResult pdf = printToPdfFile(options.outputPath.c_str(), layout, 1200, [&](PrintDevice& dc) {
+        return job(dc, catalog, settings, progress);
+    });
+    if (pdf.result == PrintResult::NothingFits)
+        return fail(options.catalogPath,
+                    "no label fits on the page between the label margins; nothing printed");
+    if (pdf.empty)
         return fail(options.catalogPath, "nothing to print");
-    return writeOutput(options, pdf);
+    if (!pdf.written)
+        return fail(options.outputPath, std::string("cannot be written (") + std::strerror(pdf.error) + ")");
+    return kExitOk;
 }
 
 } // namespace
@@ -244,26 +264,29 @@ int runExport(const std::vector<std::string>& args) {
     if (const int rc = loadInputs(options, catalog, settings); rc != kExitOk)
         return rc;
 
-    const std::string text = exportText(allFilms(catalog), catalog, settings.exportFormat);
-    const QByteArray bytes =
-        options.utf8 ? fromCp1250(text.c_str()).toUtf8() : QByteArray::fromStdString(text);
+    const std::vector<CFilm*> films = allFilms(catalog);
+    const ExportEncoding encoding = options.utf8 ? ExportEncoding::Utf8 : ExportEncoding::Cp1250;
+    auto write = [&](FILE* file) {
+        return writeExport(file, films, catalog, settings.exportFormat, encoding);
+    };
     if (options.outputPath.empty()) {
-        if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
-            std::fflush(stdout) != 0)
+        if (!write(stdout))
             return fail("stdout", std::string("cannot be written (") + std::strerror(errno) + ")");
         return kExitOk;
     }
-    return writeOutput(options, bytes);
+    return writeOutput(options, write);
 }
 
 int runPrintList(const std::vector<std::string>& args) {
-    return runPrint(args, [](PrintDevice& dc, const CCatalog& catalog, const CSettings& settings) {
-        printFilmList(dc, allFilms(catalog), catalog, settings);
+    return runPrint(args, [](PrintDevice& dc, const CCatalog& catalog, const CSettings& settings,
+                             const PageProgress& progress) {
+        return printFilmList(dc, allFilms(catalog), catalog, settings, progress);
     });
 }
 
 int runPrintLabels(const std::vector<std::string>& args) {
-    return runPrint(args, [](PrintDevice& dc, const CCatalog& catalog, const CSettings& settings) {
-        printLabels(dc, allCassettes(catalog), settings);
+    return runPrint(args, [](PrintDevice& dc, const CCatalog& catalog, const CSettings& settings,
+                             const PageProgress& progress) {
+        return printLabels(dc, allCassettes(catalog), settings, progress);
     });
 }

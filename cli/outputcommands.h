@@ -12,8 +12,12 @@
 // the program writes it (code page 1250, CR LF), to OUT or stdout; --utf8 converts it to UTF-8.
 int runExport(const std::vector<std::string>& args);
 
+// The printouts show "page N of M" on stderr while they run when stderr is a terminal, and nothing
+// otherwise; OUT is written only when the whole job is done.
+
 // print-list FILE -o OUT.pdf [--paper NAME] [--settings INI]: the film list of every film as a PDF.
 int runPrintList(const std::vector<std::string>& args);
 
-// print-labels FILE -o OUT.pdf [--paper NAME] [--settings INI]: a label for every cassette as a PDF.
+// print-labels FILE -o OUT.pdf [--paper NAME] [--settings INI]: a label for every cassette as a PDF. When
+// the label margins leave no room for one label on the paper, nothing is written and the status is 1.
 int runPrintLabels(const std::vector<std::string>& args);

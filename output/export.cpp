@@ -1,59 +1,179 @@
 #include "output/export.h"
 
-#include "output/cassetteindex.h"
 #include "model/lengthtext.h"
+#include "output/cp1250text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
-void padToWidth(CText& text, uint8_t width) {
-    if (width == 0) {
-        text.assign("");
+namespace {
+
+// The fixed-width form of one field: at most width - 1 bytes of the text, then spaces up to width.
+void appendPadded(std::string& out, std::string_view text, uint8_t width) {
+    if (width == 0)
         return;
+    const size_t kept = std::min<size_t>(text.size(), size_t(width) - 1);
+    out.append(text.data(), kept);
+    out.append(size_t(width) - kept, ' ');
+}
+
+// "%02i:%02i:%02i" as formatTapePosition writes it; the common case of a position from 0 to 99 hours
+// without a call to snprintf.
+std::string_view tapePosition(int32_t seconds, char (&buffer)[16]) {
+    if (seconds < 0 || seconds >= 100 * 3600)
+        return formatTapePosition(seconds, buffer);
+    const int parts[3] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
+    char* p = buffer;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            *p++ = ':';
+        *p++ = char('0' + parts[i] / 10);
+        *p++ = char('0' + parts[i] % 10);
     }
-    std::string field(text.data(), std::min<size_t>(std::strlen(text.data()), size_t(width) - 1));
-    field.resize(width, ' ');
+    return {buffer, size_t(p - buffer)};
+}
+
+// "%i min." of the film's whole minutes.
+std::string_view minutesText(const CFilm& film, char (&buffer)[32]) {
+    char* end = std::to_chars(buffer, buffer + 20, filmMinutes(film)).ptr;
+    std::memcpy(end, " min.", 5);
+    return {buffer, size_t(end + 5 - buffer)};
+}
+
+// Appends the film's line, CR LF included.
+void appendLine(std::string& line, const CFilm& film, const CCassette* cassette, const ExportFormat& format) {
+    char length[32];
+    char start[16];
+    char end[16];
+    const std::string_view fields[6] = {
+        film.title.data(),
+        film.genre.data(),
+        minutesText(film, length),
+        cassette != nullptr ? std::string_view(cassette->label.data()) : std::string_view(),
+        tapePosition(film.startSeconds, start),
+        tapePosition(film.endSeconds, end),
+    };
+    for (int i = 0; i < 6; ++i) {
+        if (!format.useTabs) {
+            appendPadded(line, fields[i], format.columnWidths[i]);
+            continue;
+        }
+        if (i > 0)
+            line += '\t';
+        line.append(fields[i]);
+    }
+    line += "\r\n";
+}
+
+} // namespace
+
+void padToWidth(CText& text, uint8_t width) {
+    std::string field;
+    appendPadded(field, text.data(), width);
     text.assign(field.c_str());
 }
 
-std::string exportText(const std::vector<CFilm*>& rows, const CCatalog& catalog, const ExportFormat& format) {
-    const CassetteIndex index(catalog);
-    std::string out;
-    for (const CFilm* film : rows) {
-        if (film == nullptr)
-            break;
-        char start[16];
-        char end[16];
-        const CCassette* cassette = index.cassetteOf(film);
-        CText fields[6] = {
-            CText(film->title.data()),
-            CText(film->genre.data()),
-            CText(formatLength(filmMinutes(*film), false, " min.").c_str()),
-            CText(cassette != nullptr ? cassette->label.data() : ""),
-            CText(film->formatStart(start)),
-            CText(film->formatEnd(end)),
-        };
-        for (int i = 0; i < 6; ++i) {
-            if (format.useTabs) {
-                if (i > 0)
-                    out += '\t';
-            } else {
-                padToWidth(fields[i], format.columnWidths[i]);
-            }
-            out += fields[i].data();
+ExportLines::ExportLines(const std::vector<CFilm*>& rows, const CCatalog& catalog, const ExportFormat& format)
+    : rows(rows), format(format), cassettes(catalog) {}
+
+template <typename Append> bool ExportLines::eachRow(Append&& append) const {
+    // A null film ends the text; nothing after it is looked at.
+    const size_t end = size_t(std::find(rows.begin(), rows.end(), nullptr) - rows.begin());
+    for (size_t i = 0; i < end; ++i) {
+        // Rows in another order than the catalogue's lie all over the heap: ask for the memory of the
+        // rows a little ahead, so the waits overlap instead of coming one after the other.
+        if (i + 16 < end) {
+            __builtin_prefetch(rows[i + 16]);
+            cassettes.prefetch(rows[i + 16]);
         }
-        out += "\r\n";
+        if (i + 8 < end) {
+            __builtin_prefetch(rows[i + 8]->title.data());
+            __builtin_prefetch(rows[i + 8]->genre.data());
+        }
+        const CFilm* film = rows[i];
+        if (!append(*film, cassettes.cassetteOf(film)))
+            return false;
     }
+    return true;
+}
+
+bool ExportLines::forEach(const std::function<bool(std::string_view line)>& line) const {
+    std::string buffer;
+    return eachRow([&](const CFilm& film, const CCassette* cassette) {
+        buffer.clear();
+        appendLine(buffer, film, cassette, format);
+        return line(buffer);
+    });
+}
+
+bool ExportLines::forEachBlock(size_t blockSize,
+                               const std::function<bool(std::string_view block)>& block) const {
+    std::string buffer;
+    buffer.reserve(blockSize + 2048);
+    const bool done = eachRow([&](const CFilm& film, const CCassette* cassette) {
+        appendLine(buffer, film, cassette, format);
+        if (buffer.size() < blockSize)
+            return true;
+        const bool taken = block(buffer);
+        buffer.clear();
+        return taken;
+    });
+    return done && (buffer.empty() || block(buffer));
+}
+
+std::string exportText(const std::vector<CFilm*>& rows, const CCatalog& catalog, const ExportFormat& format) {
+    const ExportLines lines(rows, catalog, format);
+    constexpr size_t kBlock = 64 * 1024;
+    size_t size = 0;
+    lines.forEachBlock(kBlock, [&](std::string_view block) {
+        size += block.size();
+        return true;
+    });
+    std::string out;
+    out.reserve(size);
+    lines.forEachBlock(kBlock, [&](std::string_view block) {
+        out.append(block);
+        return true;
+    });
     return out;
 }
 
+size_t clipboardTextLength(const ExportLines& lines) {
+    size_t length = 0;
+    lines.forEach([&](std::string_view line) {
+        length += line.size() - 1; // CR LF becomes LF
+        return true;
+    });
+    return length;
+}
+
+void writeClipboardText(const ExportLines& lines, char16_t* out) {
+    lines.forEach([&](std::string_view line) {
+        line.remove_suffix(2);
+        for (const char c : line)
+            *out++ = unicodeOfCp1250(static_cast<unsigned char>(c));
+        *out++ = u'\n';
+        return true;
+    });
+}
+
 bool writeExport(FILE* file, const std::vector<CFilm*>& rows, const CCatalog& catalog,
-                 const ExportFormat& format) {
+                 const ExportFormat& format, ExportEncoding encoding) {
     if (file == nullptr)
         return false;
-    const std::string text = exportText(rows, catalog, format);
-    if (std::fwrite(text.data(), 1, text.size(), file) != text.size())
-        return false;
+    // One write a block of about 64 KB rather than one a line, and never more than a block of the text in
+    // memory. A block holds whole lines, and the conversion goes byte by byte anyway.
+    std::string converted;
+    const bool written =
+        ExportLines(rows, catalog, format).forEachBlock(64 * 1024, [&](std::string_view block) {
+            if (encoding == ExportEncoding::Utf8) {
+                converted.clear();
+                appendUtf8FromCp1250(converted, block);
+                block = converted;
+            }
+            return std::fwrite(block.data(), 1, block.size(), file) == block.size();
+        });
     // A full disk often shows only when the buffer goes out.
-    return std::fflush(file) == 0 && !std::ferror(file);
+    return written && std::fflush(file) == 0 && !std::ferror(file);
 }

@@ -3,11 +3,14 @@
 #include "model/catalog.h"
 #include "model/film.h"
 #include "model/text.h"
+#include "output/cassetteindex.h"
 #include "settings/exportformat.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Fits one field of the fixed-width form: exactly width bytes, the text cut to width - 1 so that at least
@@ -17,8 +20,41 @@ void padToWidth(CText& text, uint8_t width);
 // The export of the rows in their order: one line of six fields per film (title, genre, "%i min.",
 // cassette label, start, end), tab-separated or padded as the format says, each line ending in CR LF,
 // code page 1250 as stored. A null film ends the text at its row.
+
+class ExportLines {
+public:
+    // The rows, catalogue and format must outlive this; the cassettes are looked up once for all lines.
+    ExportLines(const std::vector<CFilm*>& rows, const CCatalog& catalog, const ExportFormat& format);
+    // The rows are kept by reference: a temporary would be gone before the first line.
+    ExportLines(std::vector<CFilm*>&& rows, const CCatalog& catalog, const ExportFormat& format) = delete;
+    // Hands every line, CR LF included, to line in row order, built in one buffer reused for each; a
+    // false answer stops at that line. False when a line was refused.
+    bool forEach(const std::function<bool(std::string_view line)>& line) const;
+    // The same lines gathered into blocks of whole lines of at least blockSize bytes (the last one
+    // shorter), one buffer for all: one call a block instead of one a line.
+    bool forEachBlock(size_t blockSize, const std::function<bool(std::string_view block)>& block) const;
+
+private:
+    template <typename Append> bool eachRow(Append&& append) const;
+
+    const std::vector<CFilm*>& rows;
+    const ExportFormat& format;
+    CassetteIndex cassettes;
+};
+
+// The whole text in one string allocated at its final size.
 std::string exportText(const std::vector<CFilm*>& rows, const CCatalog& catalog, const ExportFormat& format);
 
-// Writes exportText to a file opened in binary mode; false for a null file or when a write failed.
+// The text for the clipboard: the export's lines with LF line ends, as Unicode text has them on Linux,
+// in UTF-16. The length comes first, so the caller can allocate the string once at its final size;
+// writeClipboardText then fills exactly that many units.
+size_t clipboardTextLength(const ExportLines& lines);
+void writeClipboardText(const ExportLines& lines, char16_t* out);
+
+// How the export file's bytes are written: as stored, or converted to UTF-8.
+enum class ExportEncoding { Cp1250, Utf8 };
+
+// Writes the text to a file opened in binary mode line by line, so no copy of the whole text is held;
+// false for a null file or when a write failed.
 bool writeExport(FILE* file, const std::vector<CFilm*>& rows, const CCatalog& catalog,
-                 const ExportFormat& format);
+                 const ExportFormat& format, ExportEncoding encoding = ExportEncoding::Cp1250);

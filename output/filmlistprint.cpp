@@ -90,19 +90,58 @@ int printFilmPage(PrintDevice& dc, const std::vector<CFilm*>& films, int start, 
     return printFilmPage(dc, films, start, CassetteIndex(catalog), settings);
 }
 
-void printFilmList(PrintDevice& dc, const std::vector<CFilm*>& films, const CCatalog& catalog,
-                   const CSettings& settings) {
+namespace {
+
+// The row step of every page: the title font's "TEST" height, as printFilmPage measures it.
+int64_t rowStep(PrintDevice& dc, const CSettings& settings) {
+    dc.selectFont(settings.printColumns[kColumnTitle].font);
+    return dc.textExtent("TEST").cy;
+}
+
+} // namespace
+
+int filmListPageCount(PrintDevice& dc, const std::vector<CFilm*>& films, const CSettings& settings) {
+    const int64_t rows = std::find(films.begin(), films.end(), nullptr) - films.begin();
+    if (rows == 0)
+        return 0;
+    const int64_t top = -10 * int64_t(settings.listMarginTop);
+    const int64_t bottomLimit = 10 * (int64_t(settings.listMarginBottom) - dc.pageHeightMm());
+    const int64_t step = rowStep(dc, settings);
+    if (top <= bottomLimit)
+        return 1; // the first page takes no row and ends the job
+    if (step <= 0)
+        return 1; // the rows never move down: all of them go on one page
+    const int64_t rowsPerPage = (top - bottomLimit + step - 1) / step;
+    return toCoordinate((rows + rowsPerPage - 1) / rowsPerPage);
+}
+
+PrintResult printFilmList(PrintDevice& dc, const std::vector<CFilm*>& films, const CCatalog& catalog,
+                          const CSettings& settings, const PageProgress& progress) {
     const CassetteIndex cassettes(catalog);
+    const int pageCount = progress ? filmListPageCount(dc, films, settings) : 0;
     dc.startDoc(catalog.fileName.data());
+    if (progress && !progress(0, pageCount)) {
+        dc.abortDoc();
+        return PrintResult::Cancelled;
+    }
     const int n = static_cast<int>(films.size());
     int next = 0;
+    int pagesDone = 0;
     while (next < n) {
         const int after = printFilmPage(dc, films, next, cassettes, settings);
+        if (after == next && (films[next] == nullptr))
+            break; // a null film ends the job before its page
+        ++pagesDone;
+        if (progress && !progress(pagesDone, pageCount)) {
+            dc.abortDoc();
+            return PrintResult::Cancelled;
+        }
         if (after <= next)
             break; // the page took no row: every further page would be the same
         next = after;
     }
     dc.endDoc();
+    return PrintResult::Printed;
 }
 
 int estimateFilmListPages(int pageHeightMm, int lineHeight, const CSettings& settings, int totalFilms) {

@@ -4,6 +4,7 @@
 #include "model/film.h"
 #include "output/cassetteindex.h"
 #include "output/printdevice.h"
+#include "output/printjob.h"
 #include "settings/settings.h"
 
 #include <vector>
@@ -11,9 +12,13 @@
 // The printed film list: one row per film in the order given, the ticked columns at their positions and
 // in their fonts, rows stepped by the title font's height, the first row of every page at
 // -10 x listMarginTop. The document is named after the catalogue's fileName; no rows, no pages. A page
-// that takes no row, or a null film, ends the job.
-void printFilmList(PrintDevice& dc, const std::vector<CFilm*>& films, const CCatalog& catalog,
-                   const CSettings& settings);
+// that takes no row, or a null film, ends the job. The progress, when given, hears of every page and may
+// cancel the job.
+PrintResult printFilmList(PrintDevice& dc, const std::vector<CFilm*>& films, const CCatalog& catalog,
+                          const CSettings& settings, const PageProgress& progress = nullptr);
+
+// The number of pages printFilmList makes of these films on this device, worked out without drawing.
+int filmListPageCount(PrintDevice& dc, const std::vector<CFilm*>& films, const CSettings& settings);
 
 // One page from films[start]; returns the index of the first film not printed. A start past the end,
 // or at a null film, starts no page and returns start.

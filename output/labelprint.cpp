@@ -79,30 +79,75 @@ void printLabel(PrintDevice& dc, const CCassette* cassette, LabelPosition& posit
     }
 }
 
-void printLabels(PrintDevice& dc, const std::vector<CCassette*>& cassettes, const CSettings& settings) {
-    const int bottomLimit = toCoordinate(10 * (int64_t(settings.labelMarginBottom) - dc.pageHeightMm()));
+namespace {
+
+int64_t bottomLimitOf(int pageHeightMm, const CSettings& settings) {
+    return 10 * (int64_t(settings.labelMarginBottom) - pageHeightMm);
+}
+
+} // namespace
+
+int64_t labelsPerPage(int pageHeightMm, const CSettings& settings) {
+    // The same clamped coordinates the job works with, so the count cannot disagree with it.
+    const int64_t top = firstPosition(settings).y;
+    const int64_t bottomLimit = toCoordinate(bottomLimitOf(pageHeightMm, settings));
+    if (top - kLabelHeight < bottomLimit)
+        return 0;
+    return (top - kLabelHeight - bottomLimit) / (kLabelHeight + kLabelGap) + 1;
+}
+
+int labelPageCount(int pageHeightMm, const std::vector<CCassette*>& cassettes, const CSettings& settings) {
+    const int64_t labels =
+        std::count_if(cassettes.begin(), cassettes.end(), [](const CCassette* c) { return c != nullptr; });
+    const int64_t perPage = labelsPerPage(pageHeightMm, settings);
+    if (labels == 0)
+        return 1;
+    if (perPage == 0)
+        return 0;
+    return toCoordinate((labels + perPage - 1) / perPage);
+}
+
+PrintResult printLabels(PrintDevice& dc, const std::vector<CCassette*>& cassettes, const CSettings& settings,
+                        const PageProgress& progress) {
+    const int pageHeight = dc.pageHeightMm();
+    const int pageCount = labelPageCount(pageHeight, cassettes, settings);
+    // Every label has the same size: one that does not fit on an empty page never will.
+    if (pageCount == 0)
+        return PrintResult::NothingFits;
+    const int bottomLimit = toCoordinate(bottomLimitOf(pageHeight, settings));
+    int pagesDone = 0;
+    auto goOn = [&] { return !progress || progress(pagesDone, pageCount); };
+
     dc.startDoc("stitky");
+    if (!goOn()) {
+        dc.abortDoc();
+        return PrintResult::Cancelled;
+    }
     dc.startPage();
     LabelPosition position = firstPosition(settings);
-    bool pageEmpty = true;
     for (const CCassette* cassette : cassettes) {
         if (cassette == nullptr)
             continue;
         printLabel(dc, cassette, position, bottomLimit, settings);
         if (position.y < bottomLimit) {
-            // Every label has the same size: one that does not fit on an empty page never will.
-            if (pageEmpty)
-                break;
             dc.endPage();
+            ++pagesDone;
+            if (!goOn()) {
+                dc.abortDoc();
+                return PrintResult::Cancelled;
+            }
             dc.startPage();
             position = firstPosition(settings);
             printLabel(dc, cassette, position, bottomLimit, settings);
-            if (position.y < bottomLimit)
-                break;
         }
-        pageEmpty = false;
         position.y = toCoordinate(int64_t(position.y) - kLabelGap);
     }
     dc.endPage();
+    ++pagesDone;
+    if (!goOn()) {
+        dc.abortDoc();
+        return PrintResult::Cancelled;
+    }
     dc.endDoc();
+    return PrintResult::Printed;
 }

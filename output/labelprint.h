@@ -2,8 +2,10 @@
 
 #include "model/cassette.h"
 #include "output/printdevice.h"
+#include "output/printjob.h"
 #include "settings/settings.h"
 
+#include <cstdint>
 #include <vector>
 
 // The top-left corner of the next label's frame, in 0.1 mm (y <= 0 on the page).
@@ -23,7 +25,16 @@ constexpr int kLabelGap = 20;
 void printLabel(PrintDevice& dc, const CCassette* cassette, LabelPosition& position, int bottomLimit,
                 const CSettings& settings);
 
+// How many labels fit on one page between the label margins of a page this many millimetres high; 0
+// when not even one does.
+int64_t labelsPerPage(int pageHeightMm, const CSettings& settings);
+
+// The number of pages printLabels makes of these cassettes on a page this many millimetres high.
+int labelPageCount(int pageHeightMm, const std::vector<CCassette*>& cassettes, const CSettings& settings);
+
 // The whole label job, document "stitky": labels stacked down the left margin 2 mm apart, a new page
-// when one no longer fits. Null entries are skipped. When not even one label fits on an empty page the
-// job ends after that one empty page instead of starting an empty page for every cassette.
-void printLabels(PrintDevice& dc, const std::vector<CCassette*>& cassettes, const CSettings& settings);
+// when one no longer fits. Null entries are skipped; no cassettes give one empty page. When not even one
+// label fits on an empty page, nothing is started and the job answers NothingFits. The progress, when
+// given, hears of every page and may cancel the job.
+PrintResult printLabels(PrintDevice& dc, const std::vector<CCassette*>& cassettes, const CSettings& settings,
+                        const PageProgress& progress = nullptr);

@@ -16,6 +16,8 @@ public:
     virtual bool startPage() = 0;
     virtual bool endPage() = 0;
     virtual bool endDoc() = 0;
+    // Ends a document that is not to be printed: what was drawn so far is thrown away.
+    virtual bool abortDoc() = 0;
     // Height of the printable area in whole millimetres.
     virtual int pageHeightMm() const = 0;
     // lfHeight is a cell height in 0.1 mm (negative: the character height); lfEscapement -900 turns the

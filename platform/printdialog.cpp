@@ -2,9 +2,15 @@
 
 #include "platform/qtprintdevice.h"
 
+#include "platform/messagebox.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QPushButton>
 
 namespace {
 
@@ -25,26 +31,80 @@ public:
 
 } // namespace
 
-PrintChoice askPrinter(QWidget* parent, int fromPage, int toPage) {
+std::unique_ptr<QPrinter> makePrinter(const QString& pdfFileName) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // The name stays for the dialog's file entry; the default printer stays the choice where there is one.
+    printer->setOutputFileName(pdfFileName);
+    printer->setOutputFormat(QPrinter::NativeFormat);
+    return printer;
+}
+
+PrintChoice askPrinter(QWidget* parent, const PrintRequest& request, std::unique_ptr<QPrinter> printer) {
+    if (!printer)
+        printer = makePrinter(request.pdfFileName);
     QPrintDialog dialog(printer.get(), parent);
-    if (fromPage > 0 && fromPage <= toPage) {
-        printer->setFromTo(fromPage, toPage);
-        dialog.setMinMax(fromPage, toPage);
+    if (request.fromPage > 0 && request.fromPage <= request.toPage) {
+        printer->setFromTo(request.fromPage, request.toPage);
+        dialog.setMinMax(request.fromPage, request.toPage);
     }
     // After setMinMax, which turns the page range on: without it the page fields only show the estimate.
     dialog.setOptions(QAbstractPrintDialog::PrintSelection | QAbstractPrintDialog::PrintToFile);
-    dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+    dialog.setPrintRange(request.selectionOnly ? QAbstractPrintDialog::Selection
+                                               : QAbstractPrintDialog::AllPages);
 
     PageRangeLock lock;
     dialog.installEventFilter(&lock);
 
+    bool preview = false;
+    if (request.offerPreview) {
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+            QPushButton* button =
+                buttons->addButton(QString::fromUtf8("Náhled..."), QDialogButtonBox::ActionRole);
+            button->setObjectName(QStringLiteral("previewButton"));
+            QObject::connect(button, &QPushButton::clicked, &dialog, [&] {
+                preview = true;
+                dialog.accept(); // accept, so the dialog's choices reach the printer
+            });
+        }
+    }
+
     PrintChoice choice;
-    if (dialog.exec() != QDialog::Accepted)
-        return choice;
+    for (;;) {
+        preview = false;
+        if (dialog.exec() != QDialog::Accepted)
+            return choice;
+        if (preview || printer->outputFormat() != QPrinter::PdfFormat)
+            break;
+        const QString file = printer->outputFileName();
+        if (!QFileInfo::exists(file))
+            break;
+        const QString question =
+            QString::fromUtf8("Soubor \"%1\" již existuje.\nChcete ho nahradit?").arg(file);
+        if (showMessage(parent, question, QString::fromUtf8("Tisk"), MessageButtons::YesNo,
+                        MessageIcon::Question) == QMessageBox::Yes)
+            break;
+    }
     choice.selectionOnly = printer->printRange() == QPrinter::Selection;
+    choice.preview = preview;
     choice.printer = std::move(printer);
     return choice;
+}
+
+PrintChoice askPrinter(QWidget* parent, int fromPage, int toPage) {
+    PrintRequest request;
+    request.fromPage = fromPage;
+    request.toPage = toPage;
+    return askPrinter(parent, request);
+}
+
+QString proposedPdfName(const QString& catalogPath, const QString& fallbackName) {
+    if (!catalogPath.isEmpty()) {
+        const QFileInfo catalog(catalogPath);
+        const QString base = catalog.completeBaseName();
+        if (!base.isEmpty())
+            return QDir(catalog.absolutePath()).filePath(base + QStringLiteral(".pdf"));
+    }
+    return QDir::current().filePath(fallbackName);
 }
 
 QtPrintDevice::JobNamer printerJobNamer(QPrinter& printer) {

@@ -1,13 +1,16 @@
 #include "platform/qtprintdevice.h"
 
+#include "model/safefile.h"
 #include "platform/cp1250.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPen>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -25,12 +28,25 @@ QString faceName(const LogFontA& font) {
 
 } // namespace
 
-QtPrintDevice::QtPrintDevice(QPagedPaintDevice* device, JobNamer nameJob)
-    : device(device), nameJob(std::move(nameJob)) {
+QtPrintDevice::QtPrintDevice(QPagedPaintDevice* device, JobNamer nameJob, JobAborter abortJob)
+    : device(device), nameJob(std::move(nameJob)), abortJob(std::move(abortJob)) {
     pixelsPerUnitX = device->logicalDpiX() / kUnitsPerInch;
     pixelsPerUnitY = device->logicalDpiY() / kUnitsPerInch;
     // Until a font is selected, the device's own default font (lfHeight 0) is in use.
-    deviceFont = fontFor(currentFont, pixelsPerUnitY);
+    current = &made(LogFontA());
+}
+
+const QtPrintDevice::MadeFont& QtPrintDevice::made(const LogFontA& font) {
+    for (const auto& f : fonts)
+        if (std::memcmp(&f->logFont, &font, sizeof font) == 0)
+            return *f;
+    // Labels vary their font sizes with the film count; a job that keeps asking for new ones starts over.
+    constexpr size_t kMaxFonts = 64;
+    if (fonts.size() >= kMaxFonts)
+        fonts.erase(fonts.begin(), fonts.begin() + kMaxFonts / 2);
+    const QFont qfont = fontFor(font, pixelsPerUnitY);
+    fonts.push_back(std::make_unique<MadeFont>(MadeFont{font, qfont, QFontMetricsF(qfont, device)}));
+    return *fonts.back();
 }
 
 QtPrintDevice::~QtPrintDevice() {
@@ -118,6 +134,15 @@ bool QtPrintDevice::endPage() {
     return wasOpen;
 }
 
+bool QtPrintDevice::abortDoc() {
+    pageOpen = false;
+    if (abortJob && pageStarted)
+        abortJob();
+    if (painter && painter->isActive())
+        painter->end();
+    return true;
+}
+
 bool QtPrintDevice::endDoc() {
     pageOpen = false;
     if (!painter || !painter->isActive())
@@ -131,28 +156,32 @@ int QtPrintDevice::pageHeightMm() const {
 }
 
 void QtPrintDevice::selectFont(const LogFontA& font) {
-    currentFont = font;
-    deviceFont = fontFor(font, pixelsPerUnitY);
+    current = &made(font);
 }
 
 void QtPrintDevice::textOut(int x, int y, const char* text) {
     if (!painter || !painter->isActive() || text == nullptr)
         return;
     const QString string = fromCp1250(text);
-    const QFontMetricsF metrics(deviceFont, device);
-    painter->save();
-    painter->setFont(deviceFont);
+    const QPointF at = toDevice(x, y);
+    const double ascent = current->metrics.ascent();
+    if (painter->font() != current->font)
+        painter->setFont(current->font);
     painter->setPen(Qt::black);
-    painter->translate(toDevice(x, y));
     // Escapement is counter-clockwise in tenths of a degree; Qt turns clockwise with y pointing down.
-    if (currentFont.lfEscapement != 0)
-        painter->rotate(-currentFont.lfEscapement / 10.0);
-    painter->drawText(QPointF(0, metrics.ascent()), string);
+    if (current->logFont.lfEscapement == 0) {
+        painter->drawText(at + QPointF(0, ascent), string);
+        return;
+    }
+    painter->save();
+    painter->translate(at);
+    painter->rotate(-current->logFont.lfEscapement / 10.0);
+    painter->drawText(QPointF(0, ascent), string);
     painter->restore();
 }
 
 PrintDevice::Size QtPrintDevice::textExtent(const char* text) {
-    const QFontMetricsF metrics(deviceFont, device);
+    const QFontMetricsF& metrics = current->metrics;
     const double width = text == nullptr ? 0.0 : metrics.horizontalAdvance(fromCp1250(text));
     Size size;
     size.cx = int(std::lround(width / pixelsPerUnitX));
@@ -173,4 +202,29 @@ void QtPrintDevice::roundRect(int left, int top, int right, int bottom, int elli
     painter->drawRoundedRect(rect, ellipseWidth / 2.0 * pixelsPerUnitX, ellipseHeight / 2.0 * pixelsPerUnitY,
                              Qt::AbsoluteSize);
     painter->restore();
+}
+
+PdfFileResult printToPdfFile(const char* path, const QPageLayout& layout, int resolution,
+                             const std::function<PrintResult(PrintDevice&)>& job) {
+    PdfFileResult outcome;
+    const bool saved = saveFileAtomically(path, [&](FILE* stream) {
+        QFile file;
+        if (!file.open(stream, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+            return false;
+        {
+            QPdfWriter writer(&file);
+            writer.setResolution(resolution);
+            writer.setPageLayout(layout);
+            QtPrintDevice device(&writer);
+            outcome.result = job(device);
+        }
+        outcome.empty = outcome.result == PrintResult::Printed && file.pos() == 0;
+        const bool complete = file.error() == QFileDevice::NoError;
+        file.close(); // flushes Qt's buffer into the stream, which the save then writes out
+        return complete && outcome.result == PrintResult::Printed && !outcome.empty;
+    });
+    outcome.written = saved;
+    if (!saved && outcome.result == PrintResult::Printed && !outcome.empty)
+        outcome.error = errno; // the save's own reason: the folder, the disk, the rename
+    return outcome;
 }

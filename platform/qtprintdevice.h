@@ -1,14 +1,18 @@
 #pragma once
 
 #include "output/printdevice.h"
+#include "output/printjob.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPointF>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Paints the layouts on a printer or a PDF writer: MM_LOMETRIC units, fonts from LogFontA, text placed by
 // the top of its character cell.
@@ -16,14 +20,18 @@ class QtPrintDevice : public PrintDevice {
 public:
     // Names the job on the device (title, creator); a PDF writer is named without one.
     using JobNamer = std::function<void(const QString& title, const QString& creator)>;
+    // Tells the device's job to throw away what it was given (a printer's QPrinter::abort).
+    using JobAborter = std::function<void()>;
 
-    explicit QtPrintDevice(QPagedPaintDevice* device, JobNamer nameJob = nullptr);
+    explicit QtPrintDevice(QPagedPaintDevice* device, JobNamer nameJob = nullptr,
+                           JobAborter abortJob = nullptr);
     ~QtPrintDevice() override;
 
     bool startDoc(const char* name) override;
     bool startPage() override;
     bool endPage() override;
     bool endDoc() override;
+    bool abortDoc() override;
     int pageHeightMm() const override;
     void selectFont(const LogFontA& font) override;
     void textOut(int x, int y, const char* text) override;
@@ -36,16 +44,36 @@ public:
     static QFont fontFor(const LogFontA& font, double pixelsPerUnit);
 
 private:
+    // A font made from a LogFontA once per job, with its metrics on the device: the layouts select the
+    // same few fonts for every row.
+    struct MadeFont {
+        LogFontA logFont;
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    const MadeFont& made(const LogFontA& font);
     QPointF toDevice(int x, int y) const;
 
     QPagedPaintDevice* device;
     JobNamer nameJob;
+    JobAborter abortJob;
     std::unique_ptr<QPainter> painter;
-    LogFontA currentFont;
+    std::vector<std::unique_ptr<MadeFont>> fonts;
+    const MadeFont* current = nullptr;
     bool pageOpen = false;
     bool pageStarted = false;
     double pixelsPerUnitX = 1.0;
     double pixelsPerUnitY = 1.0;
-    QFont deviceFont;
     QPointF originOffset; // device pixels from the painter's origin to the exact printable area
 };
+
+// A print job into a PDF file through a temporary file in its folder that becomes the file only when the
+// job printed every page: a cancelled, failed or empty job leaves whatever was under that name as it was.
+struct PdfFileResult {
+    PrintResult result = PrintResult::Printed;
+    bool written = false; // the file holds the whole job
+    bool empty = false;   // the job made no page, so no file was written
+    int error = 0;        // errno of a failed write
+};
+PdfFileResult printToPdfFile(const char* path, const QPageLayout& layout, int resolution,
+                             const std::function<PrintResult(PrintDevice&)>& job);

@@ -1,8 +1,9 @@
 #pragma once
 
-// The export's character set, a choice beside the 7-byte export record of ralo.ini (which stays as it
-// is), kept with QSettings in the user's config folder. Windows-1250 is the default.
-enum class ExportEncoding { Cp1250, Utf8 };
+#include "output/export.h"
+
+// The export's character set (ExportEncoding), a choice beside the 7-byte export record of ralo.ini
+// (which stays as it is), kept with QSettings in the user's config folder. Windows-1250 is the default.
 
 // The QSettings key and its two values; anything else reads as Windows-1250.
 inline constexpr char kExportEncodingKey[] = "export/encoding";

@@ -3,12 +3,14 @@
 #include "tests/model/catalogbytes.h"
 
 #include "platform/controlid.h"
+#include "platform/errortext.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -65,15 +67,45 @@ TEST_F(OutputTest, ExportWritesTheRowsInTheOrderShownAndCopyPutsTheSameTextOnThe
     frame->action(40020)->trigger();
     EXPECT_EQ(readBytes(path), bytesOf(kSortedExport));
 
+    // The clipboard holds the same text with the LF line ends of Linux text.
+    const QString withLf =
+        QString::fromUtf8(kSortedExportUtf8).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     for (int tab : {1, 0}) {
         QApplication::clipboard()->clear();
         showTab(tab);
         press(Qt::Key_C, Qt::ControlModifier);
-        EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8(kSortedExportUtf8)) << "tab " << tab;
+        const QString text = QApplication::clipboard()->text();
+        EXPECT_EQ(text, withLf) << "tab " << tab;
+        EXPECT_FALSE(text.contains(QLatin1Char('\r'))) << "tab " << tab;
     }
     // The copy made no file anywhere near the program.
     EXPECT_FALSE(fileExists(dir.file("_rlc_.tmp")));
     EXPECT_FALSE(frame->modified);
+}
+
+// The export dialog's encoding choice, kept with QSettings: UTF-8 converts the file's bytes, code page 1250
+// or no choice at all writes them as stored. The clipboard is Unicode text either way.
+TEST_F(OutputTest, ExportHonoursTheEncodingChoice) {
+    sortFilmsByTitle();
+    struct Case {
+        const char* choice; // null: no key
+        const char* bytes;
+    } cases[] = {{"utf8", kSortedExportUtf8}, {"cp1250", kSortedExport}, {nullptr, kSortedExport}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice != nullptr ? c.choice : "none");
+        QSettings stored;
+        if (c.choice != nullptr)
+            stored.setValue(QStringLiteral("export/encoding"), QLatin1String(c.choice));
+        else
+            stored.remove(QStringLiteral("export/encoding"));
+        stored.sync();
+        const std::string path =
+            dir.file(std::string("kodovani-") + (c.choice != nullptr ? c.choice : "zadne") + ".txt");
+        answerFileDialog(path);
+        frame->action(40020)->trigger();
+        EXPECT_EQ(readBytes(path), bytesOf(c.bytes));
+    }
+    QSettings().remove(QStringLiteral("export/encoding"));
 }
 
 TEST_F(OutputTest, ExportThatCannotBeWrittenIsReportedAndACancelWritesNothing) {
@@ -98,7 +130,7 @@ TEST_F(OutputTest, ExportThatCannotBeWrittenIsReportedAndACancelWritesNothing) {
     frame->action(40020)->trigger();
     EXPECT_EQ(pendingModalAnswers(), 0);
     EXPECT_TRUE(report.contains(QString::fromUtf8(path.c_str()))) << report.toStdString();
-    EXPECT_TRUE(report.contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << report.toStdString();
+    EXPECT_TRUE(report.contains(errorText(ENOENT))) << report.toStdString();
 
     // Cancelling the dialog writes nothing.
     const std::string kept = writeFile("stary.txt", {'x'});

@@ -2,13 +2,27 @@
 #include "tests/app/appfixture.h"
 #include "tests/model/catalogbytes.h"
 
+#include "platform/errortext.h"
+#include "settings/settings.h"
+
+#include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -40,6 +54,58 @@ void answerPrintToPdf(const std::string& file, bool selection) {
         range->setChecked(true);
         acceptDialog(dialog);
     });
+}
+
+// The name Qt's print dialog shows for printing to a file, read when it opens, then Cancel.
+void readProposedPdfName(QString& name) {
+    whenModal([&name](QWidget* dialog) {
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        ASSERT_NE(printers, nullptr);
+        printers->setCurrentIndex(printers->count() - 1);
+        name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->text();
+        rejectDialog(dialog);
+    });
+}
+
+// The progress dialog of a job or preview: its text is kept; it is left to run.
+void watchProgress(QString* label = nullptr) {
+    whenModal([label](QWidget* dialog) {
+        auto* progress = qobject_cast<QProgressDialog*>(dialog);
+        ASSERT_NE(progress, nullptr) << dialog->metaObject()->className();
+        if (label != nullptr)
+            *label = progress->labelText();
+    });
+}
+
+// The preview once it is up: its page count, then it is closed, or printed from with its print button.
+void answerPreview(int& pages, bool print = false) {
+    whenModal([&pages, print](QWidget* dialog) {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(dialog);
+        ASSERT_NE(preview, nullptr) << dialog->metaObject()->className();
+        auto* widget = preview->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(widget, nullptr);
+        pages = widget->pageCount();
+        if (!print) {
+            rejectDialog(dialog);
+            return;
+        }
+        const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+        for (QAction* action : preview->findChildren<QAction*>())
+            if (action->text() == printText)
+                return action->trigger();
+        ADD_FAILURE() << "no print button in the preview";
+        rejectDialog(dialog);
+    });
+}
+
+int pdfPages(const std::string& file) {
+    QProcess tool;
+    tool.start(QStringLiteral("pdfinfo"), {QString::fromUtf8(file.c_str())});
+    if (!tool.waitForFinished())
+        return -1;
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                              .match(QString::fromUtf8(tool.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 QString pdfText(const std::string& file) {
@@ -116,4 +182,267 @@ TEST_F(PrintTest, CancelledPrintDialogPrintsNothing) {
     press(Qt::Key_P, Qt::ControlModifier);
     frame->action(40015)->trigger();
     EXPECT_EQ(pendingModalAnswers(), 0);
+}
+
+namespace {
+
+CatalogBytes thirtyCassettes() {
+    CatalogBytes b;
+    b.magic().i32(30);
+    for (int i = 1; i <= 30; ++i) {
+        const std::string label = "Kazeta " + std::to_string(i);
+        b.cassette(i, label.c_str(), 240, 3);
+        for (int k = 0; k < 3; ++k) {
+            const std::string title = "Film " + std::to_string(i) + "." + std::to_string(k);
+            b.film(title.c_str(), k * 3600, k * 3600 + 3000, k % 2, "Drama");
+        }
+    }
+    return b;
+}
+
+} // namespace
+
+// The preview shows as many pages as the print job makes, for both printouts, on the sample catalogue
+// and on 30 cassettes (90 films: two list pages, three label pages).
+class PreviewTest : public AppTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PreviewTest, ShowsThePagesThePrintJobMakes) {
+    const std::string name = GetParam();
+    const std::string path = name == "sample"
+                                 ? std::string(getenv("RALO_SOURCE_DIR")) + "/resources/sample.rlo"
+                                 : writeFile("tricet.rlo", thirtyCassettes().bytes);
+    start({path});
+    struct Printout {
+        const char* what;
+        std::function<void()> preview;
+        int command;
+    } printouts[] = {{"list", [this] { frame->onPreviewFilmList(); }, 40005},
+                     {"labels", [this] { frame->onPreviewLabels(); }, 40015}};
+    for (const Printout& p : printouts) {
+        SCOPED_TRACE(p.what);
+        int previewPages = -1;
+        watchProgress();
+        answerPreview(previewPages);
+        p.preview();
+        EXPECT_EQ(pendingModalAnswers(), 0);
+
+        const std::string pdf = dir.file(std::string(p.what) + ".pdf");
+        answerPrintToPdf(pdf, false);
+        watchProgress();
+        frame->action(p.command)->trigger();
+        EXPECT_EQ(pendingModalAnswers(), 0);
+        EXPECT_GT(previewPages, 0);
+        EXPECT_EQ(previewPages, pdfPages(pdf));
+        if (name != "sample") {
+            EXPECT_EQ(previewPages, std::string(p.what) == "list" ? 2 : 3);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogues, PreviewTest, ::testing::Values("sample", "thirty"));
+
+class PrintJobTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        start({writeFile("tricet.rlo", thirtyCassettes().bytes)});
+    }
+};
+
+// From the print dialog to the preview and back: the preview shows the dialog's choice (one selected
+// cassette: one label page), its print button brings the print dialog back, and the job prints that.
+TEST_F(PrintJobTest, PrintDialogPreviewAndPrintFromIt) {
+    selectPanelRows({4});
+    whenModal([](QWidget* dialog) {
+        dialog->findChild<QRadioButton*>(QStringLiteral("printSelection"))->setChecked(true);
+        auto* preview = dialog->findChild<QPushButton*>(QStringLiteral("previewButton"));
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->text(), QString::fromUtf8("Náhled..."));
+        preview->click();
+    });
+    watchProgress();
+    int previewPages = -1;
+    answerPreview(previewPages, true);
+    const std::string pdf = dir.file("vybrany.pdf");
+    QString selectionOffered;
+    whenModal([&](QWidget* dialog) {
+        // Back in the print dialog, with the selection still chosen.
+        EXPECT_TRUE(dialog->findChild<QRadioButton*>(QStringLiteral("printSelection"))->isChecked());
+        dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(QString::fromUtf8(pdf.c_str()));
+        acceptDialog(dialog);
+    });
+    watchProgress();
+    frame->action(40015)->trigger();
+    EXPECT_EQ(pendingModalAnswers(), 0);
+    EXPECT_EQ(previewPages, 1);
+    EXPECT_EQ(pdfPages(pdf), 1);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Film 5.0"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Film 4.0"))) << text.toStdString();
+}
+
+// The preview from the menu shows everything; "Jen výběr" shows the selection instead, and printing from
+// the preview opens the print dialog with that choice.
+TEST_F(PrintJobTest, PreviewFromTheMenuSwitchesToTheSelection) {
+    selectPanelRows({2, 3});
+    int all = -1;
+    int selected = -1;
+    watchProgress();
+    whenModal([&](QWidget* dialog) {
+        auto* pages = dialog->findChild<QPrintPreviewWidget*>();
+        auto* choice = dialog->findChild<QAction*>(QStringLiteral("selectionOnly"));
+        ASSERT_NE(pages, nullptr);
+        ASSERT_NE(choice, nullptr);
+        EXPECT_EQ(choice->text(), QString::fromUtf8("Jen výběr"));
+        all = pages->pageCount();
+        choice->setChecked(true); // the pages are made again, with their own progress
+        selected = pages->pageCount();
+        const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+        for (QAction* action : dialog->findChildren<QAction*>())
+            if (action->text() == printText)
+                return action->trigger();
+        ADD_FAILURE() << "no print button in the preview";
+    });
+    const std::string pdf = dir.file("dve.pdf");
+    whenModal([&](QWidget* dialog) {
+        EXPECT_TRUE(dialog->findChild<QRadioButton*>(QStringLiteral("printSelection"))->isChecked());
+        dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(QString::fromUtf8(pdf.c_str()));
+        acceptDialog(dialog);
+    });
+    frame->onPreviewLabels();
+    EXPECT_EQ(pendingModalAnswers(), 0);
+    EXPECT_EQ(all, 3);
+    EXPECT_EQ(selected, 1);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Film 3.0"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Film 4.0"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Film 1.0"))) << text.toStdString();
+}
+
+// Zrušit in the progress dialog ends the job: no file under the chosen name, and a file that was there
+// keeps its bytes.
+TEST_F(PrintJobTest, CancelInTheProgressLeavesNoFileUnderTheChosenName) {
+    QString label;
+    for (bool existed : {false, true}) {
+        SCOPED_TRACE(existed);
+        const std::string pdf = dir.file("zruseno.pdf");
+        if (existed)
+            writeFile("zruseno.pdf", {'s', 't', 'a', 'r', 'y'});
+        answerPrintToPdf(pdf, false);
+        if (existed)
+            whenModal([](QWidget* box) { clickButton(box, QMessageBox::Yes); }); // replace it: yes
+        whenModal([&label](QWidget* dialog) {
+            auto* progress = qobject_cast<QProgressDialog*>(dialog);
+            ASSERT_NE(progress, nullptr);
+            label = progress->labelText();
+            auto* cancel = progress->findChild<QPushButton*>();
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_EQ(cancel->text(), QString::fromUtf8("Zrušit"));
+            cancel->click();
+        });
+        frame->action(40015)->trigger();
+        EXPECT_EQ(pendingModalAnswers(), 0);
+        if (existed) {
+            EXPECT_EQ(readBytes(pdf), (std::vector<unsigned char>{'s', 't', 'a', 'r', 'y'}));
+        } else {
+            EXPECT_FALSE(fileExists(pdf));
+        }
+        // Nothing half written is left beside it either.
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            files += entry.path().extension() == ".pdf" ? 1 : 0;
+        EXPECT_EQ(files, existed ? 1 : 0);
+    }
+    EXPECT_EQ(label, QString::fromUtf8("Strana 1 z 3"));
+}
+
+// Printing to a file proposes the catalogue's name in its folder, or seznam.pdf / stitky.pdf in the
+// current folder for a catalogue without a name; an existing file is replaced only after "Ano".
+TEST_F(PrintJobTest, PrintToFileProposesTheCatalogueNameAndAsksBeforeReplacing) {
+    QString proposed;
+    readProposedPdfName(proposed);
+    frame->action(40005)->trigger();
+    EXPECT_EQ(proposed, QString::fromStdString(dir.file("tricet.pdf")));
+    readProposedPdfName(proposed);
+    frame->action(40015)->trigger();
+    EXPECT_EQ(proposed, QString::fromStdString(dir.file("tricet.pdf")));
+
+    const std::string existing = writeFile("tricet.pdf", {'x'});
+    // "Ne" goes back to the dialog, whose Cancel then prints nothing.
+    QString question;
+    whenModal([](QWidget* dialog) {
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        printers->setCurrentIndex(printers->count() - 1);
+        acceptDialog(dialog);
+    });
+    whenModal([&question](QWidget* box) {
+        question = messageText(box);
+        clickButton(box, QMessageBox::No);
+    });
+    whenModal(rejectDialog);
+    frame->action(40005)->trigger();
+    EXPECT_EQ(pendingModalAnswers(), 0);
+    EXPECT_TRUE(question.contains(QString::fromStdString(existing))) << question.toStdString();
+    EXPECT_EQ(readBytes(existing), std::vector<unsigned char>{'x'});
+
+    // "Ano" replaces it.
+    answerPrintToPdf(existing, false);
+    whenModal([](QWidget* box) { clickButton(box, QMessageBox::Yes); });
+    watchProgress();
+    frame->action(40005)->trigger();
+    EXPECT_EQ(pendingModalAnswers(), 0);
+    EXPECT_EQ(pdfPages(existing), 2);
+
+    // A new catalogue has no name.
+    frame->onNew();
+    ASSERT_STREQ(frame->catalogue().fileName.data(), "");
+    readProposedPdfName(proposed);
+    frame->action(40005)->trigger();
+    EXPECT_EQ(proposed, QDir::current().filePath(QStringLiteral("seznam.pdf")));
+    readProposedPdfName(proposed);
+    frame->action(40015)->trigger();
+    EXPECT_EQ(proposed, QDir::current().filePath(QStringLiteral("stitky.pdf")));
+}
+
+// A PDF that cannot be written is reported with its reason; nothing is left behind.
+TEST_F(PrintJobTest, PrintToAFileThatCannotBeWrittenIsReported) {
+    const std::string pdf = dir.file("chybi") + "/seznam.pdf";
+    answerPrintToPdf(pdf, false);
+    QString report;
+    whenModal([&report](QWidget* box) {
+        report = messageText(box);
+        acceptDialog(box);
+    });
+    frame->action(40005)->trigger();
+    EXPECT_EQ(pendingModalAnswers(), 0);
+    EXPECT_TRUE(report.contains(QString::fromStdString(pdf))) << report.toStdString();
+    EXPECT_TRUE(report.contains(errorText(ENOENT))) << report.toStdString();
+    EXPECT_FALSE(fileExists(pdf));
+}
+
+// Label margins that leave no room for one label: the user is told why and nothing is printed, from the
+// print command and from the preview.
+TEST_F(PrintJobTest, LabelsThatCannotFitAreExplainedAndNothingIsPrinted) {
+    frame->programSettings().labelMarginTop = 150;
+    frame->programSettings().labelMarginBottom = 150;
+    const std::string pdf = dir.file("nic.pdf");
+    QString why;
+    answerPrintToPdf(pdf, false);
+    whenModal([&why](QWidget* box) {
+        why = messageText(box);
+        acceptDialog(box);
+    });
+    frame->action(40015)->trigger();
+    EXPECT_EQ(pendingModalAnswers(), 0);
+    EXPECT_FALSE(fileExists(pdf));
+    EXPECT_TRUE(why.contains(QString::fromUtf8("nevejde ani jeden štítek"))) << why.toStdString();
+
+    QString again;
+    whenModal([&again](QWidget* box) {
+        again = messageText(box);
+        acceptDialog(box);
+    });
+    frame->onPreviewLabels();
+    EXPECT_EQ(pendingModalAnswers(), 0);
+    EXPECT_EQ(again, why);
 }

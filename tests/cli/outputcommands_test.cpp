@@ -1,6 +1,7 @@
 #include "cli/outputcommands.h"
 
 #include "model/catalog.h"
+#include "output/cp1250text.h"
 #include "platform/cp1250.h"
 #include "settings/settings.h"
 #include "tests/support/tempdir.h"
@@ -427,6 +428,45 @@ TEST_F(OutputCommands, EmptyCatalogueHasNoFilmListButOneEmptyLabelPage) {
     const PdfText pdf = readPdf(dir.file("labels.pdf"), dir.file("labels.html"));
     EXPECT_EQ(pdf.pageSizes.size(), 1u);
     EXPECT_TRUE(pdf.words.empty());
+}
+
+// Label margins that leave no room for one label: nothing is written, one line says why, exit 1.
+TEST_F(OutputCommands, LabelsThatCannotFitPrintNothingAndExitWithOne) {
+    CSettings settings(CSettings::FirstRun::DoNotWrite);
+    settings.applyDefaults();
+    settings.labelMarginTop = 150;
+    settings.labelMarginBottom = 140;
+    ASSERT_TRUE(settings.saveFile(dir.file("tight.ini").c_str()));
+    const std::string out = dir.file("labels.pdf");
+    EXPECT_EQ(run(runPrintLabels, {catalogPath, "-o", out, "--settings", dir.file("tight.ini")}), 1);
+    EXPECT_NE(errors.find("no label fits"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_FALSE(fileExists(out));
+
+    // 7 mm less margin and one label fits on A4 (297 mm): the file is written.
+    settings.labelMarginBottom = 127;
+    ASSERT_TRUE(settings.saveFile(dir.file("fits.ini").c_str()));
+    EXPECT_EQ(run(runPrintLabels, {catalogPath, "-o", out, "--settings", dir.file("fits.ini")}), 0) << errors;
+    EXPECT_TRUE(fileExists(out));
+}
+
+// Progress goes to stderr only when it is a terminal: a file or a pipe gets only errors.
+TEST_F(OutputCommands, NoProgressWhenStderrIsNoTerminal) {
+    for (auto command : {runPrintList, runPrintLabels}) {
+        EXPECT_EQ(run(command, {catalogPath, "-o", dir.file("out.pdf")}), 0) << errors;
+        EXPECT_EQ(errors, "");
+    }
+}
+
+// The export's UTF-8 conversion, which has its own table so the output layer needs no Qt, agrees with
+// the program's codec on every byte.
+TEST(ExportUtf8, AgreesWithTheCodecOnEveryByte) {
+    for (int byte = 1; byte < 256; ++byte) {
+        const char text[2] = {char(byte), 0};
+        std::string converted;
+        appendUtf8FromCp1250(converted, text);
+        EXPECT_EQ(converted, fromCp1250(text).toUtf8().toStdString()) << "byte " << byte;
+    }
 }
 
 } // namespace

@@ -19,10 +19,7 @@ struct Result {
     std::string out;
 };
 
-// Runs ralo-cli in an empty folder (so no ralo.ini is found) and takes its stdout, and stderr if asked.
-Result runCli(const TempDir& dir, const std::string& arguments, bool withStderr = false) {
-    const std::string command = "cd '" + dir.path() + "' && '" RALO_CLI_PATH "' " + arguments +
-                                (withStderr ? " 2>&1" : " 2>/dev/null");
+Result runShell(const std::string& command) {
     Result result{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -34,6 +31,12 @@ Result runCli(const TempDir& dir, const std::string& arguments, bool withStderr 
     const int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+// Runs ralo-cli in an empty folder (so no ralo.ini is found) and takes its stdout, and stderr if asked.
+Result runCli(const TempDir& dir, const std::string& arguments, bool withStderr = false) {
+    return runShell("cd '" + dir.path() + "' && '" RALO_CLI_PATH "' " + arguments +
+                    (withStderr ? " 2>&1" : " 2>/dev/null"));
 }
 
 std::string samplePath() {
@@ -72,6 +75,24 @@ TEST(RaloCli, PrintoutsAreWrittenAndErrorsGiveTheirExitCodes) {
         EXPECT_NE(wrong.out.find(std::string("usage: ralo-cli ") + command), std::string::npos) << wrong.out;
     }
     EXPECT_FALSE(fileExists(dir.file("ralo.ini")));
+}
+
+// On a terminal the printouts show which page they are at: ralo-cli runs under script(1), which gives it a
+// pseudo-terminal and copies what it writes there.
+TEST(RaloCli, PrintoutsShowTheirProgressOnATerminal) {
+    if (std::system("script --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "script(1) from util-linux is not installed";
+    TempDir dir;
+    for (const char* command : {"print-list", "print-labels"}) {
+        SCOPED_TRACE(command);
+        const std::string pdf = dir.file(std::string(command) + ".pdf");
+        const std::string inner =
+            "'" RALO_CLI_PATH "' " + std::string(command) + " '" + samplePath() + "' -o '" + pdf + "'";
+        const Result result = runShell("cd '" + dir.path() + "' && script -qec \"" + inner + "\" /dev/null");
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_NE(result.out.find("page 1 of "), std::string::npos) << result.out;
+        EXPECT_TRUE(fileExists(pdf));
+    }
 }
 
 } // namespace

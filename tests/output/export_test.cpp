@@ -1,5 +1,8 @@
 #include "output/export.h"
 
+#include "model/lengthtext.h"
+#include "output/cp1250text.h"
+
 #include "tests/output/fixtures.h"
 #include "tests/support/tempdir.h"
 
@@ -148,6 +151,124 @@ TEST_F(ExportText, WriteExportWritesTheSameBytes) {
     const std::string expected = exportText(rows, catalog, tabs);
     const std::vector<unsigned char> bytes = readBytes(path);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+}
+
+TEST_F(ExportText, WriteExportInUtf8ConvertsEveryByteOfTheSameText) {
+    TempDir dir;
+    const std::string path = dir.file("utf8.txt");
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    // The middle film's genre is UTF-8 in this source; as code page 1250 bytes it is another text.
+    EXPECT_TRUE(writeExport(file, {rows[0], rows[2]}, catalog, tabs, ExportEncoding::Utf8));
+    std::fclose(file);
+    const std::vector<unsigned char> bytes = readBytes(path);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+              "Pelíšky\tKomedie\t90 min.\tPohádky\t00:00:00\t01:30:00\r\n"
+              "Alien\tSci-fi\t105 min.\t\t01:01:01\t02:46:40\r\n");
+}
+
+// Positions and lengths are written without snprintf for the common range; every int32 must still come
+// out as the model's own formatting gives it.
+TEST_F(ExportText, PositionsAndLengthsAsTheModelFormatsThem) {
+    const int32_t seconds[] = {0,      9,       59, 60,  3599,  3600,      35999,     36000,         359999,
+                               360000, 3600000, -1, -59, -3600, INT32_MAX, INT32_MIN, INT32_MIN + 1, 1234567};
+    for (const int32_t start : seconds) {
+        for (const int32_t end : {int32_t(0), int32_t(5400), INT32_MAX, INT32_MIN}) {
+            CFilm f = film("", start, end);
+            char a[16];
+            char b[16];
+            const std::string expected = "\t\t" + formatLength(filmMinutes(f), false, " min.") + "\t\t" +
+                                         formatTapePosition(start, a) + "\t" + formatTapePosition(end, b) +
+                                         "\r\n";
+            EXPECT_EQ(exportText({&f}, catalog, tabs), expected) << start << " " << end;
+        }
+    }
+}
+
+TEST_F(ExportText, LinesComeOneAtATimeAndARefusalStops) {
+    std::vector<std::string> lines;
+    const ExportLines export_(rows, catalog, tabs);
+    EXPECT_TRUE(export_.forEach([&](std::string_view line) {
+        lines.emplace_back(line);
+        return true;
+    }));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0] + lines[1] + lines[2], exportText(rows, catalog, tabs));
+
+    int handed = 0;
+    EXPECT_FALSE(export_.forEach([&](std::string_view) { return ++handed < 2; }));
+    EXPECT_EQ(handed, 2);
+}
+
+TEST_F(ExportText, BlocksHoldWholeLinesAndGiveTheSameText) {
+    std::vector<CFilm*> many;
+    for (int i = 0; i < 40; ++i)
+        many.insert(many.end(), rows.begin(), rows.end());
+    const ExportLines lines(many, catalog, tabs);
+    std::vector<std::string> blocks;
+    EXPECT_TRUE(lines.forEachBlock(100, [&](std::string_view block) {
+        blocks.emplace_back(block);
+        return true;
+    }));
+    ASSERT_GT(blocks.size(), 2u);
+    std::string joined;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        EXPECT_EQ(blocks[i].substr(blocks[i].size() - 2), "\r\n") << i;
+        if (i + 1 < blocks.size()) {
+            EXPECT_GE(blocks[i].size(), 100u) << i;
+        }
+        joined += blocks[i];
+    }
+    std::string lineByLine;
+    lines.forEach([&](std::string_view line) {
+        lineByLine += line;
+        return true;
+    });
+    EXPECT_EQ(joined, lineByLine);
+    EXPECT_EQ(lineByLine.size(), 40 * exportText(rows, catalog, tabs).size());
+
+    int handed = 0;
+    EXPECT_FALSE(lines.forEachBlock(100, [&](std::string_view) { return ++handed < 2; }));
+    EXPECT_EQ(handed, 2);
+}
+
+// The clipboard gets the export's text with LF line ends, in UTF-16, filled to exactly the length given.
+TEST_F(ExportText, ClipboardTextHasLfLineEndsAndItsExactLength) {
+    const ExportLines lines(rows, catalog, tabs);
+    const size_t length = clipboardTextLength(lines);
+    std::u16string text(length + 1, u'#'); // one unit more, to see nothing is written past the length
+    writeClipboardText(lines, text.data());
+    EXPECT_EQ(text.back(), u'#');
+    text.pop_back();
+    EXPECT_EQ(
+        text,
+        u"Pelíšky\tKomedie\t90 min.\tPohádky\t00:00:00\t01:30:00\n"
+        u"Zorro\tAk\u00C4\u0164n\u0102\u00AD\t0 min.\tPohádky\t01:30:00\t01:30:59\n" // UTF-8 bytes as 1250
+        u"Alien\tSci-fi\t105 min.\t\t01:01:01\t02:46:40\n");
+    EXPECT_EQ(text.find(u'\r'), std::u16string::npos);
+
+    const std::vector<CFilm*> noRows;
+    const ExportLines none(noRows, catalog, tabs);
+    EXPECT_EQ(clipboardTextLength(none), 0u);
+}
+
+TEST(Cp1250ToUtf8, OneTwoAndThreeByteForms) {
+    struct Case {
+        const char* cp1250;
+        const char* utf8;
+    } cases[] = {
+        {"A z~", "A z~"},
+        {"\x8A\x9A\xE8\xF8", "Šščř"},
+        {"\x80", "€"},                    // U+20AC: three bytes
+        {"\x84\x93", "„“"},               // Czech quotes
+        {"\x81\x98", "\xC2\x81\xC2\x98"}, // undefined in code page 1250: U+0080 + n
+        {"\xA0\xFF", "\xC2\xA0˙"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "x";
+        appendUtf8FromCp1250(out, c.cp1250);
+        EXPECT_EQ(out, std::string("x") + c.utf8) << c.utf8;
+    }
 }
 
 TEST_F(ExportText, WriteExportReportsANullFileAndAFullDisk) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -266,5 +268,84 @@ INSTANTIATE_TEST_SUITE_P(
                       EstimateCase{297, 40, 200, 100, 1000, 1}, // no room at all
                       EstimateCase{20, 40, 10, 10, 1000, 1},
                       EstimateCase{297, 1, 0, 0, INT32_MAX, 1 + INT32_MAX / 2970}));
+
+} // namespace
+
+namespace {
+
+// The page count the progress shows is worked out without drawing; it must be the job's own, also at
+// the edges: exact multiples, a title font that sets another step, a page that takes no row, a null film.
+TEST(FilmListPageCount, IsTheJobsOwn) {
+    struct Case {
+        int pageHeightMm;
+        int marginTop;
+        int marginBottom;
+        int titleHeight;
+        int films;
+        int nullAt; // -1: none
+    } cases[] = {
+        {287, 10, 10, 40, 0, -1},   {287, 10, 10, 40, 1, -1},   {287, 10, 10, 40, 67, -1},
+        {287, 10, 10, 40, 68, -1},  {287, 10, 10, 40, 134, -1}, {287, 10, 10, 40, 135, -1},
+        {50, 15, 10, 40, 20, -1},   {50, 15, 10, 40, 21, -1},   {30, 12, 10, 40, 5, -1},
+        {287, 10, 10, 97, 300, -1}, {287, 10, 10, -55, 90, -1}, {50, 10, 45, 40, 9, -1},
+        {287, 10, 10, 40, 200, 70}, {287, 10, 10, 40, 5, 0},    {287, 0, 0, 1, 10000, -1},
+        {287, 10, 10, 0, 30, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.pageHeightMm << " mm, margins " << c.marginTop << "/" << c.marginBottom
+                     << ", title " << c.titleHeight << ", " << c.films << " films, null at " << c.nullAt);
+        DefaultSettings settings;
+        settings->listMarginTop = c.marginTop;
+        settings->listMarginBottom = c.marginBottom;
+        settings->printColumns[kColumnTitle].font.lfHeight = c.titleHeight;
+        CCatalog catalog;
+        CCassette cassette;
+        for (int i = 0; i < c.films; ++i)
+            cassette.films.append(film("F", 0, 60));
+        catalog.cassettes.append(cassette);
+        std::vector<CFilm*> films = filmsOf(catalog);
+        if (c.nullAt >= 0)
+            films[size_t(c.nullAt)] = nullptr;
+        RecordingDevice dc(c.pageHeightMm);
+        printFilmList(dc, films, catalog, *settings);
+        RecordingDevice counter(c.pageHeightMm);
+        EXPECT_EQ(filmListPageCount(counter, films, *settings), dc.pages);
+    }
+}
+
+TEST(FilmListProgress, SeesEveryPageAndCancelAbortsTheDocument) {
+    DefaultSettings settings;
+    CCatalog catalog;
+    CCassette cassette;
+    for (int i = 0; i < 150; ++i) // 67 rows a page: 3 pages
+        cassette.films.append(film(("Film " + std::to_string(i)).c_str(), 0, 60));
+    catalog.cassettes.append(cassette);
+    const std::vector<CFilm*> films = filmsOf(catalog);
+
+    std::vector<std::pair<int, int>> heard;
+    RecordingDevice dc;
+    EXPECT_EQ(printFilmList(dc, films, catalog, *settings,
+                            [&](int pages, int count) {
+                                heard.emplace_back(pages, count);
+                                return true;
+                            }),
+              PrintResult::Printed);
+    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(dc.calls.back(), "endDoc");
+
+    for (int stopAt : {0, 2, 3}) {
+        SCOPED_TRACE(stopAt);
+        RecordingDevice cancelled;
+        EXPECT_EQ(printFilmList(cancelled, films, catalog, *settings,
+                                [&](int pages, int) { return pages < stopAt; }),
+                  PrintResult::Cancelled);
+        EXPECT_EQ(cancelled.calls.back(), "abortDoc");
+        EXPECT_EQ(std::count(cancelled.calls.begin(), cancelled.calls.end(), "endDoc"), 0);
+        EXPECT_EQ(cancelled.pages, stopAt);
+        // Nothing of a page after the cancel was drawn.
+        EXPECT_EQ(cancelled.find("Film " + std::to_string(67 * stopAt)), nullptr);
+    }
+}
 
 } // namespace

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -183,13 +185,20 @@ TEST_F(LabelJob, LabelThatNoLongerFitsStartsANewPage) {
     }
 }
 
-TEST_F(LabelJob, PageWhereNoLabelFitsEndsTheJob) {
+TEST_F(LabelJob, WhenNoLabelFitsNothingIsStartedAndTheJobSaysWhy) {
     // Page 25 mm: limit -150, above the first label's bottom edge at -300.
     RecordingDevice dc(25);
-    printLabels(dc, cassettesOf(catalog), *settings);
-    EXPECT_EQ(dc.calls, (std::vector<std::string>{"startDoc stitky", "startPage", "endPage", "endDoc"}));
+    EXPECT_EQ(printLabels(dc, cassettesOf(catalog), *settings), PrintResult::NothingFits);
+    EXPECT_TRUE(dc.calls.empty());
     EXPECT_TRUE(dc.rects.empty());
     EXPECT_TRUE(dc.texts.empty());
+    EXPECT_EQ(labelPageCount(25, cassettesOf(catalog), *settings), 0);
+
+    // Page 40 mm: limit -300 is exactly the first label's bottom edge, so one label fits a page.
+    RecordingDevice tight(40);
+    EXPECT_EQ(printLabels(tight, cassettesOf(catalog), *settings), PrintResult::Printed);
+    EXPECT_EQ(tight.pages, 3);
+    EXPECT_EQ(tight.rects.size(), 3u);
 }
 
 TEST_F(LabelJob, NoCassettesGiveOneEmptyPageAndNullEntriesAreSkipped) {
@@ -209,10 +218,70 @@ TEST_F(LabelJob, AbsurdMarginsFromAFileStillEnd) {
     settings->labelMarginLeft = INT32_MAX;
     settings->labelMarginBottom = INT32_MAX;
     RecordingDevice dc;
-    printLabels(dc, cassettesOf(catalog), *settings);
+    EXPECT_EQ(printLabels(dc, cassettesOf(catalog), *settings), PrintResult::NothingFits);
+    EXPECT_TRUE(dc.calls.empty()); // the first label cannot fit: nothing is printed
+}
+
+// The page count the progress shows is worked out without drawing; it must be the job's own.
+TEST_F(LabelJob, PageCountIsTheJobsOwn) {
+    struct Case {
+        int pageHeightMm;
+        int marginTop;
+        int marginBottom;
+        int cassettes;
+        bool withNulls;
+    } cases[] = {
+        {287, 10, 10, 0, false}, {287, 10, 10, 1, false}, {287, 10, 10, 12, false},  {287, 10, 10, 13, false},
+        {287, 10, 10, 40, true}, {62, 10, 10, 3, false},  {61, 10, 10, 5, true},     {40, 10, 10, 4, false},
+        {287, 0, 0, 100, false}, {287, 50, 200, 9, true}, {100, -20, 10, 17, false}, {25, 10, 10, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pageHeightMm << " mm, margins " << c.marginTop << "/"
+                                        << c.marginBottom << ", " << c.cassettes << " cassettes");
+        settings->labelMarginTop = c.marginTop;
+        settings->labelMarginBottom = c.marginBottom;
+        CCatalog many;
+        std::vector<CCassette*> list;
+        for (int i = 0; i < c.cassettes; ++i) {
+            list.push_back(many.cassettes.append(cassetteWith(i, i % 7)));
+            if (c.withNulls && i % 3 == 0)
+                list.push_back(nullptr);
+        }
+        RecordingDevice dc(c.pageHeightMm);
+        const PrintResult result = printLabels(dc, list, *settings);
+        EXPECT_EQ(labelPageCount(c.pageHeightMm, list, *settings), dc.pages);
+        EXPECT_EQ(result == PrintResult::NothingFits, dc.pages == 0);
+    }
+}
+
+// Progress hears of the start and of every page with the page count; a false answer aborts the document
+// at once, and no page is started after it.
+TEST_F(LabelJob, ProgressSeesEveryPageAndCancelAbortsTheDocument) {
+    CCatalog many;
+    for (int i = 0; i < 30; ++i)
+        many.cassettes.append(cassetteWith(i, 2));
+    // 287 mm page, default margins: 12 labels a page, 3 pages.
+    std::vector<std::pair<int, int>> heard;
+    RecordingDevice dc;
+    const PrintResult done = printLabels(dc, cassettesOf(many), *settings, [&](int pages, int count) {
+        heard.emplace_back(pages, count);
+        return true;
+    });
+    EXPECT_EQ(done, PrintResult::Printed);
+    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
     EXPECT_EQ(dc.calls.back(), "endDoc");
-    EXPECT_EQ(dc.pages, 1); // the first label cannot fit: one empty page
-    EXPECT_TRUE(dc.rects.empty());
+
+    for (int stopAt : {0, 1, 3}) {
+        SCOPED_TRACE(stopAt);
+        RecordingDevice cancelled;
+        const PrintResult result = printLabels(cancelled, cassettesOf(many), *settings,
+                                               [&](int pages, int) { return pages < stopAt; });
+        EXPECT_EQ(result, PrintResult::Cancelled);
+        EXPECT_EQ(cancelled.calls.back(), "abortDoc");
+        EXPECT_EQ(std::count(cancelled.calls.begin(), cancelled.calls.end(), "endDoc"), 0);
+        EXPECT_EQ(cancelled.pages, stopAt); // the page being made when Cancel came is the last
+        EXPECT_FALSE(cancelled.inPage);
+    }
 }
 
 } // namespace

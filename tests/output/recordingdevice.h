@@ -44,6 +44,10 @@ public:
         calls.emplace_back("endDoc");
         return true;
     }
+    bool abortDoc() override {
+        calls.emplace_back("abortDoc");
+        return true;
+    }
     int pageHeightMm() const override { return pageHeight; }
     void selectFont(const LogFontA& font) override { current = font; }
     void textOut(int x, int y, const char* text) override {

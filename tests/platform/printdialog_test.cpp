@@ -4,6 +4,7 @@
 #include "tests/support/tempdir.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
@@ -122,4 +123,24 @@ TEST(DefaultPrinterMetrics, AnswersOnlyWhenThereIsAPrinter) {
         EXPECT_EQ(pageHeight, -1); // left alone
         EXPECT_EQ(lineHeight, -1);
     }
+}
+
+TEST(ProposedPdfName, TheCatalogueNameInItsFolderOrTheFallbackHere) {
+    const QString here = QDir::currentPath();
+    struct Case {
+        QString catalog;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("/home/jan/filmy.rlo"), QStringLiteral("/home/jan/filmy.pdf")},
+        {QStringLiteral("/home/jan/filmy"), QStringLiteral("/home/jan/filmy.pdf")},
+        {QStringLiteral("/home/jan/stare.filmy.rlo"), QStringLiteral("/home/jan/stare.filmy.pdf")},
+        {QString::fromUtf8("/data/Pohádky a seriály.rlo"), QString::fromUtf8("/data/Pohádky a seriály.pdf")},
+        {QStringLiteral("relativni.rlo"), here + QStringLiteral("/relativni.pdf")},
+        {QStringLiteral("sub/kazety.rlo"), here + QStringLiteral("/sub/kazety.pdf")},
+        {QString(), here + QStringLiteral("/seznam.pdf")},
+        {QStringLiteral("/home/jan/.rlo"), here + QStringLiteral("/seznam.pdf")}, // no name to take
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(proposedPdfName(c.catalog, QStringLiteral("seznam.pdf")), c.expected)
+            << c.catalog.toStdString();
 }

@@ -6,9 +6,11 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPdfWriter>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -264,4 +266,76 @@ TEST(QtPrintDevice, NothingDrawnOutsideAPageAndNoPagesIsNoCrash) {
         EXPECT_TRUE(device.endDoc());
     }
     EXPECT_FALSE(fileExists(pdf.dir.file("out.pdf")) && !readPdfWords(pdf.path).empty());
+}
+
+// Fonts are made once per job and kept: asking for them again, in any order and past the number kept,
+// must measure as a device that makes each one anew.
+TEST(QtPrintDevice, KeptFontsMeasureAsFreshOnes) {
+    PdfPage pdf(0, 0);
+    QtPrintDevice device(&pdf.writer);
+    std::vector<LogFontA> fonts;
+    for (int i = 0; i < 150; ++i) {
+        LogFontA f = font(20 + i % 90, i % 3 == 0 ? kWeightBold : kWeightNormal);
+        f.lfItalic = uint8_t(i % 5 == 0);
+        fonts.push_back(f);
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < fonts.size(); i += size_t(1 + round)) {
+            device.selectFont(fonts[i]);
+            QtPrintDevice fresh(&pdf.writer);
+            fresh.selectFont(fonts[i]);
+            const PrintDevice::Size kept = device.textExtent("Pelíšky 123");
+            const PrintDevice::Size made = fresh.textExtent("Pelíšky 123");
+            ASSERT_EQ(kept.cx, made.cx) << "font " << i << " round " << round;
+            ASSERT_EQ(kept.cy, made.cy) << "font " << i << " round " << round;
+        }
+    }
+}
+
+// A job into a PDF file: whole, cancelled, empty, or without its folder. Only a whole job leaves a file,
+// and a file that was there before keeps its bytes otherwise.
+TEST(PrintToPdfFile, OnlyAWholeJobReplacesTheFile) {
+    TempDir dir;
+    const std::string path = dir.file("tisk.pdf");
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    auto pages = [](int count, bool cancel) {
+        return [count, cancel](PrintDevice& dc) {
+            dc.startDoc("x");
+            for (int i = 0; i < count; ++i) {
+                dc.startPage();
+                dc.selectFont(font(40));
+                dc.textOut(100, -100, "strana");
+                dc.endPage();
+            }
+            if (cancel) {
+                dc.abortDoc();
+                return PrintResult::Cancelled;
+            }
+            dc.endDoc();
+            return PrintResult::Printed;
+        };
+    };
+
+    PdfFileResult whole = printToPdfFile(path.c_str(), a4, 300, pages(2, false));
+    EXPECT_TRUE(whole.written);
+    EXPECT_FALSE(whole.empty);
+    const std::vector<unsigned char> first = readBytes(path);
+    ASSERT_GT(first.size(), 4u);
+    EXPECT_EQ(std::string(first.begin(), first.begin() + 4), "%PDF");
+
+    const PdfFileResult cancelled = printToPdfFile(path.c_str(), a4, 300, pages(3, true));
+    EXPECT_EQ(cancelled.result, PrintResult::Cancelled);
+    EXPECT_FALSE(cancelled.written);
+    EXPECT_EQ(readBytes(path), first);
+
+    const PdfFileResult empty = printToPdfFile(path.c_str(), a4, 300, pages(0, false));
+    EXPECT_TRUE(empty.empty);
+    EXPECT_FALSE(empty.written);
+    EXPECT_EQ(readBytes(path), first);
+
+    const std::string nowhere = dir.file("chybi") + "/tisk.pdf";
+    const PdfFileResult failed = printToPdfFile(nowhere.c_str(), a4, 300, pages(1, false));
+    EXPECT_FALSE(failed.written);
+    EXPECT_EQ(failed.error, ENOENT);
+    EXPECT_FALSE(fileExists(nowhere));
 }
