@@ -1,4 +1,5 @@
 #include "cassettes/cassettedlg.h"
+#include "cassettes/cassetteform.h"
 
 #include "cassettes/cassetterows.h"
 
@@ -272,13 +273,11 @@ TEST_F(CassetteDialogTest, AnUneditedLabelIsStoredBackByteForByte) {
     EXPECT_TRUE(d->label.data() == longLabel);
 }
 
-TEST_F(CassetteDialogTest, ViewModeIsReadOnlyAndIgnoresItsKeys) {
+TEST_F(CassetteDialogTest, TheReadOnlyFormIgnoresItsKeys) {
     QWidget host;
-    auto* pane = new CCassetteDlg();
-    ASSERT_TRUE(pane->createWindow(&host));
-    EXPECT_TRUE(pane->isViewMode());
+    auto* pane = new CassetteForm(CassetteForm::Access::ReadOnly, &host);
+    EXPECT_TRUE(pane->isReadOnly());
     settings.get()->showHoursMinutes = 1;
-    pane->settings = settings.get();
     CCassette* c = addCassette(catalog, 4, "Pane", 240, {{"A", 0, 3600}, {"B", 3600, 7200}});
     pane->setCassette(c);
     pane->refresh();
