@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableView>
@@ -40,10 +41,7 @@ CCassetteDlg::CCassetteDlg(QWidget* parent) : QDialog(parent) {
     form = new CassetteForm(CassetteForm::Access::Edit, this);
     form->lengthField()->installEventFilter(this);
     form->filmList()->installEventFilter(this);
-    connect(form->filmList(), &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.isValid())
-            onChangeFilm();
-    });
+    form->filmList()->viewport()->installEventFilter(this);
 
     addButton = iconButton(this, 1013, 111, "Přidat");
     changeButton = iconButton(this, 1016, 113, "Změnit");
@@ -201,7 +199,18 @@ bool CCassetteDlg::onFilmListKey(int key) {
 bool CCassetteDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == form->lengthField() && event->type() == QEvent::FocusOut && !closing)
         onLengthKillFocus();
-    if (watched == form->filmList() && event->type() == QEvent::KeyPress) {
+    // A double click on a film changes that film.
+    QTableView* films = form->filmList();
+    if (watched == films->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex index = films->indexAt(mouse->position().toPoint());
+        if (mouse->button() == Qt::LeftButton && index.isValid()) {
+            films->selectRow(index.row());
+            onChangeFilm();
+            return true;
+        }
+    }
+    if (watched == films && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
             if (onFilmListKey(key->key()))

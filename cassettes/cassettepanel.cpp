@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
@@ -58,10 +59,7 @@ bool CCassettePanel::createWindow(QWidget* parent, QObject* frameObject) {
     QHeaderView* header = list->horizontalHeader();
     header->setSectionsClickable(true);
     setControlId(list, 1006);
-    connect(list, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.isValid())
-            onChangeCassette();
-    });
+    list->viewport()->installEventFilter(this);
     connect(header, &QHeaderView::sectionClicked, this, &CCassettePanel::sortByColumn);
     // The pane shows the cassette of the row whose state changed last.
     connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -128,6 +126,21 @@ QPushButton* CCassettePanel::makeButton(int id, int icon, const char* utf8Tip, s
     setControlId(button, id);
     connect(button, &QPushButton::clicked, this, std::move(action));
     return button;
+}
+
+bool CCassettePanel::eventFilter(QObject* watched, QEvent* event) {
+    // A double click on a row changes that cassette.
+    if (list != nullptr && watched == list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex index = list->indexAt(mouse->position().toPoint());
+        if (mouse->button() == Qt::LeftButton && index.isValid()) {
+            if (!list->selectionModel()->isRowSelected(index.row(), QModelIndex()))
+                selectRow(index.row());
+            onChangeCassette();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CCassettePanel::closeEvent(QCloseEvent* event) {

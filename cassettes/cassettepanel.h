@@ -46,6 +46,9 @@ public:
 Q_SIGNALS:
     void findRequested(); // the find button: command 40016 for the frame
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void closeEvent(QCloseEvent* event) override;
     QPushButton* makeButton(int id, int icon, const char* utf8Tip, std::function<void()> action);

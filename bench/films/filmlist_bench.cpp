@@ -1,8 +1,10 @@
 // The film list at 100k films (10k cassettes) and, with RALO_BENCH_1M=1, at 1M films (100k cassettes):
 // each job of the lists beside the bare work on the same rows in the same run, printed as ratios.
+#include "cassettes/cassettepanel.h"
 #include "films/filmlistwnd.h"
 #include "films/filmrows.h"
 #include "model/catalog.h"
+#include "platform/windowmessages.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -217,34 +219,53 @@ void CassetteChanged_bare(benchmark::State& state) {
     }
 }
 
-// Deleting every cassette of its own catalogue, as the panel reports it: each cassette announced while
-// it exists, then destroyed. The catalogue is rebuilt outside the timing.
+// Stands in for the frame: hands every KL_KAZ_CHANGED to the film list, as the frame does.
+class Frame : public QObject {
+public:
+    CFilmListWnd* films = nullptr;
+    bool event(QEvent* e) override {
+        if (e->type() != KL_KAZ_CHANGED)
+            return QObject::event(e);
+        const auto* message = static_cast<WindowMessageEvent*>(e);
+        films->onCassetteChanged(message->lParam, message->wParam != 0);
+        return true;
+    }
+};
+
+// Deleting every cassette of its own catalogue in the cassette panel, with the film list told of each
+// cassette while it exists. The catalogue is rebuilt outside the timing.
 struct DeleteFixture {
     explicit DeleteFixture(int cassettes) : cassettes(cassettes) {
+        frame.films = &wnd;
         wnd.catalog = &catalog;
-        wnd.createWindow(&parent, &parent);
+        wnd.createWindow(&parent, &frame);
+        panel.setCatalog(&catalog);
+        panel.createWindow(&parent, &frame);
     }
     void rebuild() {
         catalog.cassettes.clear();
         buildCatalogue(catalog, cassettes);
+        panel.fillAll();
         wnd.fillAll();
     }
     int cassettes;
     CCatalog catalog;
     QWidget parent;
+    Frame frame;
     CFilmListWnd wnd;
+    CCassettePanel panel;
 };
 
 void DeleteAll_list(benchmark::State& state) {
     DeleteFixture f(int(state.range(0)) / kFilmsPerCassette);
+    std::vector<int> all(size_t(f.cassettes));
+    for (int row = 0; row < f.cassettes; ++row)
+        all[size_t(row)] = row;
     for (auto _ : state) {
         state.PauseTiming();
         f.rebuild();
         state.ResumeTiming();
-        while (f.catalog.cassettes.first != nullptr) {
-            f.wnd.onCassetteChanged(f.catalog.cassettes.first->item, true);
-            f.catalog.cassettes.removeAt(0);
-        }
+        f.panel.deleteCassettes(all);
         benchmark::DoNotOptimize(f.wnd.rows().data());
     }
 }
@@ -391,6 +412,7 @@ int main(int argc, char** argv) {
     args.insert(args.begin() + 1, interleave);
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
+    registerWindowMessages();
 
     std::vector<int> sizes = {100000};
     const char* large = std::getenv("RALO_BENCH_1M");
