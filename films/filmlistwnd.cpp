@@ -71,7 +71,7 @@ void CFilmListWnd::fillAll() {
     if (model == nullptr)
         return;
     std::optional<WaitCursor> wait;
-    if (catalog != nullptr && catalog->totalFilmCount() > kRowsForWaitCursor)
+    if (catalog != nullptr && catalog->cassettes.itemCount > kRowsForWaitCursor / 10)
         wait.emplace();
     model->setSettings(settings);
     model->fill(catalog);

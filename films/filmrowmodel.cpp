@@ -26,11 +26,9 @@ FilmRowModel::FilmRowModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void FilmRowModel::fill(const CCatalog* catalog) {
     beginResetModel();
-    rowData = collectFilmRows(catalog);
-    syncFilms();
     rowExtents = FilmExtents();
-    for (const FilmRow& row : rowData)
-        rowExtents.include(row);
+    rowData = collectFilmRows(catalog, &rowExtents);
+    syncFilms();
     pendingRemovals = 0;
     sortedColumn = -1;
     dropIndex();
@@ -51,6 +49,17 @@ bool FilmRowModel::sortBy(FilmColumn column) {
 }
 
 void FilmRowModel::removeCassetteRows(const CCassette& cassette) {
+    // One cassette alone (a change) takes one scan; the index pays off from the second in a row.
+    if (!indexValid && pendingRemovals == 0) {
+        for (size_t row = 0; row < rowData.size(); ++row) {
+            if (rowData[row].film != nullptr && rowData[row].cassette == &cassette) {
+                rowData[row] = FilmRow();
+                filmPtrs[row] = nullptr;
+                ++pendingRemovals;
+            }
+        }
+        return;
+    }
     if (!indexValid)
         buildIndex();
     const auto found = rowsOfCassette.find(&cassette);
@@ -106,20 +115,24 @@ void FilmRowModel::flushRemovals() {
 
 void FilmRowModel::updateCassetteRows(CCassette& cassette) {
     flushRemovals();
-    if (!indexValid)
-        buildIndex();
     std::unordered_set<const CFilm*> shown;
     int firstChanged = -1;
     int lastChanged = -1;
-    const auto found = rowsOfCassette.find(&cassette);
-    if (found != rowsOfCassette.end()) {
-        for (uint32_t i = found->second.first; i < found->second.first + found->second.count; ++i) {
-            const int row = int(cassetteRows[i]);
-            shown.insert(rowData[size_t(row)].film);
-            rowExtents.include(rowData[size_t(row)]);
-            firstChanged = firstChanged < 0 ? row : std::min(firstChanged, row);
-            lastChanged = std::max(lastChanged, row);
-        }
+    const auto rewrite = [&](int row) {
+        shown.insert(rowData[size_t(row)].film);
+        rowExtents.include(rowData[size_t(row)]);
+        firstChanged = firstChanged < 0 ? row : std::min(firstChanged, row);
+        lastChanged = std::max(lastChanged, row);
+    };
+    if (indexValid) {
+        const auto found = rowsOfCassette.find(&cassette);
+        if (found != rowsOfCassette.end())
+            for (uint32_t i = found->second.first; i < found->second.first + found->second.count; ++i)
+                rewrite(int(cassetteRows[i]));
+    } else {
+        for (size_t row = 0; row < rowData.size(); ++row)
+            if (rowData[row].cassette == &cassette)
+                rewrite(int(row));
     }
     std::vector<CFilm*> added;
     for (auto* f = cassette.films.first; f != nullptr; f = f->nextNode)

@@ -17,15 +17,18 @@ int sign(int64_t value) {
 
 } // namespace
 
-std::vector<FilmRow> collectFilmRows(const CCatalog* catalog) {
+std::vector<FilmRow> collectFilmRows(const CCatalog* catalog, FilmExtents* extents) {
     std::vector<FilmRow> rows;
     if (catalog == nullptr)
         return rows;
     rows.reserve(size_t(std::max(0, catalog->totalFilmCount())));
     for (auto* c = catalog->cassettes.first; c != nullptr; c = c->nextNode) {
         CCassette* cassette = c->item;
-        for (auto* f = cassette->films.first; f != nullptr; f = f->nextNode)
+        for (auto* f = cassette->films.first; f != nullptr; f = f->nextNode) {
             rows.push_back({f->item, cassette});
+            if (extents != nullptr)
+                extents->include(rows.back());
+        }
     }
     return rows;
 }

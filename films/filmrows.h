@@ -18,9 +18,11 @@ struct FilmRow {
     CCassette* cassette = nullptr;
 };
 
+struct FilmExtents;
+
 // Every film of the catalogue: cassettes in catalogue order, films in cassette order. A null catalogue
-// gives no rows.
-std::vector<FilmRow> collectFilmRows(const CCatalog* catalog);
+// gives no rows. With extents, each film's numbers are included in them on the way.
+std::vector<FilmRow> collectFilmRows(const CCatalog* catalog, FilmExtents* extents = nullptr);
 
 // Negative, zero or positive. Title and genre: unsigned byte order of the code page 1250 texts, -1/0/+1.
 // Length: the difference of the durations in seconds (held to the int range). Start and end: by

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
-// Sorting the rows of a list by one column. The keys are gathered once into one block, so the sort
-// compares neighbours in memory instead of following every row to its record; the order is exactly
-// the one the column's comparison gives, ascending and stable.
+// Sorting the rows of a list by one column. The keys are gathered once into one block and sorted there
+// (a stable radix sort on 64-bit keys), so the sort never follows a row to its record; the order is
+// exactly the one the column's comparison gives, ascending and stable.
 
 // Two NUL-terminated code page 1250 texts byte by byte as unsigned values, like strcmp: -1, 0 or +1.
 // A null text reads as "".
@@ -20,7 +21,7 @@ inline int compareTextBytes(const char* a, const char* b) {
     return *x < *y ? -1 : (*x > *y ? 1 : 0);
 }
 
-// The first eight bytes big-endian, padded with zeros: two prefixes compare as their texts do over
+// Eight bytes of the text big-endian, padded with zeros: two prefixes compare as their texts do over
 // those bytes, and a text that ends inside them has a zero lowest byte.
 inline uint64_t textPrefix(const char* text) {
     uint64_t prefix = 0;
@@ -31,48 +32,92 @@ inline uint64_t textPrefix(const char* text) {
     return prefix;
 }
 
+struct SortKey {
+    uint64_t key;
+    uint32_t row;
+};
+
+// Ascending by key and stable: a least-significant-byte radix sort, skipping the bytes all keys share.
+inline void sortKeys(std::vector<SortKey>& keys, size_t begin, size_t end) {
+    const size_t count = end - begin;
+    if (count < 2)
+        return;
+    if (count < 256) {
+        std::stable_sort(keys.begin() + long(begin), keys.begin() + long(end),
+                         [](const SortKey& a, const SortKey& b) { return a.key < b.key; });
+        return;
+    }
+    std::array<std::array<uint32_t, 256>, 8> counts{};
+    for (size_t i = begin; i < end; ++i)
+        for (int byte = 0; byte < 8; ++byte)
+            ++counts[size_t(byte)][(keys[i].key >> (8 * byte)) & 0xFF];
+    std::vector<SortKey> buffer(count);
+    SortKey* from = keys.data() + begin;
+    SortKey* to = buffer.data();
+    for (int byte = 0; byte < 8; ++byte) {
+        std::array<uint32_t, 256>& bucket = counts[size_t(byte)];
+        if (bucket[(from[0].key >> (8 * byte)) & 0xFF] == count)
+            continue; // every key has the same byte here
+        uint32_t next = 0;
+        for (uint32_t& slot : bucket) {
+            const uint32_t size = slot;
+            slot = next;
+            next += size;
+        }
+        for (size_t i = 0; i < count; ++i)
+            to[bucket[(from[i].key >> (8 * byte)) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != keys.data() + begin)
+        std::copy(from, from + count, keys.data() + begin);
+}
+
+// Runs of keys whose texts agree on the bytes sorted so far and go on past them are put in order by
+// the next eight bytes, and so on; each run is still in row order, so the stable sort keeps it stable.
+inline void sortTextTies(std::vector<SortKey>& keys, size_t begin, size_t end,
+                         const std::vector<const char*>& texts, size_t offset) {
+    size_t run = begin;
+    while (run < end) {
+        size_t runEnd = run + 1;
+        while (runEnd < end && keys[runEnd].key == keys[run].key)
+            ++runEnd;
+        if (runEnd - run > 1 && (keys[run].key & 0xFF) != 0) {
+            for (size_t i = run; i < runEnd; ++i)
+                keys[i].key = textPrefix(texts[keys[i].row] + offset);
+            sortKeys(keys, run, runEnd);
+            sortTextTies(keys, run, runEnd, texts, offset + 8);
+        }
+        run = runEnd;
+    }
+}
+
 // Element i of the result is the index of the row that goes to position i. textOf(row) gives the
 // row's text; it must stay valid while the sort runs.
 template <typename TextOf> std::vector<uint32_t> orderByText(size_t count, TextOf textOf) {
-    struct Key {
-        uint64_t prefix;
-        const char* text;
-        uint32_t row;
-    };
-    std::vector<Key> keys(count);
+    std::vector<const char*> texts(count);
+    std::vector<SortKey> keys(count);
     for (size_t row = 0; row < count; ++row) {
         const char* text = textOf(row);
-        keys[row] = {textPrefix(text), text, uint32_t(row)};
+        texts[row] = text != nullptr ? text : "";
+        keys[row] = {textPrefix(texts[row]), uint32_t(row)};
     }
-    // The row index breaks every tie, so the unstable sort gives the stable order.
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        if ((a.prefix & 0xFF) != 0) { // both texts go on past the prefix
-            const int rest = compareTextBytes(a.text + 8, b.text + 8);
-            if (rest != 0)
-                return rest < 0;
-        }
-        return a.row < b.row;
-    });
+    sortKeys(keys, 0, count);
+    sortTextTies(keys, 0, count, texts, 8);
     std::vector<uint32_t> order(count);
     for (size_t i = 0; i < count; ++i)
         order[i] = keys[i].row;
     return order;
 }
 
-// The same for a number per row, in 64 bits so that no difference overflows.
+// The same for a signed number per row, held in 64 bits so that no difference overflows.
 template <typename ValueOf> std::vector<uint32_t> orderByNumber(size_t count, ValueOf valueOf) {
-    struct Key {
-        int64_t value;
-        uint32_t row;
-    };
-    std::vector<Key> keys(count);
-    for (size_t row = 0; row < count; ++row)
-        keys[row] = {int64_t(valueOf(row)), uint32_t(row)};
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        return a.value != b.value ? a.value < b.value : a.row < b.row;
-    });
+    std::vector<SortKey> keys(count);
+    for (size_t row = 0; row < count; ++row) {
+        // The sign bit flipped, the signed order becomes the unsigned order of the keys.
+        const uint64_t value = uint64_t(int64_t(valueOf(row))) ^ (uint64_t(1) << 63);
+        keys[row] = {value, uint32_t(row)};
+    }
+    sortKeys(keys, 0, count);
     std::vector<uint32_t> order(count);
     for (size_t i = 0; i < count; ++i)
         order[i] = keys[i].row;

@@ -2,8 +2,10 @@
 
 #include "tests/cassettes/cassettefixture.h"
 
+#include <algorithm>
 #include <climits>
 #include <gtest/gtest.h>
+#include <string>
 
 TEST(CassetteRowTexts, NumberIsZeroPaddedToThreeWithTheSignCounted) {
     const struct {
@@ -130,6 +132,38 @@ TEST(CompareCassettes, TheKeySortGivesTheOrderOfAStableSortWithCompareCassettes)
             return compareCassettes(rows[size_t(a)], rows[size_t(b)], column) < 0;
         });
         EXPECT_EQ(sortedCassetteOrder(rows, column), expected) << int(column);
+    }
+}
+
+TEST(CompareCassettes, ManyCassettesSortAsCompareCassettesSorts) {
+    // Enough rows for the block sort of the keys, with labels sharing long prefixes.
+    const char* const pieces[] = {"Dovolen\xE1", " 20", "1", "\x80", "\xFF", "Z", "a", ""};
+    uint32_t state = 88172645u;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    CCatalog catalog;
+    std::vector<CCassette*> rows;
+    for (int i = 0; i < 2000; ++i) {
+        std::string label;
+        for (uint32_t n = next() % 5; n > 0; --n)
+            label += pieces[next() % 8];
+        const int32_t number = next() % 5 == 0 ? int32_t(next()) : int32_t(next() % 50);
+        const int32_t length = next() % 5 == 0 ? int32_t(next()) : int32_t(next() % 300);
+        rows.push_back(
+            addCassette(catalog, number, label.c_str(), length, {{"f", 0, int32_t(next() % 20000)}}));
+    }
+    for (CassetteColumn column : {CassetteColumn::Number, CassetteColumn::Label, CassetteColumn::Free}) {
+        std::vector<int> expected(rows.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i] = int(i);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            return compareCassettes(rows[size_t(a)], rows[size_t(b)], column) < 0;
+        });
+        EXPECT_TRUE(sortedCassetteOrder(rows, column) == expected) << int(column);
     }
 }
 

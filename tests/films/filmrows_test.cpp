@@ -274,3 +274,44 @@ TEST(SortFilmRows, GivesTheOrderOfAStableSortWithCompareFilms) {
             EXPECT_EQ(sorted[i].film, expected[i].film) << "row " << i;
     }
 }
+
+TEST(SortFilmRows, ManyRowsWithSharedPrefixesSortAsCompareFilmsSorts) {
+    // Enough rows for the block sort of the keys; titles from a few pieces, so prefixes of eight,
+    // sixteen and more bytes repeat, texts end at and around those lengths, and equal titles abound.
+    const char* const pieces[] = {"Star Tre", "k", "\xE8", "\x80", "\xFF", "Z", "a", " ", ""};
+    uint32_t state = 2463534242u;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    CCatalog catalog;
+    CCassette cassette;
+    for (int i = 0; i < 3000; ++i) {
+        std::string title;
+        std::string genre;
+        for (uint32_t n = next() % 5; n > 0; --n)
+            title += pieces[next() % 9];
+        for (uint32_t n = next() % 3; n > 0; --n)
+            genre += pieces[next() % 9];
+        const int32_t start = next() % 7 == 0 ? int32_t(next()) : int32_t(next() % 1000);
+        const int32_t end = next() % 7 == 0 ? int32_t(next()) : int32_t(next() % 1000);
+        cassette.films.append(makeFilm({title.c_str(), start, end, true, genre.c_str()}));
+    }
+    catalog.cassettes.append(cassette);
+    const std::vector<FilmRow> catalogueOrder = collectFilmRows(&catalog);
+    for (FilmColumn column :
+         {FilmColumn::Title, FilmColumn::Genre, FilmColumn::Length, FilmColumn::Start, FilmColumn::End}) {
+        std::vector<FilmRow> expected = catalogueOrder;
+        std::stable_sort(expected.begin(), expected.end(), [column](const FilmRow& a, const FilmRow& b) {
+            return compareFilms(a.film, b.film, column) < 0;
+        });
+        std::vector<FilmRow> sorted = catalogueOrder;
+        sortFilmRows(sorted, column);
+        size_t wrong = 0;
+        for (size_t i = 0; i < sorted.size(); ++i)
+            wrong += sorted[i].film != expected[i].film;
+        EXPECT_EQ(wrong, 0u) << "rows out of place sorting by column " << int(column);
+    }
+}
