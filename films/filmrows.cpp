@@ -123,18 +123,6 @@ int findFilmRow(const std::vector<CFilm*>& films, const CFilm* film) {
     return it == films.end() ? -1 : int(it - films.begin());
 }
 
-void FilmExtents::include(const FilmRow& row) {
-    if (row.film == nullptr)
-        return;
-    const CFilm& film = *row.film;
-    lowLength = std::min(lowLength, film.durationSeconds());
-    highLength = std::max(highLength, film.durationSeconds());
-    lowStart = std::min(lowStart, film.startSeconds);
-    highStart = std::max(highStart, film.startSeconds);
-    lowEnd = std::min(lowEnd, film.endSeconds);
-    highEnd = std::max(highEnd, film.endSeconds);
-}
-
 std::string widestFilmCellText(const FilmExtents& extents, FilmColumn column, bool hoursMinutes) {
     const auto longer = [](std::string a, std::string b) { return a.size() >= b.size() ? a : b; };
     char buffer[32];

@@ -52,7 +52,20 @@ struct FilmExtents {
     int32_t highStart = 0;
     int32_t lowEnd = 0;
     int32_t highEnd = 0;
-    void include(const FilmRow& row);
+
+    // Inline: the fill calls it for every row.
+    void include(const FilmRow& row) {
+        if (row.film == nullptr)
+            return;
+        const CFilm& film = *row.film;
+        const int64_t length = film.durationSeconds();
+        lowLength = length < lowLength ? length : lowLength;
+        highLength = length > highLength ? length : highLength;
+        lowStart = film.startSeconds < lowStart ? film.startSeconds : lowStart;
+        highStart = film.startSeconds > highStart ? film.startSeconds : highStart;
+        lowEnd = film.endSeconds < lowEnd ? film.endSeconds : lowEnd;
+        highEnd = film.endSeconds > highEnd ? film.endSeconds : highEnd;
+    }
 };
 
 // The longest text of a number column over the extents ("" for the text columns): the widest the

@@ -6,7 +6,7 @@
 #include <vector>
 
 // Sorting the rows of a list by one column. The keys are gathered once into one block and sorted there
-// (a stable radix sort on 64-bit keys), so the sort never follows a row to its record; the order is
+// (a stable radix sort of 64-bit keys), so the sort never follows a row to its record; the order is
 // exactly the one the column's comparison gives, ascending and stable.
 
 // Two NUL-terminated code page 1250 texts byte by byte as unsigned values, like strcmp: -1, 0 or +1.
@@ -37,27 +37,31 @@ struct SortKey {
     uint32_t row;
 };
 
-// Ascending by key and stable: a least-significant-byte radix sort, skipping the bytes all keys share.
+// Ascending by key and stable: a least-significant-digit radix sort in six passes of eleven bits,
+// skipping the digits all keys share.
 inline void sortKeys(std::vector<SortKey>& keys, size_t begin, size_t end) {
+    constexpr int kBits = 11;
+    constexpr int kPasses = (64 + kBits - 1) / kBits;
+    constexpr uint64_t kMask = (uint64_t(1) << kBits) - 1;
     const size_t count = end - begin;
     if (count < 2)
         return;
-    if (count < 256) {
+    if (count < 4096) {
         std::stable_sort(keys.begin() + long(begin), keys.begin() + long(end),
                          [](const SortKey& a, const SortKey& b) { return a.key < b.key; });
         return;
     }
-    std::array<std::array<uint32_t, 256>, 8> counts{};
+    std::vector<std::array<uint32_t, size_t(1) << kBits>> counts(kPasses);
     for (size_t i = begin; i < end; ++i)
-        for (int byte = 0; byte < 8; ++byte)
-            ++counts[size_t(byte)][(keys[i].key >> (8 * byte)) & 0xFF];
+        for (int pass = 0; pass < kPasses; ++pass)
+            ++counts[size_t(pass)][(keys[i].key >> (kBits * pass)) & kMask];
     std::vector<SortKey> buffer(count);
     SortKey* from = keys.data() + begin;
     SortKey* to = buffer.data();
-    for (int byte = 0; byte < 8; ++byte) {
-        std::array<uint32_t, 256>& bucket = counts[size_t(byte)];
-        if (bucket[(from[0].key >> (8 * byte)) & 0xFF] == count)
-            continue; // every key has the same byte here
+    for (int pass = 0; pass < kPasses; ++pass) {
+        auto& bucket = counts[size_t(pass)];
+        if (bucket[(from[0].key >> (kBits * pass)) & kMask] == count)
+            continue; // every key has the same digit here
         uint32_t next = 0;
         for (uint32_t& slot : bucket) {
             const uint32_t size = slot;
@@ -65,7 +69,7 @@ inline void sortKeys(std::vector<SortKey>& keys, size_t begin, size_t end) {
             next += size;
         }
         for (size_t i = 0; i < count; ++i)
-            to[bucket[(from[i].key >> (8 * byte)) & 0xFF]++] = from[i];
+            to[bucket[(from[i].key >> (kBits * pass)) & kMask]++] = from[i];
         std::swap(from, to);
     }
     if (from != keys.data() + begin)

@@ -136,7 +136,7 @@ TEST(CompareCassettes, TheKeySortGivesTheOrderOfAStableSortWithCompareCassettes)
 }
 
 TEST(CompareCassettes, ManyCassettesSortAsCompareCassettesSorts) {
-    // Enough rows for the block sort of the keys, with labels sharing long prefixes.
+    // Enough rows for the radix sort of the keys, with labels sharing long prefixes.
     const char* const pieces[] = {"Dovolen\xE1", " 20", "1", "\x80", "\xFF", "Z", "a", ""};
     uint32_t state = 88172645u;
     const auto next = [&state] {
@@ -147,7 +147,7 @@ TEST(CompareCassettes, ManyCassettesSortAsCompareCassettesSorts) {
     };
     CCatalog catalog;
     std::vector<CCassette*> rows;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         std::string label;
         for (uint32_t n = next() % 5; n > 0; --n)
             label += pieces[next() % 8];

@@ -276,8 +276,9 @@ TEST(SortFilmRows, GivesTheOrderOfAStableSortWithCompareFilms) {
 }
 
 TEST(SortFilmRows, ManyRowsWithSharedPrefixesSortAsCompareFilmsSorts) {
-    // Enough rows for the block sort of the keys; titles from a few pieces, so prefixes of eight,
-    // sixteen and more bytes repeat, texts end at and around those lengths, and equal titles abound.
+    // Enough rows for the radix sort of the keys, also within the rows that share a prefix; titles from a few
+    // pieces, so prefixes of eight, sixteen and more bytes repeat, texts end at and around those lengths, and
+    // equal titles abound.
     const char* const pieces[] = {"Star Tre", "k", "\xE8", "\x80", "\xFF", "Z", "a", " ", ""};
     uint32_t state = 2463534242u;
     const auto next = [&state] {
@@ -288,7 +289,7 @@ TEST(SortFilmRows, ManyRowsWithSharedPrefixesSortAsCompareFilmsSorts) {
     };
     CCatalog catalog;
     CCassette cassette;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 40000; ++i) {
         std::string title;
         std::string genre;
         for (uint32_t n = next() % 5; n > 0; --n)
