@@ -171,13 +171,12 @@ int CassetteForm::selectedFilmRow() const {
 
 void CassetteForm::fitColumns() {
     const QString time =
-        widestDigits(films->fontMetrics(),
-                     QString::fromLatin1(shown != nullptr ? widestFilmTimeText(*shown).c_str() : "00:00:00"));
+        QString::fromLatin1(shown != nullptr ? widestFilmTimeText(*shown).c_str() : "00:00:00");
     std::vector<QString> samples(kCassetteFilmColumnCount);
     samples[size_t(CassetteFilmColumn::Start)] = time;
     samples[size_t(CassetteFilmColumn::End)] = time;
     samples[size_t(CassetteFilmColumn::Speed)] = QStringLiteral("SP");
-    columns->setSamples(samples);
+    columns->setSamples(std::move(samples));
     // Wide enough for every column at its minimum beside a vertical scroll bar.
     const int scrollBar = films->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, films);
     films->setMinimumWidth(columns->minimumTotalWidth() + scrollBar + 2 * films->frameWidth() + 2);

@@ -17,6 +17,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
@@ -97,7 +99,12 @@ bool CCassettePanel::createWindow(QWidget* parent, QObject* frameObject) {
     splitter->addWidget(detailPane);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
-    const int paneHeight = detailPane->sizeHint().height();
+    // At first the pane shows six films; the list takes the rest.
+    QTableView* paneFilms = detailPane->filmList();
+    const int paneHeight = detailPane->numberField()->sizeHint().height() +
+                           paneFilms->horizontalHeader()->sizeHint().height() +
+                           6 * paneFilms->verticalHeader()->defaultSectionSize() +
+                           2 * paneFilms->frameWidth() + detailPane->freeTimeLine()->sizeHint().height() + 4;
     splitter->setSizes({std::max(100, 3 * paneHeight), paneHeight});
     splitter->restoreState(QSettings().value(QString::fromLatin1(kSplitterKey)).toByteArray());
     connect(splitter, &QSplitter::splitterMoved, this,
@@ -193,11 +200,9 @@ void CCassettePanel::fitColumns() {
     const bool hoursMinutes = settings != nullptr && settings->showHoursMinutes != 0;
     const CassetteWidestTexts widest = widestCassetteTexts(model->rows(), hoursMinutes);
     std::vector<QString> samples(kCassetteColumnCount);
-    samples[size_t(CassetteColumn::Number)] =
-        widestDigits(list->fontMetrics(), QString::fromLatin1(widest.number.c_str()));
-    samples[size_t(CassetteColumn::Free)] =
-        widestDigits(list->fontMetrics(), QString::fromLatin1(widest.freeTime.c_str()));
-    columns->setSamples(samples);
+    samples[size_t(CassetteColumn::Number)] = QString::fromLatin1(widest.number.c_str());
+    samples[size_t(CassetteColumn::Free)] = QString::fromLatin1(widest.freeTime.c_str());
+    columns->setSamples(std::move(samples));
 }
 
 void CCassettePanel::fillAll() {

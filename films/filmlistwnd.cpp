@@ -170,9 +170,9 @@ void CFilmListWnd::fitColumns() {
     std::vector<QString> samples(kFilmColumnCount);
     for (int column = 0; column < kFilmColumnCount; ++column) {
         const std::string text = widestFilmCellText(model->extents(), FilmColumn(column), hoursMinutes);
-        samples[size_t(column)] = widestDigits(list->fontMetrics(), QString::fromLatin1(text.c_str()));
+        samples[size_t(column)] = QString::fromLatin1(text.c_str());
     }
-    columns->setSamples(samples);
+    columns->setSamples(std::move(samples));
 }
 
 int CFilmListWnd::rowCount() const {

@@ -116,15 +116,22 @@ ReportColumns::ReportColumns(QTableView* view, std::vector<int> layoutWidths, in
     connect(view->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int newWidth) { userResized(column, newWidth); });
     view->viewport()->installEventFilter(this);
-    setSamples({});
+    view->installEventFilter(this);
+    fit();
 }
 
-void ReportColumns::setSamples(const std::vector<QString>& samples) {
+void ReportColumns::setSamples(std::vector<QString> texts) {
+    samples = std::move(texts);
+    fit();
+}
+
+void ReportColumns::fit() {
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     QHeaderView* header = view->horizontalHeader();
     for (size_t column = 0; column < minimum.size(); ++column) {
         int width = std::max(layoutWidths[column], header->sectionSizeHint(int(column)));
         if (column < samples.size() && !samples[column].isEmpty())
-            width = std::max(width, cellWidth(view, samples[column]));
+            width = std::max(width, cellWidth(view, widestDigits(view->fontMetrics(), samples[column])));
         minimum[column] = width;
     }
     apply();
@@ -144,6 +151,9 @@ int ReportColumns::minimumTotalWidth() const {
 bool ReportColumns::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view->viewport() && event->type() == QEvent::Resize)
         stretch();
+    // Another font or style measures the texts anew.
+    if (watched == view && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        fit();
     return false;
 }
 

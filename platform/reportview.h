@@ -21,16 +21,17 @@ int cellWidth(const QTableView* view, const QString& text);
 // digits can be.
 QString widestDigits(const QFontMetrics& metrics, const QString& text);
 
-// Keeps the columns of a report view wide enough: each at least the width the layout gives, its
-// header's width and its widest value (given as a sample text); the stretch column takes what is left
-// of the view's width. Widths the user drags are kept with QSettings under settingsKey (none when the
-// key is empty) and come back in the next view made with that key, never below the minimum.
+// Keeps the columns of a report view wide enough, in the view's current font and style: each at least
+// the width the layout gives, its header's width and its widest value (given as a sample text whose
+// digits count as the font's widest digit); the stretch column takes what is left of the view's width. Widths
+// the user drags are kept with QSettings under settingsKey (none when the key is empty) and come back in the
+// next view made with that key, never below the minimum.
 class ReportColumns : public QObject {
 public:
     ReportColumns(QTableView* view, std::vector<int> layoutWidths, int stretchColumn, QString settingsKey);
 
     // Sample texts of the widest values, one per column ("" for none); the columns are widened to fit.
-    void setSamples(const std::vector<QString>& samples);
+    void setSamples(std::vector<QString> samples);
     int minimumWidth(int column) const;
     // The width all columns need at their minimum, for a view that must never scroll sideways.
     int minimumTotalWidth() const;
@@ -39,12 +40,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fit();
     void apply();
     void stretch();
     void userResized(int column, int newWidth);
 
     QTableView* view;
     std::vector<int> layoutWidths;
+    std::vector<QString> samples;
     std::vector<int> minimum;
     std::vector<int> stored; // the user's widths, 0 for none
     int stretchColumn;

@@ -307,6 +307,16 @@ TEST_F(ListUseTest, NumbersAndFreeTimesFitTheirCellsAndTheLabelTakesTheRest) {
     settings.get()->showHoursMinutes = 1;
     panel.fillAll();
     EXPECT_GE(list->columnWidth(2), cellsNeed(list, 2));
+
+    // Another font: the columns are measured again.
+    QFont big = list->font();
+    big.setPointSize(big.pointSize() * 3);
+    list->setFont(big);
+    for (int column = 0; column < 3; ++column) {
+        EXPECT_GE(list->columnWidth(column), cellsNeed(list, column)) << column;
+        EXPECT_GE(list->columnWidth(column), list->horizontalHeader()->sectionSizeHint(column)) << column;
+    }
+    EXPECT_GE(list->verticalHeader()->defaultSectionSize(), QFontMetrics(big).height());
 }
 
 TEST_F(ListUseTest, WidthsTheUserDragsComeBackInANewPanel) {
