@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPersistentModelIndex>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStyle>
@@ -12,18 +14,26 @@
 namespace {
 
 // Qt's table moves only the current cell on Home and End, and only the current row on Ctrl+Home and
-// Ctrl+End; the program's lists move the selection with it.
+// Ctrl+End; the program's lists move the selection with it. With Shift the rows from where the
+// selection started to the new row are selected.
 class RowKeys : public QObject {
 public:
     explicit RowKeys(QTableView* view) : QObject(view), view(view) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == view->viewport() && event->type() == QEvent::MouseButtonPress &&
+            !(static_cast<QMouseEvent*>(event)->modifiers() & Qt::ShiftModifier))
+            anchor = QPersistentModelIndex();
         if (watched != view || event->type() != QEvent::KeyPress)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier)
+        const bool extend = (modifiers & Qt::ShiftModifier) != 0 &&
+                            view->selectionMode() == QAbstractItemView::ExtendedSelection;
+        if (!extend)
+            anchor = QPersistentModelIndex();
+        if ((modifiers & ~(Qt::ShiftModifier | Qt::ControlModifier)) != Qt::NoModifier)
             return false;
         const int row = targetRow(key->key());
         if (row < 0)
@@ -31,8 +41,18 @@ protected:
         QAbstractItemModel* model = view->model();
         const int column = std::max(0, view->currentIndex().column());
         const QModelIndex index = model->index(row, column);
-        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                           QItemSelectionModel::Rows);
+        QItemSelectionModel* selection = view->selectionModel();
+        if (extend) {
+            if (!anchor.isValid())
+                anchor = view->currentIndex().isValid() ? view->currentIndex() : model->index(0, column);
+            const QItemSelection rows(model->index(std::min(anchor.row(), row), 0),
+                                      model->index(std::max(anchor.row(), row), model->columnCount() - 1));
+            selection->select(rows, QItemSelectionModel::ClearAndSelect);
+            selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        } else {
+            selection->setCurrentIndex(index,
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
         view->scrollTo(index);
         return true;
     }
@@ -60,6 +80,7 @@ private:
     }
 
     QTableView* view;
+    QPersistentModelIndex anchor; // where a selection made with Shift started; invalid: the current row
 };
 
 } // namespace
@@ -79,7 +100,9 @@ void setUpReportView(QTableView* view, QAbstractItemView::SelectionMode selectio
     header->setSortIndicatorShown(false);
     header->setHighlightSections(false);
     header->setStretchLastSection(false);
-    view->installEventFilter(new RowKeys(view));
+    auto* keys = new RowKeys(view);
+    view->installEventFilter(keys);
+    view->viewport()->installEventFilter(keys);
 }
 
 int cellWidth(const QTableView* view, const QString& text) {
