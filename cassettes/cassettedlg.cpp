@@ -39,9 +39,12 @@ CCassetteDlg::CCassetteDlg(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     form = new CassetteForm(CassetteForm::Access::Edit, this);
-    form->lengthField()->installEventFilter(this);
-    form->filmList()->installEventFilter(this);
-    form->filmList()->viewport()->installEventFilter(this);
+    lengthEdit = form->lengthField();
+    films = form->filmList();
+    filmsViewport = films->viewport();
+    lengthEdit->installEventFilter(this);
+    films->installEventFilter(this);
+    filmsViewport->installEventFilter(this);
 
     addButton = iconButton(this, 1013, 111, "Přidat");
     changeButton = iconButton(this, 1016, 113, "Změnit");
@@ -172,7 +175,7 @@ void CCassetteDlg::onLengthKillFocus() {
     CCassette* cassette = form->cassette();
     if (cassette == nullptr)
         return;
-    const int32_t length = dialogInt(toCp1250(form->lengthField()->text()).constData());
+    const int32_t length = dialogInt(toCp1250(lengthEdit->text()).constData());
     if (length != cassette->lengthMinutes) {
         cassette->lengthMinutes = length;
         showFreeTime();
@@ -197,11 +200,11 @@ bool CCassetteDlg::onFilmListKey(int key) {
 }
 
 bool CCassetteDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == form->lengthField() && event->type() == QEvent::FocusOut && !closing)
+    // The pointers are compared, not asked of the form: events come also while it is destroyed.
+    if (event->type() == QEvent::FocusOut && !closing && watched == lengthEdit)
         onLengthKillFocus();
     // A double click on a film changes that film.
-    QTableView* films = form->filmList();
-    if (watched == films->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == filmsViewport) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QModelIndex index = films->indexAt(mouse->position().toPoint());
         if (mouse->button() == Qt::LeftButton && index.isValid()) {

@@ -5,6 +5,7 @@
 class CCassette;
 class CSettings;
 class CassetteForm;
+class QLineEdit;
 class QPushButton;
 class QTableView;
 
@@ -44,6 +45,9 @@ protected:
 
 private:
     CassetteForm* form = nullptr;
+    QLineEdit* lengthEdit = nullptr;
+    QTableView* films = nullptr;
+    QWidget* filmsViewport = nullptr;
     bool closing = false; // the length is not taken over once OK or Cancel ran
     QPushButton* addButton = nullptr;
     QPushButton* changeButton = nullptr;

@@ -137,7 +137,7 @@ QPushButton* CCassettePanel::makeButton(int id, int icon, const char* utf8Tip, s
 
 bool CCassettePanel::eventFilter(QObject* watched, QEvent* event) {
     // A double click on a row changes that cassette.
-    if (list != nullptr && watched == list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if (event->type() == QEvent::MouseButtonDblClick && list != nullptr && watched == list->viewport()) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QModelIndex index = list->indexAt(mouse->position().toPoint());
         if (mouse->button() == Qt::LeftButton && index.isValid()) {

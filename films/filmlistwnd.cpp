@@ -180,7 +180,7 @@ int CFilmListWnd::rowCount() const {
 }
 
 bool CFilmListWnd::eventFilter(QObject* watched, QEvent* event) {
-    if (list != nullptr && watched == list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if (event->type() == QEvent::MouseButtonDblClick && list != nullptr && watched == list->viewport()) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         flushRemovals();
         if (mouse->button() == Qt::LeftButton)

@@ -18,11 +18,12 @@ namespace {
 // selection started to the new row are selected.
 class RowKeys : public QObject {
 public:
-    explicit RowKeys(QTableView* view) : QObject(view), view(view) {}
+    explicit RowKeys(QTableView* view) : QObject(view), view(view), viewport(view->viewport()) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == view->viewport() && event->type() == QEvent::MouseButtonPress &&
+        // The pointers are compared, not asked of the view: events come also while it is destroyed.
+        if (watched == viewport && event->type() == QEvent::MouseButtonPress &&
             !(static_cast<QMouseEvent*>(event)->modifiers() & Qt::ShiftModifier))
             anchor = QPersistentModelIndex();
         if (watched != view || event->type() != QEvent::KeyPress)
@@ -80,6 +81,7 @@ private:
     }
 
     QTableView* view;
+    QWidget* viewport;
     QPersistentModelIndex anchor; // where a selection made with Shift started; invalid: the current row
 };
 
@@ -125,8 +127,8 @@ QString widestDigits(const QFontMetrics& metrics, const QString& text) {
 
 ReportColumns::ReportColumns(QTableView* view, std::vector<int> layoutWidths, int stretchColumn,
                              QString settingsKey)
-    : QObject(view), view(view), layoutWidths(std::move(layoutWidths)), stretchColumn(stretchColumn),
-      settingsKey(std::move(settingsKey)) {
+    : QObject(view), view(view), viewport(view->viewport()), layoutWidths(std::move(layoutWidths)),
+      stretchColumn(stretchColumn), settingsKey(std::move(settingsKey)) {
     const size_t count = this->layoutWidths.size();
     minimum.assign(count, 0);
     stored.assign(count, 0);
@@ -172,7 +174,8 @@ int ReportColumns::minimumTotalWidth() const {
 }
 
 bool ReportColumns::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view->viewport() && event->type() == QEvent::Resize)
+    // The pointers are compared, not asked of the view: events come also while it is destroyed.
+    if (watched == viewport && event->type() == QEvent::Resize)
         stretch();
     // Another font or style measures the texts anew.
     if (watched == view && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))

@@ -46,6 +46,7 @@ private:
     void userResized(int column, int newWidth);
 
     QTableView* view;
+    QWidget* viewport;
     std::vector<int> layoutWidths;
     std::vector<QString> samples;
     std::vector<int> minimum;
