@@ -82,23 +82,21 @@ int compareCassettes(const CCassette* a, const CCassette* b, CassetteColumn colu
 }
 
 std::vector<int> sortedCassetteOrder(const std::vector<CCassette*>& rows, CassetteColumn column) {
-    std::vector<uint32_t> order;
+    std::vector<int> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto cassette = [&rows](int row) { return rows[size_t(row)]; };
     switch (column) {
     case CassetteColumn::Number:
-        order = orderByNumber(rows.size(), [&](size_t row) { return rows[row]->number; });
+        sortRowsByNumber(order, [&](int row) { return cassette(row)->number; });
         break;
     case CassetteColumn::Label:
-        order = orderByText(rows.size(), [&](size_t row) { return rows[row]->label.data(); });
+        sortRowsByText(order, [&](int row) { return cassette(row)->label.data(); });
         break;
     case CassetteColumn::Free:
-        order = orderByNumber(rows.size(), [&](size_t row) { return rows[row]->freeMinutes(); });
-        break;
-    default:
-        order.resize(rows.size());
-        std::iota(order.begin(), order.end(), 0u);
+        sortRowsByNumber(order, [&](int row) { return cassette(row)->freeMinutes(); });
         break;
     }
-    return std::vector<int>(order.begin(), order.end());
+    return order;
 }
 
 CassetteWidestTexts widestCassetteTexts(const std::vector<CCassette*>& rows, bool hoursMinutes) {

@@ -57,28 +57,25 @@ int compareFilms(const CFilm* a, const CFilm* b, FilmColumn column) {
 }
 
 void sortFilmRows(std::vector<FilmRow>& rows, FilmColumn column) {
-    const auto film = [&rows](size_t row) { return rows[row].film; };
-    std::vector<uint32_t> order;
     switch (column) {
     case FilmColumn::Title:
-        order = orderByText(rows.size(), [&](size_t row) { return film(row)->title.chars; });
-        break;
+        sortRowsByText(rows, [](const FilmRow& row) { return row.film->title.chars; });
+        return;
     case FilmColumn::Genre:
-        order = orderByText(rows.size(), [&](size_t row) { return film(row)->genre.chars; });
-        break;
+        sortRowsByText(rows, [](const FilmRow& row) { return row.film->genre.chars; });
+        return;
     case FilmColumn::Length:
-        order = orderByNumber(rows.size(), [&](size_t row) { return film(row)->durationSeconds(); });
-        break;
+        sortRowsByNumber(rows, [](const FilmRow& row) { return row.film->durationSeconds(); });
+        return;
     case FilmColumn::Start:
-        order = orderByNumber(rows.size(), [&](size_t row) { return film(row)->startSeconds; });
-        break;
+        sortRowsByNumber(rows, [](const FilmRow& row) { return row.film->startSeconds; });
+        return;
     case FilmColumn::End:
-        order = orderByNumber(rows.size(), [&](size_t row) { return film(row)->endSeconds; });
-        break;
+        sortRowsByNumber(rows, [](const FilmRow& row) { return row.film->endSeconds; });
+        return;
     case FilmColumn::Cassette:
         return;
     }
-    applyOrder(rows, order);
 }
 
 std::string filmLengthText(const CFilm& film, bool hoursMinutes) {

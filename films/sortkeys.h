@@ -32,14 +32,23 @@ inline uint64_t textPrefix(const char* text) {
     return prefix;
 }
 
-struct SortKey {
+// A row with its key, so that the sort moves the rows themselves through memory in order and never
+// has to fetch them from scattered places afterwards.
+template <typename Row> struct SortKey {
     uint64_t key;
-    uint32_t row;
+    Row row;
 };
+
+// Blocks kept from one sort to the next: a large list sorted again reuses its memory instead of having
+// the system hand out and clear fresh pages each time.
+template <typename Row> std::vector<SortKey<Row>>& sortScratch(int which) {
+    thread_local std::vector<SortKey<Row>> blocks[2];
+    return blocks[which];
+}
 
 // Ascending by key and stable: a least-significant-digit radix sort in six passes of eleven bits,
 // skipping the digits all keys share.
-inline void sortKeys(std::vector<SortKey>& keys, size_t begin, size_t end) {
+template <typename Row> void sortKeys(std::vector<SortKey<Row>>& keys, size_t begin, size_t end) {
     constexpr int kBits = 11;
     constexpr int kPasses = (64 + kBits - 1) / kBits;
     constexpr uint64_t kMask = (uint64_t(1) << kBits) - 1;
@@ -48,16 +57,17 @@ inline void sortKeys(std::vector<SortKey>& keys, size_t begin, size_t end) {
         return;
     if (count < 4096) {
         std::stable_sort(keys.begin() + long(begin), keys.begin() + long(end),
-                         [](const SortKey& a, const SortKey& b) { return a.key < b.key; });
+                         [](const SortKey<Row>& a, const SortKey<Row>& b) { return a.key < b.key; });
         return;
     }
     std::vector<std::array<uint32_t, size_t(1) << kBits>> counts(kPasses);
     for (size_t i = begin; i < end; ++i)
         for (int pass = 0; pass < kPasses; ++pass)
             ++counts[size_t(pass)][(keys[i].key >> (kBits * pass)) & kMask];
-    std::vector<SortKey> buffer(count);
-    SortKey* from = keys.data() + begin;
-    SortKey* to = buffer.data();
+    std::vector<SortKey<Row>>& buffer = sortScratch<Row>(1);
+    buffer.resize(count);
+    SortKey<Row>* from = keys.data() + begin;
+    SortKey<Row>* to = buffer.data();
     for (int pass = 0; pass < kPasses; ++pass) {
         auto& bucket = counts[size_t(pass)];
         if (bucket[(from[0].key >> (kBits * pass)) & kMask] == count)
@@ -78,8 +88,9 @@ inline void sortKeys(std::vector<SortKey>& keys, size_t begin, size_t end) {
 
 // Runs of keys whose texts agree on the bytes sorted so far and go on past them are put in order by
 // the next eight bytes, and so on; each run is still in row order, so the stable sort keeps it stable.
-inline void sortTextTies(std::vector<SortKey>& keys, size_t begin, size_t end,
-                         const std::vector<const char*>& texts, size_t offset) {
+template <typename Row, typename TextOf>
+void sortTextTies(std::vector<SortKey<Row>>& keys, size_t begin, size_t end, const TextOf& textOf,
+                  size_t offset) {
     size_t run = begin;
     while (run < end) {
         size_t runEnd = run + 1;
@@ -87,52 +98,40 @@ inline void sortTextTies(std::vector<SortKey>& keys, size_t begin, size_t end,
             ++runEnd;
         if (runEnd - run > 1 && (keys[run].key & 0xFF) != 0) {
             for (size_t i = run; i < runEnd; ++i)
-                keys[i].key = textPrefix(texts[keys[i].row] + offset);
+                keys[i].key = textPrefix(textOf(keys[i].row) + offset);
             sortKeys(keys, run, runEnd);
-            sortTextTies(keys, run, runEnd, texts, offset + 8);
+            sortTextTies(keys, run, runEnd, textOf, offset + 8);
         }
         run = runEnd;
     }
 }
 
-// Element i of the result is the index of the row that goes to position i. textOf(row) gives the
-// row's text; it must stay valid while the sort runs.
-template <typename TextOf> std::vector<uint32_t> orderByText(size_t count, TextOf textOf) {
-    std::vector<const char*> texts(count);
-    std::vector<SortKey> keys(count);
-    for (size_t row = 0; row < count; ++row) {
-        const char* text = textOf(row);
-        texts[row] = text != nullptr ? text : "";
-        keys[row] = {textPrefix(texts[row]), uint32_t(row)};
-    }
-    sortKeys(keys, 0, count);
-    sortTextTies(keys, 0, count, texts, 8);
-    std::vector<uint32_t> order(count);
-    for (size_t i = 0; i < count; ++i)
-        order[i] = keys[i].row;
-    return order;
+// The rows in ascending order of their texts, stable. textOf(row) gives the row's text (null reads as
+// "").
+template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& rows, TextOf textOf) {
+    const auto text = [&textOf](const Row& row) {
+        const char* chars = textOf(row);
+        return chars != nullptr ? chars : "";
+    };
+    std::vector<SortKey<Row>>& keys = sortScratch<Row>(0);
+    keys.resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        keys[i] = {textPrefix(text(rows[i])), rows[i]};
+    sortKeys(keys, 0, keys.size());
+    sortTextTies(keys, 0, keys.size(), text, 8);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = keys[i].row;
 }
 
-// The same for a signed number per row, held in 64 bits so that no difference overflows.
-template <typename ValueOf> std::vector<uint32_t> orderByNumber(size_t count, ValueOf valueOf) {
-    std::vector<SortKey> keys(count);
-    for (size_t row = 0; row < count; ++row) {
+// The rows in ascending order of a signed number, held in 64 bits so that no difference overflows.
+template <typename Row, typename ValueOf> void sortRowsByNumber(std::vector<Row>& rows, ValueOf valueOf) {
+    std::vector<SortKey<Row>>& keys = sortScratch<Row>(0);
+    keys.resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
         // The sign bit flipped, the signed order becomes the unsigned order of the keys.
-        const uint64_t value = uint64_t(int64_t(valueOf(row))) ^ (uint64_t(1) << 63);
-        keys[row] = {value, uint32_t(row)};
+        keys[i] = {uint64_t(int64_t(valueOf(rows[i]))) ^ (uint64_t(1) << 63), rows[i]};
     }
-    sortKeys(keys, 0, count);
-    std::vector<uint32_t> order(count);
-    for (size_t i = 0; i < count; ++i)
-        order[i] = keys[i].row;
-    return order;
-}
-
-// The rows put into the order.
-template <typename Row> void applyOrder(std::vector<Row>& rows, const std::vector<uint32_t>& order) {
-    std::vector<Row> sorted;
-    sorted.reserve(rows.size());
-    for (uint32_t row : order)
-        sorted.push_back(rows[row]);
-    rows.swap(sorted);
+    sortKeys(keys, 0, keys.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = keys[i].row;
 }

@@ -151,7 +151,10 @@ void ReportColumns::setSamples(std::vector<QString> texts) {
 }
 
 void ReportColumns::fit() {
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    // Only when it changes: the header walks every row to take a new height.
+    const int rowHeight = view->fontMetrics().height() + 6;
+    if (view->verticalHeader()->defaultSectionSize() != rowHeight)
+        view->verticalHeader()->setDefaultSectionSize(rowHeight);
     QHeaderView* header = view->horizontalHeader();
     for (size_t column = 0; column < minimum.size(); ++column) {
         int width = std::max(layoutWidths[column], header->sectionSizeHint(int(column)));
