@@ -24,8 +24,10 @@ namespace {
 
 constexpr int kWindowId = 1000;
 constexpr int kListId = 1101;
-// Above this many rows a sort or a refill may take long enough to want the wait cursor.
+// Above this many rows a sort, or above this many cassettes a refill, may take long enough to want the
+// wait cursor.
 constexpr int kRowsForWaitCursor = 20000;
+constexpr int kCassettesForWaitCursor = 2000;
 
 } // namespace
 
@@ -71,7 +73,7 @@ void CFilmListWnd::fillAll() {
     if (model == nullptr)
         return;
     std::optional<WaitCursor> wait;
-    if (catalog != nullptr && catalog->cassettes.itemCount > kRowsForWaitCursor / 10)
+    if (catalog != nullptr && catalog->cassettes.itemCount > kCassettesForWaitCursor)
         wait.emplace();
     model->setSettings(settings);
     model->fill(catalog);

@@ -14,6 +14,8 @@
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +40,8 @@ public:
             return QObject::event(e);
         const auto* m = static_cast<WindowMessageEvent*>(e);
         messages.push_back({m->wParam, m->lParam, catalog->cassettes.indexOf(m->lParam) >= 0});
+        const QCursor* cursor = QApplication::overrideCursor();
+        waitCursor = waitCursor && cursor != nullptr && cursor->shape() == Qt::WaitCursor;
         const auto* model = qobject_cast<FilmRowModel*>(films->listCtrl()->model());
         for (const CFilm* film : model->films())
             if (film != nullptr && catalog->cassetteOfFilm(film) == nullptr)
@@ -55,6 +59,7 @@ public:
     CFilmListWnd* films = nullptr;
     std::vector<Message> messages;
     int rowsOfDestroyedFilms = 0;
+    bool waitCursor = true; // shown while every message was handled
 };
 
 // The width the view's delegate asks for the cells of the column, over every row in view.
@@ -174,6 +179,8 @@ TEST_F(ListUseTest, DeletingEveryCassetteEmptiesBothLists) {
         EXPECT_TRUE(message.inCatalog);
     }
     EXPECT_EQ(frame.rowsOfDestroyedFilms, 0);
+    EXPECT_TRUE(frame.waitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "and gone afterwards";
     EXPECT_EQ(catalog.cassettes.itemCount, 0);
     EXPECT_EQ(list->model()->rowCount(), 0);
     EXPECT_TRUE(films.rows().empty());
