@@ -1,5 +1,8 @@
-// The film list at 100k films (10k cassettes) and, with RALO_BENCH_1M=1, at 1M films (100k cassettes):
-// each job of the lists beside the bare work on the same rows in the same run, printed as ratios.
+// The film list at 100k films (10k cassettes) and, with RALO_BENCH_1M=1, also at 1M films (100k
+// cassettes): each job of the lists beside the bare work on the same rows in the same run, printed as
+// ratios, and the per-film cost of the sorts at 1M against 100k. The bare work is the physical best for
+// the job: for a sort, std::stable_sort of keys already gathered into one block; for deleting every
+// cassette in the panel (at 100k), one pass over the rows and destroying the same cassettes.
 #include "cassettes/cassettepanel.h"
 #include "films/filmlistwnd.h"
 #include "films/filmrows.h"
