@@ -4,6 +4,7 @@
 #include "cassettes/cassettedlg.h"
 #include "cassettes/cassetteform.h"
 #include "cassettes/cassettepanel.h"
+#include "cassettes/cassetterows.h"
 #include "cassettes/filmdlg.h"
 #include "cassettes/finddlg.h"
 #include "films/filmlistwnd.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
@@ -402,4 +404,28 @@ TEST_F(ListUseTest, EveryControlOfThePanelAndItsDialogsHasAName) {
     CFindDlg findDialog(&host);
     findDialog.show();
     expectNamedControls(&findDialog);
+}
+
+TEST_F(ListUseTest, ASecondSortOfTheCassettesByTheSameColumnChangesNothing) {
+    addCassette(catalog, 2, "b", 240);
+    addCassette(catalog, 1, "a", 240);
+    create();
+    QSignalSpy moves(list->model(), &QAbstractItemModel::layoutChanged);
+    panel.sortByColumn(int(CassetteColumn::Number));
+    panel.sortByColumn(int(CassetteColumn::Number));
+    EXPECT_EQ(moves.count(), 1);
+    EXPECT_EQ(list->model()->index(0, 1).data().toString(), QStringLiteral("a"));
+
+    // A changed cassette may no longer fit the order: the next sort puts it in place.
+    clickRow(0);
+    whenModal([](QWidget* dialog) {
+        auto* number = findControl<QLineEdit>(dialog, 1007);
+        number->setText(QStringLiteral("9"));
+        acceptDialog(dialog);
+    });
+    panel.onChangeCassette();
+    ASSERT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("009"));
+    panel.sortByColumn(int(CassetteColumn::Number));
+    EXPECT_EQ(moves.count(), 2);
+    EXPECT_EQ(list->model()->index(0, 1).data().toString(), QStringLiteral("b"));
 }
