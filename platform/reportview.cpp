@@ -171,8 +171,8 @@ int ReportColumns::minimumWidth(int column) const {
 
 int ReportColumns::minimumTotalWidth() const {
     int total = 0;
-    for (int width : minimum)
-        total += width;
+    for (size_t column = 0; column < minimum.size(); ++column)
+        total += int(column) == stretchColumn ? minimum[column] : std::max(minimum[column], stored[column]);
     return total;
 }
 
@@ -211,6 +211,21 @@ void ReportColumns::stretch() {
 void ReportColumns::userResized(int column, int newWidth) {
     if (applying || column < 0 || size_t(column) >= minimum.size() || column == stretchColumn)
         return;
+    if (view->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && stretchColumn >= 0) {
+        // A view that never scrolls sideways keeps every column in sight: a drag goes only as far as
+        // the stretch column's minimum allows.
+        int others = minimum[size_t(stretchColumn)];
+        for (size_t other = 0; other < minimum.size(); ++other)
+            if (int(other) != column && int(other) != stretchColumn)
+                others += view->columnWidth(int(other));
+        const int widest = std::max(minimum[size_t(column)], viewport->width() - others);
+        if (newWidth > widest) {
+            newWidth = widest;
+            applying = true;
+            view->setColumnWidth(column, newWidth);
+            applying = false;
+        }
+    }
     stored[size_t(column)] = newWidth;
     if (!settingsKey.isEmpty())
         QSettings().setValue(settingsKey + QStringLiteral("/column%1").arg(column), newWidth);

@@ -33,7 +33,8 @@ public:
     // Sample texts of the widest values, one per column ("" for none); the columns are widened to fit.
     void setSamples(std::vector<QString> samples);
     int minimumWidth(int column) const;
-    // The width all columns need at their minimum, for a view that must never scroll sideways.
+    // The width all columns need at their minimum (or the user's wider width), for a view that must
+    // never scroll sideways.
     int minimumTotalWidth() const;
 
 protected:

@@ -6,11 +6,13 @@
 #include "platform/cp1250.h"
 #include "tests/cassettes/cassettefixture.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTableView>
 #include <QTest>
 #include <cstring>
@@ -371,4 +373,16 @@ TEST_F(CassetteDialogTest, OnlyTheReadOnlyFormsFieldsLookReadOnly) {
         EXPECT_FALSE(edited->isReadOnly()) << id;
         EXPECT_NE(edited->palette().color(QPalette::Base), shown->palette().color(QPalette::Base)) << id;
     }
+}
+
+TEST_F(CassetteDialogTest, ADraggedColumnNeverPushesTheLastOneOutOfSight) {
+    QSettings().remove(QStringLiteral("cassetteDialog"));
+    CCassette* c = addCassette(catalog, 1, "", 240, {{"A", 0, 600, true, "Drama"}});
+    open(c);
+    films->horizontalHeader()->resizeSection(3, 2000); // Druh, as wide as the user can drag it
+    const int lp = 4;
+    EXPECT_LE(films->columnViewportPosition(lp) + films->columnWidth(lp), films->viewport()->width());
+    EXPECT_GE(films->columnWidth(1), 250) << "the title keeps its own width";
+    EXPECT_GT(films->columnWidth(3), 90);
+    QSettings().remove(QStringLiteral("cassetteDialog"));
 }
