@@ -4,28 +4,21 @@
 
 class CCassette;
 class CSettings;
-class QLabel;
+class CassetteForm;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
 
-// One cassette: number, label, length, free tape and its films. Edit mode is the modal "VHS" dialog
-// that edits the cassette in place; view mode is the cassette panel's read-only detail pane, a child
-// widget without buttons.
+// The modal "VHS" dialog: number, label, length, free tape and the films of one cassette, edited in
+// place through a CassetteForm.
 class CCassetteDlg : public QDialog {
     Q_OBJECT
 public:
-    // Edit mode.
     explicit CCassetteDlg(QWidget* parent);
-    // View mode; the pane becomes a child of its parent with createWindow.
-    CCassetteDlg();
-
-    bool createWindow(QWidget* parent);
-    bool isViewMode() const { return viewMode; }
 
     // No redraw by itself; refresh shows it.
     void setCassette(CCassette* cassette);
+    CCassette* cassette() const;
     void refresh();
     void showFreeTime();
     void fillFilms();
@@ -35,36 +28,27 @@ public:
     void onChangeFilm();
     void onRemoveFilm();
     void onLengthKillFocus();
-    // Insert, Enter and Delete in the film list (edit mode only); true when the key was used.
+    // Insert, Enter and Delete in the film list; true when the key was used.
     bool onFilmListKey(int key);
 
-    // Number, label and length; a field without a number gives 0. Nothing happens in view mode.
+    // Number, label and length; a field without a number gives 0.
     void accept() override;
     void reject() override;
 
-    QTableView* filmList() const { return films; }
+    QTableView* filmList() const;
 
-    CCassette* cassette = nullptr;
     CSettings* settings = nullptr;
 
 protected:
-    // In view mode Insert, Enter, Delete and Escape stay in the pane instead of running frame commands.
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildControls();
-    int selectedFilmRow() const;
-
-    bool viewMode = false;
-    bool closing = false; // the length is not taken over once OK or Cancel ran
-    QLineEdit* numberEdit = nullptr;
-    QLineEdit* labelEdit = nullptr;
+    CassetteForm* form = nullptr;
     QLineEdit* lengthEdit = nullptr;
     QTableView* films = nullptr;
-    QStandardItemModel* filmRows = nullptr;
-    QLabel* freeTime = nullptr;
+    QWidget* filmsViewport = nullptr;
+    bool closing = false; // the length is not taken over once OK or Cancel ran
     QPushButton* addButton = nullptr;
     QPushButton* changeButton = nullptr;
     QPushButton* removeButton = nullptr;

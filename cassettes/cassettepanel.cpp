@@ -1,6 +1,7 @@
 #include "cassettes/cassettepanel.h"
 
 #include "cassettes/cassettedlg.h"
+#include "cassettes/cassetteform.h"
 #include "cassettes/cassetterowmodel.h"
 #include "cassettes/cassetterows.h"
 #include "model/catalog.h"
@@ -8,16 +9,30 @@
 #include "platform/icons.h"
 #include "platform/messagebox.h"
 #include "platform/reportview.h"
+#include "platform/waitcursor.h"
 #include "platform/windowmessages.h"
+#include "settings/settings.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
+
+namespace {
+
+const char* const kSplitterKey = "cassetteList/splitter";
+
+} // namespace
 
 CCassettePanel::CCassettePanel() = default;
 
@@ -38,10 +53,15 @@ bool CCassettePanel::createWindow(QWidget* parent, QObject* frameObject) {
     model->settings = settings;
     list = new QTableView(this);
     list->setModel(model);
-    setUpReportView(list, QAbstractItemView::ExtendedSelection, {30, 300, 60}); // Číslo, Kazeta, Volno
+    setUpReportView(list, QAbstractItemView::ExtendedSelection);
+    list->setAccessibleName(QStringLiteral("Kazety"));
+    // Číslo, Kazeta, Volno; the label takes the width left over.
+    columns =
+        new ReportColumns(list, {30, 300, 60}, int(CassetteColumn::Label), QStringLiteral("cassetteList"));
     QHeaderView* header = list->horizontalHeader();
     header->setSectionsClickable(true);
     setControlId(list, 1006);
+    list->viewport()->installEventFilter(this);
     connect(header, &QHeaderView::sectionClicked, this, &CCassettePanel::sortByColumn);
     // The pane shows the cassette of the row whose state changed last.
     connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -61,8 +81,7 @@ bool CCassettePanel::createWindow(QWidget* parent, QObject* frameObject) {
                     followRow(selected.last().bottom());
             });
 
-    detailPane = new CCassetteDlg();
-    detailPane->createWindow(this);
+    detailPane = new CassetteForm(CassetteForm::Access::ReadOnly, this);
 
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(0);
@@ -73,16 +92,29 @@ bool CCassettePanel::createWindow(QWidget* parent, QObject* frameObject) {
     buttons->addWidget(makeButton(40016, 120, "Najdi", [this] { Q_EMIT findRequested(); }));
     buttons->addStretch(1);
 
-    auto* right = new QVBoxLayout;
-    right->setSpacing(0);
-    right->addWidget(list, 1);
-    right->addWidget(detailPane);
+    // The pane keeps its height when the panel grows; the user moves the border between them.
+    splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(list);
+    splitter->addWidget(detailPane);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    // At first the pane shows six films; the list takes the rest.
+    QTableView* paneFilms = detailPane->filmList();
+    const int paneHeight = detailPane->numberField()->sizeHint().height() +
+                           paneFilms->horizontalHeader()->sizeHint().height() +
+                           6 * paneFilms->verticalHeader()->defaultSectionSize() +
+                           2 * paneFilms->frameWidth() + detailPane->freeTimeLine()->sizeHint().height() + 4;
+    splitter->setSizes({std::max(100, 3 * paneHeight), paneHeight});
+    splitter->restoreState(QSettings().value(QString::fromLatin1(kSplitterKey)).toByteArray());
+    connect(splitter, &QSplitter::splitterMoved, this,
+            [this] { QSettings().setValue(QString::fromLatin1(kSplitterKey), splitter->saveState()); });
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(5, 0, 0, 0);
     layout->setSpacing(5);
     layout->addLayout(buttons);
-    layout->addLayout(right, 1);
+    layout->addWidget(splitter, 1);
 
     list->setFocus();
     fillAll();
@@ -103,6 +135,21 @@ QPushButton* CCassettePanel::makeButton(int id, int icon, const char* utf8Tip, s
     return button;
 }
 
+bool CCassettePanel::eventFilter(QObject* watched, QEvent* event) {
+    // A double click on a row changes that cassette.
+    if (event->type() == QEvent::MouseButtonDblClick && list != nullptr && watched == list->viewport()) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex index = list->indexAt(mouse->position().toPoint());
+        if (mouse->button() == Qt::LeftButton && index.isValid()) {
+            if (!list->selectionModel()->isRowSelected(index.row(), QModelIndex()))
+                selectRow(index.row());
+            onChangeCassette();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void CCassettePanel::closeEvent(QCloseEvent* event) {
     event->ignore(); // the panel lives as long as the frame
 }
@@ -118,7 +165,7 @@ void CCassettePanel::followRow(int row) {
 }
 
 void CCassettePanel::clearPaneIfShowing(const CCassette* cassette) {
-    if (detailPane != nullptr && detailPane->cassette == cassette) {
+    if (detailPane != nullptr && detailPane->cassette() == cassette) {
         detailPane->setCassette(nullptr);
         detailPane->refresh();
     }
@@ -132,12 +179,30 @@ void CCassettePanel::selectRow(int row) {
 }
 
 int CCassettePanel::firstSelectedRow() const {
-    const QModelIndexList rows = list->selectionModel()->selectedRows();
     int first = -1;
-    for (const QModelIndex& index : rows)
-        if (first < 0 || index.row() < first)
-            first = index.row();
+    for (const QItemSelectionRange& range : list->selectionModel()->selection())
+        if (first < 0 || range.top() < first)
+            first = range.top();
     return first;
+}
+
+std::vector<int> CCassettePanel::selectedRows() const {
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : list->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void CCassettePanel::fitColumns() {
+    const bool hoursMinutes = settings != nullptr && settings->showHoursMinutes != 0;
+    const CassetteWidestTexts widest = widestCassetteTexts(model->rows(), hoursMinutes);
+    std::vector<QString> samples(kCassetteColumnCount);
+    samples[size_t(CassetteColumn::Number)] = QString::fromLatin1(widest.number.c_str());
+    samples[size_t(CassetteColumn::Free)] = QString::fromLatin1(widest.freeTime.c_str());
+    columns->setSamples(std::move(samples));
 }
 
 void CCassettePanel::fillAll() {
@@ -151,6 +216,7 @@ void CCassettePanel::fillAll() {
     }
     model->settings = settings;
     model->setRows(std::move(rows));
+    fitColumns();
     detailPane->setCassette(nullptr);
     detailPane->refresh();
 }
@@ -165,6 +231,7 @@ void CCassettePanel::onNewCassette() {
     dialog.setCassette(cassette);
     if (dialog.exec() == QDialog::Accepted) {
         model->appendRow(cassette);
+        fitColumns();
         selectRow(model->rowCount() - 1);
         list->setFocus();
         sendWindowMessage(frame, KL_KAZ_CHANGED, 0, cassette);
@@ -189,6 +256,7 @@ void CCassettePanel::onChangeCassette() {
         sendWindowMessage(frame, KL_KAZ_CHANGED, 1, cassette);
         cassette->copyFrom(copy);
         model->rowChanged(row);
+        fitColumns();
         // A rewritten row counts as a changed row: the pane shows the new films.
         followRow(row);
         list->setFocus();
@@ -201,24 +269,34 @@ void CCassettePanel::onChangeCassette() {
 void CCassettePanel::onDeleteCassette() {
     if (catalog == nullptr || model == nullptr)
         return;
-    const int count = int(list->selectionModel()->selectedRows().size());
-    if (count == 0)
+    const std::vector<int> rows = selectedRows();
+    if (rows.empty())
         return;
-    const QString question = QString::fromUtf8("Odstranit označene položky (%1)?").arg(count);
+    const QString question = QString::fromUtf8("Odstranit označene položky (%1)?").arg(rows.size());
     if (showMessage(this, question, QStringLiteral("???"), MessageButtons::OkCancel,
-                    MessageIcon::Exclamation) == QMessageBox::Ok) {
-        // While rows go, the current row moves to a neighbour; the pane must not jump along with it.
-        followPaused = true;
-        for (int row = firstSelectedRow(); row >= 0; row = firstSelectedRow()) {
-            CCassette* cassette = model->cassetteAt(row);
-            sendWindowMessage(frame, KL_KAZ_CHANGED, 1, cassette);
-            clearPaneIfShowing(cassette);
-            model->removeRowAt(row);
-            catalog->cassettes.removeAt(catalog->cassettes.indexOf(cassette));
-        }
-        followPaused = false;
-    }
+                    MessageIcon::Exclamation) == QMessageBox::Ok)
+        deleteCassettes(rows);
     list->setFocus();
+}
+
+void CCassettePanel::deleteCassettes(const std::vector<int>& rows) {
+    if (catalog == nullptr || model == nullptr)
+        return;
+    const WaitCursor wait;
+    // While rows go, the current row moves to a neighbour; the pane must not jump along with it.
+    followPaused = true;
+    // The rows in order from the top, as taking the first selected row again and again would give them.
+    for (int row : rows) {
+        CCassette* cassette = model->cassetteAt(row);
+        if (cassette == nullptr)
+            continue;
+        sendWindowMessage(frame, KL_KAZ_CHANGED, 1, cassette);
+        clearPaneIfShowing(cassette);
+        model->emptyRow(row);
+        catalog->cassettes.removeAt(catalog->cassettes.indexOf(cassette));
+    }
+    model->removeEmptiedRows();
+    followPaused = false;
 }
 
 void CCassettePanel::selectCassette(CCassette* cassette) {
@@ -240,11 +318,8 @@ std::vector<CCassette*> CCassettePanel::getSelectedCassettes() const {
     std::vector<CCassette*> selected;
     if (model == nullptr)
         return selected;
-    QModelIndexList rows = list->selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end(),
-              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    for (const QModelIndex& index : rows)
-        selected.push_back(model->cassetteAt(index.row()));
+    for (int row : selectedRows())
+        selected.push_back(model->cassetteAt(row));
     return selected;
 }
 
@@ -259,6 +334,10 @@ int CCassettePanel::findFilm(const char* text, int matchOptions, bool fromStart)
 }
 
 void CCassettePanel::sortByColumn(int column) {
-    if (model != nullptr)
-        model->sortByColumn(column);
+    if (model == nullptr || column < 0 || column >= kCassetteColumnCount)
+        return;
+    std::optional<WaitCursor> wait;
+    if (model->rowCount() > 20000)
+        wait.emplace();
+    model->sortByColumn(CassetteColumn(column));
 }

@@ -7,13 +7,15 @@
 class CCatalog;
 class CCassette;
 class CSettings;
-class CCassetteDlg;
+class CassetteForm;
 class QTableView;
 class QPushButton;
+class QSplitter;
 class CassetteRowModel;
+class ReportColumns;
 
-// The "Kazety" tab: the cassette list (control 1006), a read-only detail pane and four icon buttons.
-// Every committed change is reported to the frame with KL_KAZ_CHANGED.
+// The "Kazety" tab: the cassette list (control 1006), a read-only detail pane under it and four icon
+// buttons. Every committed change is reported to the frame with KL_KAZ_CHANGED.
 class CCassettePanel : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +29,9 @@ public:
     void onNewCassette();
     void onChangeCassette();
     void onDeleteCassette();
+    // The confirmed part of onDeleteCassette: each cassette announced while it exists, then destroyed;
+    // their rows leave together at the end.
+    void deleteCassettes(const std::vector<int>& rows);
     void selectCassette(CCassette* cassette);
     int findCassetteRow(const CCassette* cassette) const;
     std::vector<CCassette*> getSelectedCassettes() const;
@@ -34,12 +39,15 @@ public:
     void sortByColumn(int column);
 
     QTableView* listCtrl() const { return list; }
-    CCassetteDlg* detail() const { return detailPane; }
+    CassetteForm* detail() const { return detailPane; }
 
     CSettings* settings = nullptr;
 
 Q_SIGNALS:
     void findRequested(); // the find button: command 40016 for the frame
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void closeEvent(QCloseEvent* event) override;
@@ -49,11 +57,15 @@ private:
     void clearPaneIfShowing(const CCassette* cassette);
     void selectRow(int row);
     int firstSelectedRow() const;
+    std::vector<int> selectedRows() const; // ascending
+    void fitColumns();
 
     CCatalog* catalog = nullptr;
     QObject* frame = nullptr;
     QTableView* list = nullptr;
     CassetteRowModel* model = nullptr;
-    CCassetteDlg* detailPane = nullptr;
+    ReportColumns* columns = nullptr;
+    QSplitter* splitter = nullptr;
+    CassetteForm* detailPane = nullptr;
     bool followPaused = false;
 };

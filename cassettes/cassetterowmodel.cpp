@@ -19,36 +19,40 @@ int CassetteRowModel::columnCount(const QModelIndex& parent) const {
 QVariant CassetteRowModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= kCassetteColumnCount)
         return {};
+    const auto column = CassetteColumn(index.column());
     if (role == Qt::TextAlignmentRole)
-        return index.column() == kCassetteColumnFree ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
-                                                     : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
-    if (role != Qt::DisplayRole)
+        return column == CassetteColumn::Free ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                                              : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
+    // The whole label as a tooltip, for a label its column cuts short.
+    if (role != Qt::DisplayRole && !(role == Qt::ToolTipRole && column == CassetteColumn::Label))
         return {};
     const CCassette* cassette = cassettes[size_t(index.row())];
     if (cassette == nullptr)
         return {};
     const bool hoursMinutes = settings != nullptr && settings->showHoursMinutes != 0;
-    return fromCp1250(cassetteCellText(*cassette, index.column(), hoursMinutes).c_str());
+    return fromCp1250(cassetteCellText(*cassette, column, hoursMinutes).c_str());
 }
 
 QVariant CassetteRowModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal)
         return {};
+    if (section < 0 || section >= kCassetteColumnCount)
+        return {};
     if (role == Qt::TextAlignmentRole)
-        return section == kCassetteColumnFree ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
-                                              : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
+        return CassetteColumn(section) == CassetteColumn::Free
+                   ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                   : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
     if (role != Qt::DisplayRole)
         return {};
-    switch (section) {
-    case kCassetteColumnNumber:
+    switch (CassetteColumn(section)) {
+    case CassetteColumn::Number:
         return QStringLiteral("Číslo");
-    case kCassetteColumnLabel:
+    case CassetteColumn::Label:
         return QStringLiteral("Kazeta");
-    case kCassetteColumnFree:
+    case CassetteColumn::Free:
         return QStringLiteral("Volno");
-    default:
-        return {};
     }
+    return {};
 }
 
 Qt::ItemFlags CassetteRowModel::flags(const QModelIndex& index) const {
@@ -60,31 +64,67 @@ Qt::ItemFlags CassetteRowModel::flags(const QModelIndex& index) const {
 void CassetteRowModel::setRows(std::vector<CCassette*> rows) {
     beginResetModel();
     cassettes = std::move(rows);
+    sortedColumn = -1;
+    hasEmptiedRows = false;
     endResetModel();
 }
 
 void CassetteRowModel::appendRow(CCassette* cassette) {
+    removeEmptiedRows();
+    sortedColumn = -1;
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
     cassettes.push_back(cassette);
     endInsertRows();
 }
 
-void CassetteRowModel::removeRowAt(int row) {
+void CassetteRowModel::emptyRow(int row) {
     if (row < 0 || row >= rowCount())
         return;
-    beginRemoveRows(QModelIndex(), row, row);
-    cassettes.erase(cassettes.begin() + row);
-    endRemoveRows();
+    cassettes[size_t(row)] = nullptr;
+    hasEmptiedRows = true;
+}
+
+void CassetteRowModel::removeEmptiedRows() {
+    if (!hasEmptiedRows)
+        return;
+    hasEmptiedRows = false;
+    // One removal for one block of rows keeps the view's selection and current row; scattered rows
+    // leave in one reset, since a removal per block costs the view a pass over its rows each.
+    int first = -1;
+    int last = -1;
+    size_t blocks = 0;
+    for (size_t row = 0; row < cassettes.size(); ++row) {
+        if (cassettes[row] != nullptr)
+            continue;
+        if (row == 0 || cassettes[row - 1] != nullptr)
+            ++blocks;
+        first = first < 0 ? int(row) : first;
+        last = int(row);
+    }
+    if (blocks == 1) {
+        beginRemoveRows(QModelIndex(), first, last);
+        cassettes.erase(cassettes.begin() + first, cassettes.begin() + last + 1);
+        endRemoveRows();
+        return;
+    }
+    beginResetModel();
+    cassettes.erase(std::remove(cassettes.begin(), cassettes.end(), nullptr), cassettes.end());
+    endResetModel();
 }
 
 void CassetteRowModel::rowChanged(int row) {
     if (row < 0 || row >= rowCount())
         return;
+    sortedColumn = -1;
     Q_EMIT dataChanged(index(row, 0), index(row, kCassetteColumnCount - 1));
 }
 
-void CassetteRowModel::sortByColumn(int column) {
+void CassetteRowModel::sortByColumn(CassetteColumn column) {
+    removeEmptiedRows();
+    if (sortedColumn == int(column))
+        return;
+    sortedColumn = int(column);
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const std::vector<int> order = sortedCassetteOrder(cassettes, column);
     std::vector<CCassette*> sorted(cassettes.size());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cassettes/cassetterows.h"
+
 #include <QAbstractTableModel>
 #include <vector>
 
@@ -21,11 +23,15 @@ public:
 
     void setRows(std::vector<CCassette*> cassettes);
     void appendRow(CCassette* cassette);
-    void removeRowAt(int row);
+    // The row forgets its cassette at once (it is about to be destroyed); emptied rows leave together
+    // at removeEmptiedRows, so deleting many cassettes costs one pass over the rows.
+    void emptyRow(int row);
+    void removeEmptiedRows();
     // The row's cells changed (the cassette was overwritten).
     void rowChanged(int row);
-    // Ascending and stable; selection and current row move with their cassettes.
-    void sortByColumn(int column);
+    // Ascending and stable; selection and current row move with their cassettes. Sorting again by the
+    // column the rows are already sorted by does nothing.
+    void sortByColumn(CassetteColumn column);
 
     CCassette* cassetteAt(int row) const;
     int findRow(const CCassette* cassette) const;
@@ -35,4 +41,6 @@ public:
 
 private:
     std::vector<CCassette*> cassettes;
+    int sortedColumn = -1; // -1 when a change may have spoilt the order
+    bool hasEmptiedRows = false;
 };

@@ -1,5 +1,6 @@
 #include "cassettes/cassetterows.h"
 
+#include "films/sortkeys.h"
 #include "model/lengthtext.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -36,64 +38,93 @@ std::string freeTimeLine(const CCassette& cassette) {
     return printed("Volno: %i min.(SP)", cassette.freeMinutes());
 }
 
-std::string cassetteCellText(const CCassette& cassette, int column, bool hoursMinutes) {
+std::string cassetteCellText(const CCassette& cassette, CassetteColumn column, bool hoursMinutes) {
     switch (column) {
-    case kCassetteColumnNumber:
+    case CassetteColumn::Number:
         return cassetteNumberText(cassette.number);
-    case kCassetteColumnLabel:
+    case CassetteColumn::Label:
         return cassette.label.data();
-    case kCassetteColumnFree:
+    case CassetteColumn::Free:
         return freeTimeText(cassette.freeMinutes(), hoursMinutes);
-    default:
-        return {};
     }
+    return {};
 }
 
-std::string cassetteFilmCellText(const CFilm& film, int column) {
+std::string cassetteFilmCellText(const CFilm& film, CassetteFilmColumn column) {
     char buffer[16];
     switch (column) {
-    case kFilmColumnStart:
+    case CassetteFilmColumn::Start:
         return film.formatStart(buffer);
-    case kFilmColumnTitle:
+    case CassetteFilmColumn::Title:
         return film.title.data();
-    case kFilmColumnEnd:
+    case CassetteFilmColumn::End:
         return film.formatEnd(buffer);
-    case kFilmColumnGenre:
+    case CassetteFilmColumn::Genre:
         return film.genre.data();
-    case kFilmColumnSpeed:
+    case CassetteFilmColumn::Speed:
         return film.isStandardPlay ? "SP" : "LP";
-    default:
-        return {};
     }
+    return {};
 }
 
-int compareCassettes(const CCassette* a, const CCassette* b, int column) {
+int compareCassettes(const CCassette* a, const CCassette* b, CassetteColumn column) {
     if (a == nullptr || b == nullptr)
         return 0;
     switch (column) {
-    case kCassetteColumnNumber:
+    case CassetteColumn::Number:
         return sign(int64_t(a->number) - int64_t(b->number));
-    case kCassetteColumnLabel: {
-        const auto* x = reinterpret_cast<const unsigned char*>(a->label.data());
-        const auto* y = reinterpret_cast<const unsigned char*>(b->label.data());
-        for (; *x != 0 && *x == *y; ++x, ++y) {
-        }
-        return *x < *y ? -1 : (*x > *y ? 1 : 0);
-    }
-    case kCassetteColumnFree:
+    case CassetteColumn::Label:
+        return compareTextBytes(a->label.data(), b->label.data());
+    case CassetteColumn::Free:
         return sign(int64_t(a->freeMinutes()) - int64_t(b->freeMinutes()));
-    default:
-        return 0;
     }
+    return 0;
 }
 
-std::vector<int> sortedCassetteOrder(const std::vector<CCassette*>& rows, int column) {
+std::vector<int> sortedCassetteOrder(const std::vector<CCassette*>& rows, CassetteColumn column) {
     std::vector<int> order(rows.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return compareCassettes(rows[size_t(a)], rows[size_t(b)], column) < 0;
-    });
+    const auto cassette = [&rows](int row) { return rows[size_t(row)]; };
+    switch (column) {
+    case CassetteColumn::Number:
+        sortRowsByNumber(order, [&](int row) { return cassette(row)->number; });
+        break;
+    case CassetteColumn::Label:
+        sortRowsByText(order, [&](int row) { return cassette(row)->label.data(); });
+        break;
+    case CassetteColumn::Free:
+        sortRowsByNumber(order, [&](int row) { return cassette(row)->freeMinutes(); });
+        break;
+    }
     return order;
+}
+
+CassetteWidestTexts widestCassetteTexts(const std::vector<CCassette*>& rows, bool hoursMinutes) {
+    int32_t lowNumber = 0, highNumber = 0, lowFree = 0, highFree = 0;
+    for (const CCassette* cassette : rows) {
+        if (cassette == nullptr)
+            continue;
+        lowNumber = std::min(lowNumber, cassette->number);
+        highNumber = std::max(highNumber, cassette->number);
+        const int32_t free = cassette->freeMinutes();
+        lowFree = std::min(lowFree, free);
+        highFree = std::max(highFree, free);
+    }
+    const auto longer = [](std::string a, std::string b) { return a.size() >= b.size() ? a : b; };
+    return {longer(cassetteNumberText(lowNumber), cassetteNumberText(highNumber)),
+            longer(freeTimeText(lowFree, hoursMinutes), freeTimeText(highFree, hoursMinutes))};
+}
+
+std::string widestFilmTimeText(const CCassette& cassette) {
+    std::string widest = "00:00:00";
+    char start[32];
+    char end[32];
+    for (auto* node = cassette.films.first; node != nullptr; node = node->nextNode) {
+        for (const char* text : {node->item->formatStart(start), node->item->formatEnd(end)})
+            if (std::strlen(text) > widest.size())
+                widest = text;
+    }
+    return widest;
 }
 
 int findCassetteWithFilm(const std::vector<CCassette*>& rows, int firstRow, const char* text,

@@ -7,23 +7,13 @@
 #include <string>
 #include <vector>
 
-// Columns of the cassette list.
-enum CassetteColumn {
-    kCassetteColumnNumber = 0,
-    kCassetteColumnLabel = 1,
-    kCassetteColumnFree = 2,
-    kCassetteColumnCount = 3,
-};
+// Columns of the cassette list; the value is the column index.
+enum class CassetteColumn { Number, Label, Free };
+inline constexpr int kCassetteColumnCount = 3;
 
-// Columns of the film list in the cassette dialog.
-enum CassetteFilmColumn {
-    kFilmColumnStart = 0,
-    kFilmColumnTitle = 1,
-    kFilmColumnEnd = 2,
-    kFilmColumnGenre = 3,
-    kFilmColumnSpeed = 4,
-    kCassetteFilmColumnCount = 5,
-};
+// Columns of the film list in the cassette dialog and the detail pane.
+enum class CassetteFilmColumn { Start, Title, End, Genre, Speed };
+inline constexpr int kCassetteFilmColumnCount = 5;
 
 // "%03i": 7 gives 007, 1000 stays 1000, -5 gives -05.
 std::string cassetteNumberText(int32_t number);
@@ -33,15 +23,25 @@ std::string freeTimeText(int32_t minutes, bool hoursMinutes);
 std::string freeTimeLine(const CCassette& cassette);
 
 // Cell texts in code page 1250; empty for an unknown column.
-std::string cassetteCellText(const CCassette& cassette, int column, bool hoursMinutes);
-std::string cassetteFilmCellText(const CFilm& film, int column);
+std::string cassetteCellText(const CCassette& cassette, CassetteColumn column, bool hoursMinutes);
+std::string cassetteFilmCellText(const CFilm& film, CassetteFilmColumn column);
 
 // Negative, zero or positive: number and free minutes by difference (in 64 bits, so no overflow), the
 // label by unsigned bytes. Any other column calls every pair equal.
-int compareCassettes(const CCassette* a, const CCassette* b, int column);
-// The rows' order after an ascending, stable sort by the column: element i is the old index of the row
-// that goes to position i.
-std::vector<int> sortedCassetteOrder(const std::vector<CCassette*>& rows, int column);
+int compareCassettes(const CCassette* a, const CCassette* b, CassetteColumn column);
+// The rows' order after an ascending, stable sort by the column, the order compareCassettes gives from
+// keys gathered once: element i is the old index of the row that goes to position i. No row may be null.
+std::vector<int> sortedCassetteOrder(const std::vector<CCassette*>& rows, CassetteColumn column);
+
+// The longest texts the number and free-time columns show for these rows (at least "000" and "0 min."
+// or "0:00"), for the widths of the columns.
+struct CassetteWidestTexts {
+    std::string number;
+    std::string freeTime;
+};
+CassetteWidestTexts widestCassetteTexts(const std::vector<CCassette*>& rows, bool hoursMinutes);
+// The same for the start and end columns of a cassette's film list.
+std::string widestFilmTimeText(const CCassette& cassette);
 
 // The first row from firstRow on whose cassette holds a film matching a query titled with the text, or
 // -1. A null text finds nothing; an empty one finds the first cassette with any film. No wrap-around.

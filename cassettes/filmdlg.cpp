@@ -22,8 +22,12 @@
 
 namespace {
 
-QLabel* caption(const char* utf8, QWidget* parent) {
-    return new QLabel(QString::fromUtf8(utf8), parent);
+// A caption that names its field, for screen readers too.
+QLabel* caption(const char* utf8, QWidget* buddy, QWidget* parent) {
+    auto* label = new QLabel(QString::fromUtf8(utf8), parent);
+    label->setBuddy(buddy);
+    buddy->setAccessibleName(label->text());
+    return label;
 }
 
 } // namespace
@@ -74,16 +78,16 @@ CFilmDlg::CFilmDlg(QWidget* parent) : QDialog(parent) {
     titleEdit->setMinimumWidth(timeWidth * 5);
 
     auto* fields = new QGridLayout;
-    fields->addWidget(caption("Začátek", this), 0, 0);
-    fields->addWidget(caption("Titul", this), 0, 1);
-    fields->addWidget(caption("Konec", this), 0, 2);
+    fields->addWidget(caption("Začátek", startEdit, this), 0, 0);
+    fields->addWidget(caption("Titul", titleEdit, this), 0, 1);
+    fields->addWidget(caption("Konec", endEdit, this), 0, 2);
     fields->addWidget(startEdit, 1, 0);
     fields->addWidget(titleEdit, 1, 1);
     fields->addWidget(endEdit, 1, 2);
     fields->setColumnStretch(1, 1);
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(caption("Druh", this));
+    bottom->addWidget(caption("Druh", genreBox, this));
     bottom->addWidget(genreBox, 1);
     bottom->addWidget(spButton);
     bottom->addWidget(lpButton);

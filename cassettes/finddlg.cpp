@@ -39,6 +39,7 @@ CFindDlg::CFindDlg(QWidget* parent) : QDialog(parent) {
 
     auto* caption = new QLabel(QStringLiteral("Najdi:"), this);
     caption->setBuddy(textEdit);
+    textEdit->setAccessibleName(QStringLiteral("Najdi"));
     textEdit->setMinimumWidth(fontMetrics().averageCharWidth() * 32);
 
     auto* layout = new QGridLayout(this);

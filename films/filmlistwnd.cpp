@@ -5,7 +5,9 @@
 #include "model/catalog.h"
 #include "platform/controlid.h"
 #include "platform/reportview.h"
+#include "platform/waitcursor.h"
 #include "platform/windowmessages.h"
+#include "settings/settings.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -16,11 +18,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
 constexpr int kWindowId = 1000;
 constexpr int kListId = 1101;
+// Above this many rows a sort, or above this many cassettes a refill, may take long enough to want the
+// wait cursor.
+constexpr int kRowsForWaitCursor = 20000;
+constexpr int kCassettesForWaitCursor = 2000;
 
 } // namespace
 
@@ -44,7 +51,10 @@ bool CFilmListWnd::createWindow(QWidget* parent, QObject* frame) {
     model = new FilmRowModel(this);
     model->setSettings(settings);
     list->setModel(model);
-    setUpReportView(list, QAbstractItemView::ExtendedSelection, {200, 90, 70, 250, 70, 70});
+    setUpReportView(list, QAbstractItemView::ExtendedSelection);
+    list->setAccessibleName(QStringLiteral("Filmy"));
+    columns = new ReportColumns(list, {200, 90, 70, 250, 70, 70}, int(FilmColumn::Title),
+                                QStringLiteral("filmList"));
     QHeaderView* header = list->horizontalHeader();
     header->setSectionsClickable(true);
     connect(header, &QHeaderView::sectionClicked, this, &CFilmListWnd::sortByColumn);
@@ -62,23 +72,33 @@ bool CFilmListWnd::createWindow(QWidget* parent, QObject* frame) {
 void CFilmListWnd::fillAll() {
     if (model == nullptr)
         return;
+    std::optional<WaitCursor> wait;
+    if (catalog != nullptr && catalog->cassettes.itemCount > kCassettesForWaitCursor)
+        wait.emplace();
     model->setSettings(settings);
     model->fill(catalog);
+    fitColumns();
 }
 
 void CFilmListWnd::onCassetteChanged(CCassette* cassette, bool removeRows) {
     if (cassette == nullptr || model == nullptr)
         return;
-    keepSelection([&] {
-        if (removeRows)
-            model->removeCassetteRows(*cassette);
-        else
-            model->updateCassetteRows(*cassette);
-    });
+    if (removeRows) {
+        model->removeCassetteRows(*cassette);
+        // The emptied rows leave when the caller is done with its messages.
+        if (model->hasPendingRemovals() && !flushPosted) {
+            flushPosted = true;
+            QMetaObject::invokeMethod(
+                this, [this] { flushRemovals(); }, Qt::QueuedConnection);
+        }
+        return;
+    }
+    keepSelection([&] { model->updateCassetteRows(*cassette); });
+    fitColumns();
 }
 
 int CFilmListWnd::findFilmRow(const CFilm* film) const {
-    return ::findFilmRow(rows(), film);
+    return film == nullptr ? -1 : ::findFilmRow(rows(), film);
 }
 
 void CFilmListWnd::selectFilm(const CFilm* film) {
@@ -92,6 +112,7 @@ void CFilmListWnd::selectFilm(const CFilm* film) {
 }
 
 std::vector<CFilm*> CFilmListWnd::getSelectedFilms() const {
+    flushRemovals();
     std::vector<CFilm*> films;
     for (int row : selectedRows())
         films.push_back(rows()[size_t(row)]);
@@ -101,6 +122,7 @@ std::vector<CFilm*> CFilmListWnd::getSelectedFilms() const {
 int CFilmListWnd::findFilm(const char* text, int matchOptions, bool fromStart) {
     if (text == nullptr || model == nullptr)
         return -1;
+    flushRemovals();
     int firstRow = 0;
     if (!fromStart) {
         int firstSelected = -1;
@@ -118,16 +140,41 @@ int CFilmListWnd::findFilm(const char* text, int matchOptions, bool fromStart) {
 void CFilmListWnd::sortByColumn(int column) {
     if (model == nullptr || column < 0 || column >= kFilmColumnCount)
         return;
-    if (column == kFilmCassetteColumn) {
+    if (FilmColumn(column) == FilmColumn::Cassette) {
         fillAll();
         return;
     }
-    keepSelection([&] { model->sortBy(column); });
+    std::optional<WaitCursor> wait;
+    if (model->rowCount() > kRowsForWaitCursor)
+        wait.emplace();
+    keepSelection([&] { model->sortBy(FilmColumn(column)); });
 }
 
 const std::vector<CFilm*>& CFilmListWnd::rows() const {
     static const std::vector<CFilm*> none;
+    flushRemovals();
     return model != nullptr ? model->films() : none;
+}
+
+void CFilmListWnd::flushRemovals() const {
+    flushPosted = false;
+    if (model == nullptr || !model->hasPendingRemovals())
+        return;
+    // The model's change, not the window's: the rows it shows were already empty.
+    auto* self = const_cast<CFilmListWnd*>(this);
+    self->keepSelection([self] { self->model->flushRemovals(); });
+}
+
+void CFilmListWnd::fitColumns() {
+    if (columns == nullptr)
+        return;
+    const bool hoursMinutes = settings != nullptr && settings->showHoursMinutes != 0;
+    std::vector<QString> samples(kFilmColumnCount);
+    for (int column = 0; column < kFilmColumnCount; ++column) {
+        const std::string text = widestFilmCellText(model->extents(), FilmColumn(column), hoursMinutes);
+        samples[size_t(column)] = QString::fromLatin1(text.c_str());
+    }
+    columns->setSamples(std::move(samples));
 }
 
 int CFilmListWnd::rowCount() const {
@@ -135,8 +182,9 @@ int CFilmListWnd::rowCount() const {
 }
 
 bool CFilmListWnd::eventFilter(QObject* watched, QEvent* event) {
-    if (list != nullptr && watched == list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if (event->type() == QEvent::MouseButtonDblClick && list != nullptr && watched == list->viewport()) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
+        flushRemovals();
         if (mouse->button() == Qt::LeftButton)
             sendSelectCassette(list->indexAt(mouse->position().toPoint()).row());
     }
@@ -166,11 +214,14 @@ std::vector<int> CFilmListWnd::selectedRows() const {
 }
 
 template <typename Change> void CFilmListWnd::keepSelection(Change change) {
+    // The model's own rows: some may be emptied, waiting to leave.
+    const std::vector<CFilm*>& shown = model->films();
     std::vector<const CFilm*> selected;
     for (int row : selectedRows())
-        selected.push_back(rows()[size_t(row)]);
+        if (shown[size_t(row)] != nullptr)
+            selected.push_back(shown[size_t(row)]);
     const QModelIndex current = list->selectionModel()->currentIndex();
-    const CFilm* currentFilm = current.isValid() ? rows()[size_t(current.row())] : nullptr;
+    const CFilm* currentFilm = current.isValid() ? shown[size_t(current.row())] : nullptr;
     const int resetsBefore = model->resetCount();
 
     change();
@@ -180,7 +231,7 @@ template <typename Change> void CFilmListWnd::keepSelection(Change change) {
     const std::less<const CFilm*> before;
     std::sort(selected.begin(), selected.end(), before);
     QItemSelection selection;
-    const std::vector<CFilm*>& films = rows();
+    const std::vector<CFilm*>& films = model->films();
     const int count = int(films.size());
     int blockStart = -1;
     for (int row = 0; row <= count; ++row) {

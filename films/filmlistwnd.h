@@ -9,6 +9,7 @@ class CFilm;
 class CSettings;
 class QTableView;
 class FilmRowModel;
+class ReportColumns;
 
 // The "Filmy" tab: one read-only row per film of the catalogue. Rows are film pointers; texts are made
 // when the view asks for them.
@@ -21,7 +22,9 @@ public:
     // Creates the list (control 1101) in this window (control 1000, hidden) under the parent, then fillAll.
     bool createWindow(QWidget* parent, QObject* frame);
     void fillAll();
-    // KL_KAZ_CHANGED: removeRows drops the cassette's film rows, else rewrites or appends them.
+    // KL_KAZ_CHANGED: removeRows drops the cassette's film rows, else rewrites or appends them. Rows
+    // dropped for many cassettes in a row leave the view together, once the caller is done or the list
+    // is next asked for its rows, so deleting n cassettes costs about one pass over the rows.
     void onCassetteChanged(CCassette* cassette, bool removeRows);
     int findFilmRow(const CFilm* film) const;
     void selectFilm(const CFilm* film);
@@ -30,7 +33,7 @@ public:
     // A header click: column 3 ("kazeta") refills in catalogue order, the others sort ascending.
     void sortByColumn(int column);
 
-    // The rows in the order shown, for export and printing.
+    // The rows in the order shown, for export and printing. Rows still to be dropped leave first.
     const std::vector<CFilm*>& rows() const;
     int rowCount() const;
     QTableView* listCtrl() const { return list; }
@@ -48,8 +51,12 @@ private:
     // Runs a change of the model; if it reset the model, the films selected before are selected again.
     template <typename Change> void keepSelection(Change change);
     void sendSelectCassette(int row);
+    void flushRemovals() const;
+    void fitColumns();
 
     QTableView* list = nullptr;
     FilmRowModel* model = nullptr;
+    ReportColumns* columns = nullptr;
     QObject* frame = nullptr; // receives RLFW_SEL_KAZ
+    mutable bool flushPosted = false;
 };

@@ -4,6 +4,7 @@
 #include "settings/settings.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -11,8 +12,12 @@ namespace {
 // which costs the view a pass over its rows.
 constexpr size_t kMaxRemovedBlocks = 32;
 
-bool isRightAligned(int column) {
-    return column == kFilmLengthColumn || column == kFilmStartColumn || column == kFilmEndColumn;
+bool isRightAligned(FilmColumn column) {
+    return column == FilmColumn::Length || column == FilmColumn::Start || column == FilmColumn::End;
+}
+
+bool isTextColumn(FilmColumn column) {
+    return column == FilmColumn::Title || column == FilmColumn::Genre || column == FilmColumn::Cassette;
 }
 
 } // namespace
@@ -21,76 +26,119 @@ FilmRowModel::FilmRowModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void FilmRowModel::fill(const CCatalog* catalog) {
     beginResetModel();
-    rowData = collectFilmRows(catalog);
+    rowExtents = FilmExtents();
+    rowData = collectFilmRows(catalog, &rowExtents);
     syncFilms();
+    pendingRemovals = 0;
+    sortedColumn = -1;
+    dropIndex();
     finishReset();
 }
 
-void FilmRowModel::sortBy(int column) {
+bool FilmRowModel::sortBy(FilmColumn column) {
+    flushRemovals();
+    if (column == FilmColumn::Cassette || sortedColumn == int(column))
+        return false;
     beginResetModel();
     sortFilmRows(rowData, column);
     syncFilms();
+    sortedColumn = int(column);
+    dropIndex();
     finishReset();
+    return true;
 }
 
 void FilmRowModel::removeCassetteRows(const CCassette& cassette) {
-    std::vector<int> rows = rowsOfCassetteFilms(filmPtrs, cassette);
-    rows.erase(std::remove(rows.begin(), rows.end(), -1), rows.end());
-    if (rows.empty())
+    // One cassette alone (a change) takes one scan; the index pays off from the second in a row.
+    if (!indexValid && pendingRemovals == 0) {
+        for (size_t row = 0; row < rowData.size(); ++row) {
+            if (rowData[row].film != nullptr && rowData[row].cassette == &cassette) {
+                rowData[row] = FilmRow();
+                filmPtrs[row] = nullptr;
+                ++pendingRemovals;
+            }
+        }
         return;
-    std::sort(rows.begin(), rows.end());
-    size_t blocks = 1;
-    for (size_t i = 1; i < rows.size(); ++i)
-        if (rows[i] != rows[i - 1] + 1)
+    }
+    if (!indexValid)
+        buildIndex();
+    const auto found = rowsOfCassette.find(&cassette);
+    if (found == rowsOfCassette.end())
+        return;
+    const RowRange range = found->second;
+    rowsOfCassette.erase(found);
+    for (uint32_t i = range.first; i < range.first + range.count; ++i) {
+        const uint32_t row = cassetteRows[i];
+        rowData[row] = FilmRow();
+        filmPtrs[row] = nullptr;
+    }
+    pendingRemovals += range.count;
+}
+
+void FilmRowModel::flushRemovals() {
+    if (pendingRemovals == 0)
+        return;
+    pendingRemovals = 0;
+    size_t blocks = 0;
+    for (size_t row = 0; row < rowData.size(); ++row)
+        if (rowData[row].film == nullptr && (row == 0 || rowData[row - 1].film != nullptr))
             ++blocks;
 
     if (blocks > kMaxRemovedBlocks) {
         beginResetModel();
-        std::vector<char> drop(rowData.size(), 0);
-        for (int row : rows)
-            drop[size_t(row)] = 1;
-        size_t kept = 0;
-        for (size_t i = 0; i < rowData.size(); ++i)
-            if (!drop[i])
-                rowData[kept++] = rowData[i];
-        rowData.resize(kept);
+        rowData.erase(std::remove_if(rowData.begin(), rowData.end(),
+                                     [](const FilmRow& row) { return row.film == nullptr; }),
+                      rowData.end());
         syncFilms();
+        dropIndex();
         finishReset();
         return;
     }
-
     // From the last block back, so the indices of the blocks still to go stay valid.
-    size_t end = rows.size();
+    size_t end = rowData.size();
     while (end > 0) {
+        if (rowData[end - 1].film != nullptr) {
+            --end;
+            continue;
+        }
         size_t begin = end - 1;
-        while (begin > 0 && rows[begin - 1] + 1 == rows[begin])
+        while (begin > 0 && rowData[begin - 1].film == nullptr)
             --begin;
-        const int first = rows[begin];
-        const int last = rows[end - 1];
-        beginRemoveRows(QModelIndex(), first, last);
-        rowData.erase(rowData.begin() + first, rowData.begin() + last + 1);
-        filmPtrs.erase(filmPtrs.begin() + first, filmPtrs.begin() + last + 1);
+        beginRemoveRows(QModelIndex(), int(begin), int(end) - 1);
+        rowData.erase(rowData.begin() + long(begin), rowData.begin() + long(end));
+        filmPtrs.erase(filmPtrs.begin() + long(begin), filmPtrs.begin() + long(end));
         endRemoveRows();
         end = begin;
     }
+    dropIndex();
 }
 
 void FilmRowModel::updateCassetteRows(CCassette& cassette) {
-    const std::vector<int> rows = rowsOfCassetteFilms(filmPtrs, cassette);
-    std::vector<CFilm*> added;
+    flushRemovals();
+    std::unordered_set<const CFilm*> shown;
     int firstChanged = -1;
     int lastChanged = -1;
-    size_t position = 0;
-    for (auto* f = cassette.films.first; f != nullptr; f = f->nextNode, ++position) {
-        const int row = rows[position];
-        if (row < 0) {
-            added.push_back(f->item);
-            continue;
-        }
-        rowData[size_t(row)].cassette = &cassette;
+    const auto rewrite = [&](int row) {
+        shown.insert(rowData[size_t(row)].film);
+        rowExtents.include(rowData[size_t(row)]);
         firstChanged = firstChanged < 0 ? row : std::min(firstChanged, row);
         lastChanged = std::max(lastChanged, row);
+    };
+    if (indexValid) {
+        const auto found = rowsOfCassette.find(&cassette);
+        if (found != rowsOfCassette.end())
+            for (uint32_t i = found->second.first; i < found->second.first + found->second.count; ++i)
+                rewrite(int(cassetteRows[i]));
+    } else {
+        for (size_t row = 0; row < rowData.size(); ++row)
+            if (rowData[row].cassette == &cassette)
+                rewrite(int(row));
     }
+    std::vector<CFilm*> added;
+    for (auto* f = cassette.films.first; f != nullptr; f = f->nextNode)
+        if (shown.count(f->item) == 0)
+            added.push_back(f->item);
+    sortedColumn = -1;
     if (firstChanged >= 0)
         Q_EMIT dataChanged(index(firstChanged, 0), index(lastChanged, kFilmColumnCount - 1));
     if (added.empty())
@@ -100,8 +148,10 @@ void FilmRowModel::updateCassetteRows(CCassette& cassette) {
     for (CFilm* film : added) {
         rowData.push_back({film, &cassette});
         filmPtrs.push_back(film);
+        rowExtents.include(rowData.back());
     }
     endInsertRows();
+    dropIndex();
 }
 
 const FilmRow* FilmRowModel::rowAt(int row) const {
@@ -123,15 +173,20 @@ QVariant FilmRowModel::data(const QModelIndex& index, int role) const {
         index.column() >= kFilmColumnCount)
         return {};
     const FilmRow* row = rowAt(index.row());
-    if (row == nullptr)
+    if (row == nullptr || row->film == nullptr)
         return {};
+    const auto column = FilmColumn(index.column());
     switch (role) {
-    case Qt::DisplayRole: {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole: {
+        // The whole text as a tooltip, for a cell its column cuts short.
+        if (role == Qt::ToolTipRole && !isTextColumn(column))
+            return {};
         const bool hoursMinutes = settings != nullptr && settings->showHoursMinutes != 0;
-        return fromCp1250(filmCellText(*row, index.column(), hoursMinutes).c_str());
+        return fromCp1250(filmCellText(*row, column, hoursMinutes).c_str());
     }
     case Qt::TextAlignmentRole:
-        return int((isRightAligned(index.column()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return int((isRightAligned(column) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     default:
         return {};
     }
@@ -146,7 +201,7 @@ QVariant FilmRowModel::headerData(int section, Qt::Orientation orientation, int 
     case Qt::DisplayRole:
         return QString::fromUtf8(headers[section]);
     case Qt::TextAlignmentRole:
-        return int((isRightAligned(section) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return int((isRightAligned(FilmColumn(section)) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     default:
         return {};
     }
@@ -167,4 +222,32 @@ void FilmRowModel::syncFilms() {
 void FilmRowModel::finishReset() {
     ++resets;
     endResetModel();
+}
+
+void FilmRowModel::buildIndex() {
+    // Two passes: count each cassette's rows, then place the rows in their cassette's range.
+    rowsOfCassette.clear();
+    for (const FilmRow& row : rowData)
+        if (row.film != nullptr)
+            ++rowsOfCassette[row.cassette].count;
+    uint32_t next = 0;
+    for (auto& [cassette, range] : rowsOfCassette) {
+        range.first = next;
+        next += range.count;
+        range.count = 0;
+    }
+    cassetteRows.resize(next);
+    for (size_t row = 0; row < rowData.size(); ++row) {
+        if (rowData[row].film == nullptr)
+            continue;
+        RowRange& range = rowsOfCassette[rowData[row].cassette];
+        cassetteRows[range.first + range.count++] = uint32_t(row);
+    }
+    indexValid = true;
+}
+
+void FilmRowModel::dropIndex() {
+    indexValid = false;
+    rowsOfCassette.clear();
+    cassetteRows.clear();
 }

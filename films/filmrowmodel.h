@@ -3,6 +3,7 @@
 #include "films/filmrows.h"
 
 #include <QAbstractTableModel>
+#include <unordered_map>
 #include <vector>
 
 class CSettings;
@@ -10,6 +11,10 @@ class CSettings;
 // The rows of the film list for a QTableView: film and cassette pointers, texts made in data() when the
 // view asks. Every change goes through the matching begin/end calls, so a view keeps its selection on
 // the rows that stay.
+//
+// Removing a cassette's rows is cheap however many cassettes go one after the other: the rows are found
+// through an index from cassette to rows, lose their film at once (so no row points at a film that is
+// about to be destroyed) and leave the model together at the next flushRemovals.
 class FilmRowModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -20,15 +25,22 @@ public:
 
     // A reset: every film of the catalogue in catalogue order.
     void fill(const CCatalog* catalog);
-    // A reset after one stable sort of the rows; column 3 and unknown columns leave the order alone.
-    void sortBy(int column);
-    // Drops the rows of the cassette's films.
+    // A reset after one stable sort of the rows; the cassette column leaves the order alone. Sorting
+    // again by the column the rows are already sorted by does nothing. True when the rows were reset.
+    bool sortBy(FilmColumn column);
+    // Empties the rows of the cassette's films; they leave at flushRemovals.
     void removeCassetteRows(const CCassette& cassette);
+    bool hasPendingRemovals() const { return pendingRemovals > 0; }
+    // Drops every emptied row: one removal per block of rows, or one reset when they are scattered.
+    void flushRemovals();
     // Rewrites the rows of the cassette's films in place and appends rows for films not shown yet.
     void updateCassetteRows(CCassette& cassette);
 
+    // In row order; null for a row emptied and not flushed yet.
     const std::vector<CFilm*>& films() const { return filmPtrs; }
     const FilmRow* rowAt(int row) const;
+    // The range of the numbers the rows show, for the widths of their columns.
+    const FilmExtents& extents() const { return rowExtents; }
     // Counts the resets, so a caller can tell whether the view lost its selection.
     int resetCount() const { return resets; }
 
@@ -39,12 +51,27 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    struct RowRange {
+        uint32_t first = 0;
+        uint32_t count = 0;
+    };
+
     void syncFilms();
     void finishReset();
+    void buildIndex();
+    void dropIndex();
 
     std::vector<FilmRow> rowData;
     // The film pointers of rowData in the same order, for rows() and the scans.
     std::vector<CFilm*> filmPtrs;
     const CSettings* settings = nullptr;
     int resets = 0;
+    size_t pendingRemovals = 0;
+    // The column the rows are sorted by, or -1 when a change may have spoilt the order.
+    int sortedColumn = -1;
+    FilmExtents rowExtents;
+    // Each cassette's rows: a range of cassetteRows. Built when first needed after the rows moved.
+    std::unordered_map<const CCassette*, RowRange> rowsOfCassette;
+    std::vector<uint32_t> cassetteRows;
+    bool indexValid = false;
 };

@@ -1,25 +1,15 @@
 #include "films/filmrows.h"
 
+#include "films/sortkeys.h"
 #include "model/lengthtext.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <utility>
 
 namespace {
-
-int compareBytes(const char* a, const char* b) {
-    const auto* x = reinterpret_cast<const unsigned char*>(a != nullptr ? a : "");
-    const auto* y = reinterpret_cast<const unsigned char*>(b != nullptr ? b : "");
-    while (*x != 0 && *x == *y) {
-        ++x;
-        ++y;
-    }
-    return *x < *y ? -1 : (*x > *y ? 1 : 0);
-}
 
 int sign(int64_t value) {
     return value < 0 ? -1 : (value > 0 ? 1 : 0);
@@ -27,47 +17,65 @@ int sign(int64_t value) {
 
 } // namespace
 
-std::vector<FilmRow> collectFilmRows(const CCatalog* catalog) {
+std::vector<FilmRow> collectFilmRows(const CCatalog* catalog, FilmExtents* extents) {
     std::vector<FilmRow> rows;
     if (catalog == nullptr)
         return rows;
     rows.reserve(size_t(std::max(0, catalog->totalFilmCount())));
     for (auto* c = catalog->cassettes.first; c != nullptr; c = c->nextNode) {
         CCassette* cassette = c->item;
-        for (auto* f = cassette->films.first; f != nullptr; f = f->nextNode)
+        for (auto* f = cassette->films.first; f != nullptr; f = f->nextNode) {
             rows.push_back({f->item, cassette});
+            if (extents != nullptr)
+                extents->include(rows.back());
+        }
     }
     return rows;
 }
 
-int compareFilms(const CFilm* a, const CFilm* b, int column) {
+int compareFilms(const CFilm* a, const CFilm* b, FilmColumn column) {
     if (a == nullptr || b == nullptr)
         return 0;
     switch (column) {
-    case kFilmTitleColumn:
-        return compareBytes(a->title.chars, b->title.chars);
-    case kFilmGenreColumn:
-        return compareBytes(a->genre.chars, b->genre.chars);
-    case kFilmLengthColumn: {
+    case FilmColumn::Title:
+        return compareTextBytes(a->title.chars, b->title.chars);
+    case FilmColumn::Genre:
+        return compareTextBytes(a->genre.chars, b->genre.chars);
+    case FilmColumn::Length: {
         // Durations span up to 2^33 s apart on corrupt files; the int result only has to keep the sign.
         const int64_t difference = a->durationSeconds() - b->durationSeconds();
         return int(std::clamp<int64_t>(difference, INT_MIN, INT_MAX));
     }
-    case kFilmStartColumn:
+    case FilmColumn::Start:
         return sign(int64_t(a->startSeconds) - b->startSeconds);
-    case kFilmEndColumn:
+    case FilmColumn::End:
         return sign(int64_t(a->endSeconds) - b->endSeconds);
-    default:
+    case FilmColumn::Cassette:
         return 0;
     }
+    return 0;
 }
 
-void sortFilmRows(std::vector<FilmRow>& rows, int column) {
-    if (column < 0 || column >= kFilmColumnCount || column == kFilmCassetteColumn)
+void sortFilmRows(std::vector<FilmRow>& rows, FilmColumn column) {
+    switch (column) {
+    case FilmColumn::Title:
+        sortRowsByText(rows, [](const FilmRow& row) { return row.film->title.chars; });
         return;
-    std::stable_sort(rows.begin(), rows.end(), [column](const FilmRow& a, const FilmRow& b) {
-        return compareFilms(a.film, b.film, column) < 0;
-    });
+    case FilmColumn::Genre:
+        sortRowsByText(rows, [](const FilmRow& row) { return row.film->genre.chars; });
+        return;
+    case FilmColumn::Length:
+        sortRowsByNumber(rows, [](const FilmRow& row) { return row.film->durationSeconds(); });
+        return;
+    case FilmColumn::Start:
+        sortRowsByNumber(rows, [](const FilmRow& row) { return row.film->startSeconds; });
+        return;
+    case FilmColumn::End:
+        sortRowsByNumber(rows, [](const FilmRow& row) { return row.film->endSeconds; });
+        return;
+    case FilmColumn::Cassette:
+        return;
+    }
 }
 
 std::string filmLengthText(const CFilm& film, bool hoursMinutes) {
@@ -83,27 +91,26 @@ std::string cassetteText(const CCassette& cassette) {
     return text;
 }
 
-std::string filmCellText(const FilmRow& row, int column, bool hoursMinutes) {
+std::string filmCellText(const FilmRow& row, FilmColumn column, bool hoursMinutes) {
     if (row.film == nullptr)
         return {};
     const CFilm& film = *row.film;
     char buffer[16];
     switch (column) {
-    case kFilmTitleColumn:
+    case FilmColumn::Title:
         return film.title.isEmpty() ? std::string() : std::string(film.title.data());
-    case kFilmGenreColumn:
+    case FilmColumn::Genre:
         return film.genre.isEmpty() ? std::string() : std::string(film.genre.data());
-    case kFilmLengthColumn:
+    case FilmColumn::Length:
         return filmLengthText(film, hoursMinutes);
-    case kFilmCassetteColumn:
+    case FilmColumn::Cassette:
         return row.cassette != nullptr ? cassetteText(*row.cassette) : std::string();
-    case kFilmStartColumn:
+    case FilmColumn::Start:
         return film.formatStart(buffer);
-    case kFilmEndColumn:
+    case FilmColumn::End:
         return film.formatEnd(buffer);
-    default:
-        return {};
     }
+    return {};
 }
 
 int findFilmRow(const std::vector<CFilm*>& films, const CFilm* film) {
@@ -113,37 +120,28 @@ int findFilmRow(const std::vector<CFilm*>& films, const CFilm* film) {
     return it == films.end() ? -1 : int(it - films.begin());
 }
 
-std::vector<int> rowsOfCassetteFilms(const std::vector<CFilm*>& films, const CCassette& cassette) {
-    // A sorted table of the cassette's films keeps this linear in the rows however many films the
-    // cassette holds; a scan per film would be quadratic for one huge cassette.
-    std::vector<std::pair<const CFilm*, int>> wanted;
-    wanted.reserve(size_t(std::max(0, cassette.films.itemCount)));
-    int position = 0;
-    for (auto* f = cassette.films.first; f != nullptr; f = f->nextNode)
-        wanted.emplace_back(f->item, position++);
-    std::vector<int> rows(wanted.size(), -1);
-    if (wanted.empty())
-        return rows;
-    const std::less<const CFilm*> before;
-    std::sort(wanted.begin(), wanted.end(),
-              [&before](const auto& a, const auto& b) { return before(a.first, b.first); });
-    // A cassette's films are usually allocated together, so most rows fall outside their address range.
-    const CFilm* lowest = wanted.front().first;
-    const CFilm* highest = wanted.back().first;
-    size_t found = 0;
-    for (size_t row = 0; row < films.size() && found < wanted.size(); ++row) {
-        const CFilm* film = films[row];
-        if (before(film, lowest) || before(highest, film))
-            continue;
-        const auto it =
-            std::lower_bound(wanted.begin(), wanted.end(), film,
-                             [&before](const auto& entry, const CFilm* f) { return before(entry.first, f); });
-        if (it != wanted.end() && it->first == film && rows[size_t(it->second)] < 0) {
-            rows[size_t(it->second)] = int(row);
-            ++found;
-        }
+std::string widestFilmCellText(const FilmExtents& extents, FilmColumn column, bool hoursMinutes) {
+    const auto longer = [](std::string a, std::string b) { return a.size() >= b.size() ? a : b; };
+    char buffer[32];
+    CFilm low;
+    CFilm high;
+    switch (column) {
+    case FilmColumn::Length:
+        // A duration beyond int32 shows as the minutes it holds; whole seconds do not change the width.
+        low.endSeconds = int32_t(std::clamp<int64_t>(extents.lowLength, INT32_MIN, INT32_MAX));
+        high.endSeconds = int32_t(std::clamp<int64_t>(extents.highLength, INT32_MIN, INT32_MAX));
+        return longer(filmLengthText(low, hoursMinutes), filmLengthText(high, hoursMinutes));
+    case FilmColumn::Start:
+        low.startSeconds = extents.lowStart;
+        high.startSeconds = extents.highStart;
+        return longer(low.formatStart(buffer), high.formatStart(buffer));
+    case FilmColumn::End:
+        low.endSeconds = extents.lowEnd;
+        high.endSeconds = extents.highEnd;
+        return longer(low.formatEnd(buffer), high.formatEnd(buffer));
+    default:
+        return {};
     }
-    return rows;
 }
 
 int findMatchingRow(const std::vector<CFilm*>& films, int firstRow, const char* text, int matchOptions) {

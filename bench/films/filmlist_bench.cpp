@@ -1,8 +1,13 @@
-// The film list at 100k films in 10k cassettes: each job of CFilmListWnd beside the bare work on the same
-// rows in the same run, printed as ratios.
+// The film list at 100k films (10k cassettes) and, with RALO_BENCH_1M=1, also at 1M films (100k
+// cassettes): each job of the lists beside the bare work on the same rows in the same run, printed as
+// ratios, and the per-film cost of the sorts at 1M against 100k. The bare work is the physical best for
+// the job: for a sort, std::stable_sort of keys already gathered into one block; for deleting every
+// cassette in the panel (at 100k), one pass over the rows and destroying the same cassettes.
+#include "cassettes/cassettepanel.h"
 #include "films/filmlistwnd.h"
 #include "films/filmrows.h"
 #include "model/catalog.h"
+#include "platform/windowmessages.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -10,6 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,47 +24,40 @@
 
 namespace {
 
-constexpr int kCassettes = 10000;
 constexpr int kFilmsPerCassette = 10;
 const char* const kNoMatch = "\x01nothing";
 
-struct Fixture {
-    CCatalog catalog;
-    QWidget parent;
-    CFilmListWnd wnd;
-    std::vector<CFilm*> catalogueOrder;
-    CCassette* middle = nullptr;
+// A fixed pseudo-random sequence, so every run sorts the same titles.
+struct Random {
+    uint32_t state = 12345;
+    uint32_t next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
 };
 
-Fixture* fixture = nullptr;
-
-// A fixed pseudo-random sequence, so every run sorts the same titles.
-uint32_t nextRandom() {
-    static uint32_t state = 12345;
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-}
-
-void buildCatalogue(CCatalog& catalog) {
+void buildCatalogue(CCatalog& catalog, int cassettes) {
     static const char letters[] =
         "ABCDEFGHIJKLMNOPRSTUVZabcdefghijklmnoprstuvz \xC8\xE8\x8A\x9A\x8E\x9E\xE1\xED";
-    for (int c = 0; c < kCassettes; ++c) {
+    Random random;
+    for (int c = 0; c < cassettes; ++c) {
         CCassette cassette;
         cassette.number = c + 1;
         cassette.label.assign(("Kazeta " + std::to_string(c)).c_str());
         int32_t position = 0;
         for (int f = 0; f < kFilmsPerCassette; ++f) {
-            std::string title;
-            const int length = 6 + int(nextRandom() % 20);
+            // A quarter of the titles share a long prefix, so the sort meets ties past any short prefix.
+            std::string title = random.next() % 4 == 0 ? "Star Trek: " : "";
+            const int length = 6 + int(random.next() % 20);
             for (int i = 0; i < length; ++i)
-                title += letters[nextRandom() % (sizeof letters - 1)];
+                title += letters[random.next() % (sizeof letters - 1)];
             CFilm film;
             film.title.assign(title.c_str());
             film.genre.assign("drama");
             film.startSeconds = position;
-            position += 60 + int32_t(nextRandom() % 10800);
+            position += 60 + int32_t(random.next() % 10800);
             film.endSeconds = position;
             cassette.films.append(film);
         }
@@ -74,89 +74,236 @@ std::vector<CFilm*> collectFilms(const CCatalog& catalog) {
     return films;
 }
 
+struct Fixture {
+    explicit Fixture(int cassettes) {
+        buildCatalogue(catalog, cassettes);
+        catalogueOrder = collectFilms(catalog);
+        middle = catalog.cassettes.getAt(cassettes / 2);
+        wnd.catalog = &catalog;
+        wnd.createWindow(&parent, &parent);
+        parent.resize(900, 600);
+        wnd.setGeometry(0, 0, 900, 600);
+        parent.show();
+        wnd.show();
+        QApplication::processEvents();
+    }
+    CCatalog catalog;
+    QWidget parent;
+    CFilmListWnd wnd;
+    std::vector<CFilm*> catalogueOrder;
+    CCassette* middle = nullptr;
+};
+
+std::map<int, std::unique_ptr<Fixture>> fixtures;
+
+Fixture& fixtureFor(const benchmark::State& state) {
+    return *fixtures.at(int(state.range(0)));
+}
+
 void Fill_list(benchmark::State& state) {
+    Fixture& f = fixtureFor(state);
     for (auto _ : state) {
-        fixture->wnd.fillAll();
-        benchmark::DoNotOptimize(fixture->wnd.rows().data());
+        f.wnd.fillAll();
+        benchmark::DoNotOptimize(f.wnd.rows().data());
     }
 }
 
 void Fill_bare(benchmark::State& state) {
+    Fixture& f = fixtureFor(state);
     for (auto _ : state) {
-        std::vector<CFilm*> films = collectFilms(fixture->catalog);
+        std::vector<CFilm*> films = collectFilms(f.catalog);
         benchmark::DoNotOptimize(films.data());
         benchmark::ClobberMemory();
     }
 }
 
 void sortList(benchmark::State& state, int column) {
+    Fixture& f = fixtureFor(state);
     for (auto _ : state) {
         state.PauseTiming();
-        fixture->wnd.fillAll();
+        f.wnd.fillAll();
         state.ResumeTiming();
-        fixture->wnd.sortByColumn(column);
-        benchmark::DoNotOptimize(fixture->wnd.rows().data());
+        f.wnd.sortByColumn(column);
+        benchmark::DoNotOptimize(f.wnd.rows().data());
     }
-    fixture->wnd.fillAll();
+    f.wnd.fillAll();
 }
 
-void sortBare(benchmark::State& state, int column) {
+// The physical best for a sort: std::stable_sort of keys that lie in one block, gathered beforehand.
+struct TextKey {
+    uint64_t prefix;
+    uint32_t row;
+};
+struct NumberKey {
+    int64_t value;
+    uint32_t row;
+};
+
+uint64_t prefixOf(const char* text) {
+    uint64_t prefix = 0;
+    for (int i = 0; i < 8 && text != nullptr && text[i] != 0; ++i)
+        prefix |= uint64_t(uint8_t(text[i])) << (56 - 8 * i);
+    return prefix;
+}
+
+void SortTitle_bare(benchmark::State& state) {
+    Fixture& f = fixtureFor(state);
+    std::vector<TextKey> gathered;
+    for (size_t row = 0; row < f.catalogueOrder.size(); ++row)
+        gathered.push_back({prefixOf(f.catalogueOrder[row]->title.data()), uint32_t(row)});
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<CFilm*> films = fixture->catalogueOrder;
+        std::vector<TextKey> keys = gathered;
         state.ResumeTiming();
-        std::stable_sort(films.begin(), films.end(),
-                         [column](const CFilm* a, const CFilm* b) { return compareFilms(a, b, column) < 0; });
-        benchmark::DoNotOptimize(films.data());
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const TextKey& a, const TextKey& b) { return a.prefix < b.prefix; });
+        benchmark::DoNotOptimize(keys.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void SortLength_bare(benchmark::State& state) {
+    Fixture& f = fixtureFor(state);
+    std::vector<NumberKey> gathered;
+    for (size_t row = 0; row < f.catalogueOrder.size(); ++row)
+        gathered.push_back({f.catalogueOrder[row]->durationSeconds(), uint32_t(row)});
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<NumberKey> keys = gathered;
+        state.ResumeTiming();
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const NumberKey& a, const NumberKey& b) { return a.value < b.value; });
+        benchmark::DoNotOptimize(keys.data());
         benchmark::ClobberMemory();
     }
 }
 
 void SortTitle_list(benchmark::State& state) {
-    sortList(state, kFilmTitleColumn);
-}
-void SortTitle_bare(benchmark::State& state) {
-    sortBare(state, kFilmTitleColumn);
+    sortList(state, int(FilmColumn::Title));
 }
 void SortLength_list(benchmark::State& state) {
-    sortList(state, kFilmLengthColumn);
+    sortList(state, int(FilmColumn::Length));
 }
-void SortLength_bare(benchmark::State& state) {
-    sortBare(state, kFilmLengthColumn);
+
+// A second click on the same header, nothing changed in between.
+void SortAgain_list(benchmark::State& state) {
+    Fixture& f = fixtureFor(state);
+    f.wnd.fillAll();
+    f.wnd.sortByColumn(int(FilmColumn::Title));
+    for (auto _ : state) {
+        f.wnd.sortByColumn(int(FilmColumn::Title));
+        benchmark::DoNotOptimize(f.wnd.rows().data());
+    }
+    f.wnd.fillAll();
 }
 
 // The edit of one cassette: its rows leave, then come back at the end.
 void CassetteChanged_list(benchmark::State& state) {
-    fixture->wnd.fillAll();
+    Fixture& f = fixtureFor(state);
+    f.wnd.fillAll();
     for (auto _ : state) {
-        fixture->wnd.onCassetteChanged(fixture->middle, true);
-        fixture->wnd.onCassetteChanged(fixture->middle, false);
+        f.wnd.onCassetteChanged(f.middle, true);
+        f.wnd.onCassetteChanged(f.middle, false);
+        benchmark::DoNotOptimize(f.wnd.rows().data());
     }
-    fixture->wnd.fillAll();
+    f.wnd.fillAll();
 }
 
 void CassetteChanged_bare(benchmark::State& state) {
-    std::vector<CFilm*> films = fixture->catalogueOrder;
+    Fixture& f = fixtureFor(state);
+    std::vector<CFilm*> films = f.catalogueOrder;
     for (auto _ : state) {
-        for (auto* f = fixture->middle->films.first; f != nullptr; f = f->nextNode)
-            films.erase(std::find(films.begin(), films.end(), f->item));
-        for (auto* f = fixture->middle->films.first; f != nullptr; f = f->nextNode)
-            films.push_back(f->item);
+        for (auto* node = f.middle->films.first; node != nullptr; node = node->nextNode)
+            films.erase(std::find(films.begin(), films.end(), node->item));
+        for (auto* node = f.middle->films.first; node != nullptr; node = node->nextNode)
+            films.push_back(node->item);
         benchmark::DoNotOptimize(films.data());
         benchmark::ClobberMemory();
     }
 }
 
+// Stands in for the frame: hands every KL_KAZ_CHANGED to the film list, as the frame does.
+class Frame : public QObject {
+public:
+    CFilmListWnd* films = nullptr;
+    bool event(QEvent* e) override {
+        if (e->type() != KL_KAZ_CHANGED)
+            return QObject::event(e);
+        const auto* message = static_cast<WindowMessageEvent*>(e);
+        films->onCassetteChanged(message->lParam, message->wParam != 0);
+        return true;
+    }
+};
+
+// Deleting every cassette of its own catalogue in the cassette panel, with the film list told of each
+// cassette while it exists. The catalogue is rebuilt outside the timing.
+struct DeleteFixture {
+    explicit DeleteFixture(int cassettes) : cassettes(cassettes) {
+        frame.films = &wnd;
+        wnd.catalog = &catalog;
+        wnd.createWindow(&parent, &frame);
+        panel.setCatalog(&catalog);
+        panel.createWindow(&parent, &frame);
+    }
+    void rebuild() {
+        catalog.cassettes.clear();
+        buildCatalogue(catalog, cassettes);
+        panel.fillAll();
+        wnd.fillAll();
+    }
+    int cassettes;
+    CCatalog catalog;
+    QWidget parent;
+    Frame frame;
+    CFilmListWnd wnd;
+    CCassettePanel panel;
+};
+
+void DeleteAll_list(benchmark::State& state) {
+    DeleteFixture f(int(state.range(0)) / kFilmsPerCassette);
+    std::vector<int> all(size_t(f.cassettes));
+    for (int row = 0; row < f.cassettes; ++row)
+        all[size_t(row)] = row;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.rebuild();
+        state.ResumeTiming();
+        f.panel.deleteCassettes(all);
+        benchmark::DoNotOptimize(f.wnd.rows().data());
+    }
+}
+
+// One pass over the rows that drops every row of a deleted cassette, and the same cassettes destroyed.
+void DeleteAll_bare(benchmark::State& state) {
+    DeleteFixture f(int(state.range(0)) / kFilmsPerCassette);
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.rebuild();
+        std::vector<FilmRow> rows = collectFilmRows(&f.catalog);
+        state.ResumeTiming();
+        size_t kept = 0;
+        for (const FilmRow& row : rows)
+            if (row.cassette->number < 0) // never true; the pass reads every row's cassette
+                rows[kept++] = row;
+        rows.resize(kept);
+        f.catalog.cassettes.clear();
+        benchmark::DoNotOptimize(rows.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 void findList(benchmark::State& state, int options) {
-    fixture->wnd.fillAll();
+    Fixture& f = fixtureFor(state);
+    f.wnd.fillAll();
     for (auto _ : state)
-        benchmark::DoNotOptimize(fixture->wnd.findFilm(kNoMatch, options, true));
+        benchmark::DoNotOptimize(f.wnd.findFilm(kNoMatch, options, true));
 }
 
 void findBare(benchmark::State& state, int options) {
+    Fixture& f = fixtureFor(state);
     CFilm query;
     query.title.assign(kNoMatch);
-    const std::vector<CFilm*>& films = fixture->catalogueOrder;
+    const std::vector<CFilm*>& films = f.catalogueOrder;
     for (auto _ : state) {
         int hit = -1;
         for (size_t row = 0; row < films.size(); ++row)
@@ -181,18 +328,24 @@ void FindAnywhere_bare(benchmark::State& state) {
     findBare(state, kMatchTitle | kMatchAnywhere);
 }
 
-BENCHMARK(Fill_list)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(Fill_bare)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(SortTitle_list)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(SortTitle_bare)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(SortLength_list)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(SortLength_bare)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(CassetteChanged_list)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(CassetteChanged_bare)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(FindPrefix_list)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(FindPrefix_bare)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(FindAnywhere_list)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(FindAnywhere_bare)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+struct Job {
+    const char* name;
+    void (*list)(benchmark::State&);
+    void (*bare)(benchmark::State&);
+    double target; // 0: no target, shown for information
+    bool largeToo; // also at 1M films
+};
+
+const Job kJobs[] = {
+    {"Fill", Fill_list, Fill_bare, 2.0, true},
+    {"SortTitle", SortTitle_list, SortTitle_bare, 2.0, true},
+    {"SortLength", SortLength_list, SortLength_bare, 2.0, true},
+    {"SortAgain", SortAgain_list, SortTitle_bare, 0, true},
+    {"CassetteChanged", CassetteChanged_list, CassetteChanged_bare, 0, false},
+    {"DeleteAll", DeleteAll_list, DeleteAll_bare, 3.0, false},
+    {"FindPrefix", FindPrefix_list, FindPrefix_bare, 0, true},
+    {"FindAnywhere", FindAnywhere_list, FindAnywhere_bare, 0, true},
+};
 
 // Prints as usual and keeps each median (or the single run without repetitions) for the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -202,7 +355,7 @@ public:
         for (const Run& run : reports) {
             if (run.error_occurred)
                 continue;
-            const std::string name = run.run_name.function_name;
+            const std::string name = run.run_name.str();
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
                 medians[name] = run.GetAdjustedRealTime();
             else if (run.run_type == Run::RT_Iteration)
@@ -210,34 +363,41 @@ public:
         }
     }
 
-    void printRatios() const {
-        struct Job {
-            const char* name;
-            double target; // 0: no target, shown for information
-        };
-        const Job jobs[] = {{"Fill", 2.0},          {"SortTitle", 1.5}, {"SortLength", 1.5},
-                            {"CassetteChanged", 0}, {"FindPrefix", 0},  {"FindAnywhere", 0}};
-        std::printf("\nratio list / bare work on the same %d rows (%s)\n", kCassettes * kFilmsPerCassette,
-                    medians.empty() ? "single runs" : "medians");
-        for (const Job& job : jobs) {
-            const double list = time(std::string(job.name) + "_list");
-            const double bare = time(std::string(job.name) + "_bare");
-            if (list <= 0 || bare <= 0)
-                continue;
-            const double ratio = list / bare;
-            if (job.target > 0)
-                std::printf("  %-16s %6.2f  (target <= %.1f: %s)\n", job.name, ratio, job.target,
-                            ratio <= job.target ? "met" : "MISSED");
-            else
-                std::printf("  %-16s %6.2f\n", job.name, ratio);
+    void printRatios(const std::vector<int>& sizes) const {
+        for (int films : sizes) {
+            std::printf("\nratio list / bare work on the same %d rows (%s)\n", films,
+                        medians.empty() ? "single runs" : "medians");
+            for (const Job& job : kJobs) {
+                const double ratio = time(job.name, "_list", films) / time(job.name, "_bare", films);
+                if (!(ratio > 0))
+                    continue;
+                if (job.target > 0)
+                    std::printf("  %-16s %8.3f  (target <= %.1f: %s)\n", job.name, ratio, job.target,
+                                ratio <= job.target ? "met" : "MISSED");
+                else
+                    std::printf("  %-16s %8.3f\n", job.name, ratio);
+            }
+        }
+        if (sizes.size() < 2)
+            return;
+        std::printf("\nper-film cost at %d against %d films\n", sizes[1], sizes[0]);
+        for (const char* name : {"SortTitle", "SortLength"}) {
+            const double large = time(name, "_list", sizes[1]) / sizes[1];
+            const double small = time(name, "_list", sizes[0]) / sizes[0];
+            if (large > 0 && small > 0)
+                std::printf("  %-16s %8.3f  (target <= 1.3: %s)\n", name, large / small,
+                            large / small <= 1.3 ? "met" : "MISSED");
         }
     }
 
 private:
-    double time(const std::string& name) const {
+    double time(const char* job, const char* kind, int films) const {
+        const std::string name = std::string(job) + kind + "/" + std::to_string(films);
         const auto& source = medians.empty() ? singles : medians;
-        const auto found = source.find(name);
-        return found == source.end() ? 0 : found->second;
+        for (const auto& [key, value] : source)
+            if (key.rfind(name, 0) == 0)
+                return value;
+        return 0;
     }
 
     std::map<std::string, double> medians;
@@ -255,24 +415,30 @@ int main(int argc, char** argv) {
     args.insert(args.begin() + 1, interleave);
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
+    registerWindowMessages();
 
-    auto owned = std::make_unique<Fixture>();
-    fixture = owned.get();
-    buildCatalogue(fixture->catalog);
-    fixture->catalogueOrder = collectFilms(fixture->catalog);
-    fixture->middle = fixture->catalog.cassettes.getAt(kCassettes / 2);
-    fixture->wnd.catalog = &fixture->catalog;
-    fixture->wnd.createWindow(&fixture->parent, &fixture->parent);
-    fixture->parent.resize(900, 600);
-    fixture->wnd.setGeometry(0, 0, 900, 600);
-    fixture->parent.show();
-    fixture->wnd.show();
-    QApplication::processEvents();
+    std::vector<int> sizes = {100000};
+    const char* large = std::getenv("RALO_BENCH_1M");
+    if (large != nullptr && std::strcmp(large, "1") == 0)
+        sizes.push_back(1000000);
+    for (int films : sizes) {
+        fixtures[films] = std::make_unique<Fixture>(films / kFilmsPerCassette);
+        for (const Job& job : kJobs) {
+            if (films > sizes.front() && !job.largeToo)
+                continue;
+            for (const auto& [kind, function] : {std::pair{"_list", job.list}, std::pair{"_bare", job.bare}})
+                benchmark::RegisterBenchmark((std::string(job.name) + kind).c_str(), function)
+                    ->Arg(films)
+                    ->Unit(benchmark::kMillisecond)
+                    ->Repetitions(films > sizes.front() ? 3 : 5)
+                    ->ReportAggregatesOnly(true);
+        }
+    }
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    reporter.printRatios(sizes);
     benchmark::Shutdown();
-    fixture = nullptr;
+    fixtures.clear();
     return 0;
 }

@@ -1,14 +1,18 @@
 #include "cassettes/cassettedlg.h"
+#include "cassettes/cassetteform.h"
 
 #include "cassettes/cassetterows.h"
 
 #include "platform/cp1250.h"
 #include "tests/cassettes/cassettefixture.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
 #include <QTableView>
 #include <QTest>
 #include <cstring>
@@ -272,13 +276,11 @@ TEST_F(CassetteDialogTest, AnUneditedLabelIsStoredBackByteForByte) {
     EXPECT_TRUE(d->label.data() == longLabel);
 }
 
-TEST_F(CassetteDialogTest, ViewModeIsReadOnlyAndIgnoresItsKeys) {
+TEST_F(CassetteDialogTest, TheReadOnlyFormIgnoresItsKeys) {
     QWidget host;
-    auto* pane = new CCassetteDlg();
-    ASSERT_TRUE(pane->createWindow(&host));
-    EXPECT_TRUE(pane->isViewMode());
+    auto* pane = new CassetteForm(CassetteForm::Access::ReadOnly, &host);
+    EXPECT_TRUE(pane->isReadOnly());
     settings.get()->showHoursMinutes = 1;
-    pane->settings = settings.get();
     CCassette* c = addCassette(catalog, 4, "Pane", 240, {{"A", 0, 3600}, {"B", 3600, 7200}});
     pane->setCassette(c);
     pane->refresh();
@@ -318,4 +320,69 @@ TEST_F(CassetteDialogTest, ViewModeIsReadOnlyAndIgnoresItsKeys) {
     for (int id : {1007, 1008, 1009})
         EXPECT_TRUE(control<QLineEdit>(pane, id)->text().isEmpty()) << id;
     EXPECT_TRUE(control<QLabel>(pane, 1012)->text().isEmpty());
+}
+
+TEST_F(CassetteDialogTest, ADoubleClickOnAFilmOpensItsFilmDialog) {
+    CCassette* c = addCassette(catalog, 1, "", 240, {{"A", 0, 600}, {"B", 600, 1200}});
+    open(c);
+    QString title;
+    whenModal([&](QWidget* d) {
+        title = findControl<QLineEdit>(d, 1015)->text();
+        rejectDialog(d);
+    });
+    QTest::mouseDClick(films->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       films->visualRect(films->model()->index(1, 1)).center());
+    EXPECT_EQ(title, QStringLiteral("B"));
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(CassetteDialogTest, AllFiveColumnsShowWithoutAScrollBarAlsoWithManyFilms) {
+    CCassette cassette;
+    cassette.lengthMinutes = 240;
+    for (int i = 0; i < 200; ++i)
+        cassette.films.append(makeFilm({"Film s dlouh\xFDm n\xE1zvem, kter\xFD se nevejde", i * 60,
+                                        i * 60 + 59, i % 2 == 0, "Dokument\xE1rn\xED"}));
+    // Ten hours into the tape the times need one more digit.
+    cassette.films.append(makeFilm({"late", 360000, 360061, false, ""}));
+    CCassette* c = catalog.cassettes.append(cassette);
+    open(c);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(films->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(films->horizontalScrollBar()->isVisible());
+    const int lp = 4;
+    EXPECT_LE(films->columnViewportPosition(lp) + films->columnWidth(lp), films->viewport()->width());
+    for (int column : {0, 2, 4})
+        EXPECT_GE(films->columnWidth(column),
+                  static_cast<QAbstractItemView*>(films)->sizeHintForColumn(column))
+            << column;
+    // A title cut short shows whole in its tooltip.
+    EXPECT_EQ(films->model()->index(0, 1).data(Qt::ToolTipRole).toString(),
+              QString::fromUtf8("Film s dlouhým názvem, který se nevejde"));
+}
+
+TEST_F(CassetteDialogTest, OnlyTheReadOnlyFormsFieldsLookReadOnly) {
+    QWidget host;
+    auto* pane = new CassetteForm(CassetteForm::Access::ReadOnly, &host);
+    CCassette* c = addCassette(catalog, 1, "a", 240);
+    open(c);
+    for (int id : {1007, 1008, 1009}) {
+        auto* shown = control<QLineEdit>(pane, id);
+        EXPECT_TRUE(shown->isReadOnly()) << id;
+        EXPECT_EQ(shown->palette().color(QPalette::Base), shown->palette().color(QPalette::Window)) << id;
+        auto* edited = control<QLineEdit>(dialog.get(), id);
+        EXPECT_FALSE(edited->isReadOnly()) << id;
+        EXPECT_NE(edited->palette().color(QPalette::Base), shown->palette().color(QPalette::Base)) << id;
+    }
+}
+
+TEST_F(CassetteDialogTest, ADraggedColumnNeverPushesTheLastOneOutOfSight) {
+    QSettings().remove(QStringLiteral("cassetteDialog"));
+    CCassette* c = addCassette(catalog, 1, "", 240, {{"A", 0, 600, true, "Drama"}});
+    open(c);
+    films->horizontalHeader()->resizeSection(3, 2000); // Druh, as wide as the user can drag it
+    const int lp = 4;
+    EXPECT_LE(films->columnViewportPosition(lp) + films->columnWidth(lp), films->viewport()->width());
+    EXPECT_GE(films->columnWidth(1), 250) << "the title keeps its own width";
+    EXPECT_GT(films->columnWidth(3), 90);
+    QSettings().remove(QStringLiteral("cassetteDialog"));
 }

@@ -1,6 +1,7 @@
 #include "cassettes/cassettepanel.h"
 
 #include "cassettes/cassettedlg.h"
+#include "cassettes/cassetteform.h"
 #include "platform/cp1250.h"
 #include "tests/cassettes/cassettefixture.h"
 
@@ -138,7 +139,7 @@ TEST_F(CassettePanelTest, ShowsTheCatalogueInItsOrderWithABlankPane) {
     EXPECT_EQ(list->model()->index(0, 2).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
               Qt::AlignRight);
     EXPECT_TRUE(panel.getSelectedCassettes().empty());
-    EXPECT_EQ(panel.detail()->cassette, nullptr);
+    EXPECT_EQ(panel.detail()->cassette(), nullptr);
     EXPECT_TRUE(paneField(1008).isEmpty());
     EXPECT_TRUE(list->hasFocus());
 }
@@ -360,34 +361,34 @@ TEST_F(CassettePanelTest, ThePaneFollowsTheSelectionAndIsEmptiedWhenItsCassetteG
     CCassette* b = addCassette(catalog, 2, "b", 180, {{"B1", 0, 600}, {"B2", 600, 1200}});
     create();
     clickRow(1);
-    EXPECT_EQ(panel.detail()->cassette, b);
+    EXPECT_EQ(panel.detail()->cassette(), b);
     EXPECT_EQ(paneField(1007), QStringLiteral("002"));
     EXPECT_EQ(paneField(1009), QStringLiteral("180"));
     EXPECT_EQ(paneFilmRows(), 2);
     QTest::keyClick(list, Qt::Key_Up);
-    EXPECT_EQ(panel.detail()->cassette, a);
+    EXPECT_EQ(panel.detail()->cassette(), a);
     EXPECT_EQ(paneField(1008), QStringLiteral("a"));
     panel.selectCassette(b);
-    EXPECT_EQ(panel.detail()->cassette, b);
+    EXPECT_EQ(panel.detail()->cassette(), b);
 
     whenModal(acceptDialog);
     panel.onDeleteCassette();
-    EXPECT_EQ(panel.detail()->cassette, nullptr);
+    EXPECT_EQ(panel.detail()->cassette(), nullptr);
     EXPECT_TRUE(paneField(1007).isEmpty());
     EXPECT_EQ(paneFilmRows(), 0);
 
     // Deleting a cassette the pane does not show leaves the pane alone.
     addCassette(catalog, 3, "c", 240);
     panel.fillAll();
-    EXPECT_EQ(panel.detail()->cassette, nullptr);
+    EXPECT_EQ(panel.detail()->cassette(), nullptr);
     clickRow(0);
     clickRow(1, Qt::ControlModifier);
     clickRow(0, Qt::ControlModifier); // a loses the selection last; the pane keeps showing it
-    EXPECT_EQ(panel.detail()->cassette, a);
+    EXPECT_EQ(panel.detail()->cassette(), a);
     EXPECT_EQ(panel.getSelectedCassettes().size(), 1u);
     whenModal(acceptDialog);
     panel.onDeleteCassette();
-    EXPECT_EQ(panel.detail()->cassette, a);
+    EXPECT_EQ(panel.detail()->cassette(), a);
     EXPECT_EQ(paneFilmRows(), 1);
 }
 
@@ -440,7 +441,7 @@ TEST_F(CassettePanelTest, FindSelectsTheNextCassetteWithAMatchingFilm) {
 
     EXPECT_EQ(panel.findFilm("abc", prefix, true), 1);
     EXPECT_EQ(panel.getSelectedCassettes(), std::vector<CCassette*>{one});
-    EXPECT_EQ(panel.detail()->cassette, one);
+    EXPECT_EQ(panel.detail()->cassette(), one);
     // Onward: the further matches on the same cassette are passed over.
     EXPECT_EQ(panel.findFilm("abc", prefix, false), 3);
     EXPECT_EQ(panel.getSelectedCassettes(), std::vector<CCassette*>{three});
@@ -521,7 +522,7 @@ TEST_F(CassettePanelTest, KeysInTheDetailPaneLeaveTheFramesEditCommandsAlone) {
                          [&triggered, command] { triggered.push_back(command); });
     }
     clickRow(0);
-    ASSERT_NE(panel.detail()->cassette, nullptr);
+    ASSERT_NE(panel.detail()->cassette(), nullptr);
     auto* paneFilms = control<QTableView>(panel.detail(), 1010);
     paneFilms->selectRow(0);
 

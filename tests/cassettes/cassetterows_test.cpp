@@ -2,8 +2,10 @@
 
 #include "tests/cassettes/cassettefixture.h"
 
+#include <algorithm>
 #include <climits>
 #include <gtest/gtest.h>
+#include <string>
 
 TEST(CassetteRowTexts, NumberIsZeroPaddedToThreeWithTheSignCounted) {
     const struct {
@@ -36,11 +38,11 @@ TEST(CassetteRowTexts, CellsAndFreeLineComeFromTheCassette) {
     // 240 minutes, one SP film of 100 minutes and one LP film of 60 minutes (half the tape): 110 free.
     CCassette* c =
         addCassette(catalog, 3, "Pr\xE1zdniny", 240, {{"A", 0, 6000, true}, {"B", 6000, 9600, false}});
-    EXPECT_EQ(cassetteCellText(*c, kCassetteColumnNumber, false), "003");
-    EXPECT_EQ(cassetteCellText(*c, kCassetteColumnLabel, false), "Pr\xE1zdniny");
-    EXPECT_EQ(cassetteCellText(*c, kCassetteColumnFree, false), "110 min.");
-    EXPECT_EQ(cassetteCellText(*c, kCassetteColumnFree, true), "1:50");
-    EXPECT_EQ(cassetteCellText(*c, 3, true), "");
+    EXPECT_EQ(cassetteCellText(*c, CassetteColumn::Number, false), "003");
+    EXPECT_EQ(cassetteCellText(*c, CassetteColumn::Label, false), "Pr\xE1zdniny");
+    EXPECT_EQ(cassetteCellText(*c, CassetteColumn::Free, false), "110 min.");
+    EXPECT_EQ(cassetteCellText(*c, CassetteColumn::Free, true), "1:50");
+    EXPECT_EQ(cassetteCellText(*c, CassetteColumn(3), true), "");
     // The dialog's line is always in minutes.
     EXPECT_EQ(freeTimeLine(*c), "Volno: 110 min.(SP)");
 }
@@ -50,14 +52,14 @@ TEST(CassetteRowTexts, FilmCells) {
                                "erif",
                                5700, 11400, true, "Western"});
     const CFilm lp = makeFilm({"", 0, 0, false, ""});
-    EXPECT_EQ(cassetteFilmCellText(sp, kFilmColumnStart), "01:35:00");
-    EXPECT_EQ(cassetteFilmCellText(sp, kFilmColumnTitle), "Byl jednou jeden \x9A"
-                                                          "erif");
-    EXPECT_EQ(cassetteFilmCellText(sp, kFilmColumnEnd), "03:10:00");
-    EXPECT_EQ(cassetteFilmCellText(sp, kFilmColumnGenre), "Western");
-    EXPECT_EQ(cassetteFilmCellText(sp, kFilmColumnSpeed), "SP");
-    EXPECT_EQ(cassetteFilmCellText(lp, kFilmColumnSpeed), "LP");
-    EXPECT_EQ(cassetteFilmCellText(lp, kFilmColumnEnd), "00:00:00");
+    EXPECT_EQ(cassetteFilmCellText(sp, CassetteFilmColumn::Start), "01:35:00");
+    EXPECT_EQ(cassetteFilmCellText(sp, CassetteFilmColumn::Title), "Byl jednou jeden \x9A"
+                                                                   "erif");
+    EXPECT_EQ(cassetteFilmCellText(sp, CassetteFilmColumn::End), "03:10:00");
+    EXPECT_EQ(cassetteFilmCellText(sp, CassetteFilmColumn::Genre), "Western");
+    EXPECT_EQ(cassetteFilmCellText(sp, CassetteFilmColumn::Speed), "SP");
+    EXPECT_EQ(cassetteFilmCellText(lp, CassetteFilmColumn::Speed), "LP");
+    EXPECT_EQ(cassetteFilmCellText(lp, CassetteFilmColumn::End), "00:00:00");
 }
 
 TEST(CompareCassettes, EachColumnAndTheExtremes) {
@@ -71,20 +73,20 @@ TEST(CompareCassettes, EachColumnAndTheExtremes) {
     CCassette* prefix = addCassette(catalog, 5, "Zeb", 240);
 
     // The 32-bit difference of these numbers would overflow and flip the sign.
-    EXPECT_LT(compareCassettes(low, high, kCassetteColumnNumber), 0);
-    EXPECT_GT(compareCassettes(high, low, kCassetteColumnNumber), 0);
-    EXPECT_EQ(compareCassettes(accented, prefix, kCassetteColumnNumber), 0);
+    EXPECT_LT(compareCassettes(low, high, CassetteColumn::Number), 0);
+    EXPECT_GT(compareCassettes(high, low, CassetteColumn::Number), 0);
+    EXPECT_EQ(compareCassettes(accented, prefix, CassetteColumn::Number), 0);
 
     // Bytes, unsigned and case-sensitive: capital Z before small a, 0xC8 after both.
-    EXPECT_LT(compareCassettes(low, high, kCassetteColumnLabel), 0);
-    EXPECT_GT(compareCassettes(accented, high, kCassetteColumnLabel), 0);
-    EXPECT_GT(compareCassettes(accented, low, kCassetteColumnLabel), 0);
-    EXPECT_LT(compareCassettes(prefix, low, kCassetteColumnLabel), 0);
-    EXPECT_EQ(compareCassettes(low, low, kCassetteColumnLabel), 0);
+    EXPECT_LT(compareCassettes(low, high, CassetteColumn::Label), 0);
+    EXPECT_GT(compareCassettes(accented, high, CassetteColumn::Label), 0);
+    EXPECT_GT(compareCassettes(accented, low, CassetteColumn::Label), 0);
+    EXPECT_LT(compareCassettes(prefix, low, CassetteColumn::Label), 0);
+    EXPECT_EQ(compareCassettes(low, low, CassetteColumn::Label), 0);
 
-    EXPECT_LT(compareCassettes(low, high, kCassetteColumnFree), 0);
-    EXPECT_EQ(compareCassettes(high, accented, kCassetteColumnFree), 0);
-    EXPECT_EQ(compareCassettes(low, high, 7), 0);
+    EXPECT_LT(compareCassettes(low, high, CassetteColumn::Free), 0);
+    EXPECT_EQ(compareCassettes(high, accented, CassetteColumn::Free), 0);
+    EXPECT_EQ(compareCassettes(low, high, CassetteColumn(7)), 0);
 }
 
 TEST(CompareCassettes, SortIsAscendingAndStable) {
@@ -94,10 +96,91 @@ TEST(CompareCassettes, SortIsAscendingAndStable) {
         addCassette(catalog, 3, "a", 100), addCassette(catalog, 2, "c", -50),
         addCassette(catalog, 1, "b", 200),
     };
-    EXPECT_EQ(sortedCassetteOrder(rows, kCassetteColumnNumber), (std::vector<int>{1, 4, 3, 0, 2}));
-    EXPECT_EQ(sortedCassetteOrder(rows, kCassetteColumnLabel), (std::vector<int>{1, 2, 0, 4, 3}));
-    EXPECT_EQ(sortedCassetteOrder(rows, kCassetteColumnFree), (std::vector<int>{3, 0, 2, 1, 4}));
-    EXPECT_EQ(sortedCassetteOrder(rows, 9), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(sortedCassetteOrder(rows, CassetteColumn::Number), (std::vector<int>{1, 4, 3, 0, 2}));
+    EXPECT_EQ(sortedCassetteOrder(rows, CassetteColumn::Label), (std::vector<int>{1, 2, 0, 4, 3}));
+    EXPECT_EQ(sortedCassetteOrder(rows, CassetteColumn::Free), (std::vector<int>{3, 0, 2, 1, 4}));
+    EXPECT_EQ(sortedCassetteOrder(rows, CassetteColumn(9)), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST(CompareCassettes, TheKeySortGivesTheOrderOfAStableSortWithCompareCassettes) {
+    // Labels with equal eight-byte prefixes, ending inside or right at the prefix, code page 1250 bytes
+    // above 0x80, empty and equal labels; numbers and free times at the int32 ends.
+    const char* const labels[] = {"Dovolen\xE1 2019",
+                                  "Dovolen\xE1 2018",
+                                  "Dovolen\xE1",
+                                  "Dovolen",
+                                  "",
+                                  "\xC8"
+                                  "esko",
+                                  "Zet",
+                                  "ahoj",
+                                  "",
+                                  "Dovolen\xE1 2019",
+                                  "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF",
+                                  "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x01"};
+    const int32_t numbers[] = {INT32_MAX, 3, INT32_MIN, 3, 0, -5, 1000, 3, INT32_MAX, 0, 7, 7};
+    const int32_t lengths[] = {240, INT32_MIN, 240, INT32_MAX, 0, 180, 240, -60, 240, 90, 60, 60};
+    CCatalog catalog;
+    std::vector<CCassette*> rows;
+    for (size_t i = 0; i < sizeof labels / sizeof labels[0]; ++i)
+        rows.push_back(addCassette(catalog, numbers[i], labels[i], lengths[i], {{"f", 0, int32_t(i) * 600}}));
+    for (CassetteColumn column : {CassetteColumn::Number, CassetteColumn::Label, CassetteColumn::Free}) {
+        std::vector<int> expected(rows.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i] = int(i);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            return compareCassettes(rows[size_t(a)], rows[size_t(b)], column) < 0;
+        });
+        EXPECT_EQ(sortedCassetteOrder(rows, column), expected) << int(column);
+    }
+}
+
+TEST(CompareCassettes, ManyCassettesSortAsCompareCassettesSorts) {
+    // Enough rows for the radix sort of the keys, with labels sharing long prefixes.
+    const char* const pieces[] = {"Dovolen\xE1", " 20", "1", "\x80", "\xFF", "Z", "a", ""};
+    uint32_t state = 88172645u;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    CCatalog catalog;
+    std::vector<CCassette*> rows;
+    for (int i = 0; i < 6000; ++i) {
+        std::string label;
+        for (uint32_t n = next() % 5; n > 0; --n)
+            label += pieces[next() % 8];
+        const int32_t number = next() % 5 == 0 ? int32_t(next()) : int32_t(next() % 50);
+        const int32_t length = next() % 5 == 0 ? int32_t(next()) : int32_t(next() % 300);
+        rows.push_back(
+            addCassette(catalog, number, label.c_str(), length, {{"f", 0, int32_t(next() % 20000)}}));
+    }
+    for (CassetteColumn column : {CassetteColumn::Number, CassetteColumn::Label, CassetteColumn::Free}) {
+        std::vector<int> expected(rows.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i] = int(i);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            return compareCassettes(rows[size_t(a)], rows[size_t(b)], column) < 0;
+        });
+        EXPECT_TRUE(sortedCassetteOrder(rows, column) == expected) << int(column);
+    }
+}
+
+TEST(CassetteRowTexts, WidestTextsCoverTheExtremes) {
+    CCatalog catalog;
+    std::vector<CCassette*> rows = {addCassette(catalog, 7, "", 240), addCassette(catalog, 1000, "", 240),
+                                    addCassette(catalog, -5, "", 38, {{"f", 0, 240 * 60}})};
+    const CassetteWidestTexts minutes = widestCassetteTexts(rows, false);
+    EXPECT_EQ(minutes.number, "1000");
+    EXPECT_EQ(minutes.freeTime, "-202 min.");
+    EXPECT_EQ(widestCassetteTexts(rows, true).freeTime, "-3:-22");
+    const CassetteWidestTexts none = widestCassetteTexts({}, false);
+    EXPECT_EQ(none.number, "000");
+    EXPECT_EQ(none.freeTime, "0 min.");
+    EXPECT_EQ(widestFilmTimeText(*rows[0]), "00:00:00");
+    CCassette* late = addCassette(catalog, 1, "", 240, {{"a", 0, 60}, {"b", 359999, 360000 + 61}});
+    EXPECT_EQ(widestFilmTimeText(*late), "100:01:01");
 }
 
 TEST(FindCassetteWithFilm, PrefixAnywhereStartRowAndNoWrap) {

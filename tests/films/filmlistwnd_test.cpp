@@ -11,8 +11,11 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -123,7 +126,7 @@ TEST_F(FilmListTest, WindowAndListAreSetUpAsTheFrameExpects) {
     for (int column = 0; column < 6; ++column) {
         SCOPED_TRACE(column);
         EXPECT_EQ(model()->headerData(column, Qt::Horizontal).toString(), QString::fromUtf8(headers[column]));
-        EXPECT_EQ(list()->columnWidth(column), widths[column]);
+        EXPECT_GE(list()->columnWidth(column), widths[column]) << "at least the layout's width";
         const int alignment = model()->index(0, column).data(Qt::TextAlignmentRole).toInt();
         EXPECT_EQ((alignment & Qt::AlignRight) != 0, right[column]);
     }
@@ -195,40 +198,40 @@ TEST_F(FilmListTest, HeaderClicksSortAscendingAndKazetaRestoresCatalogueOrder) {
                                                      "alfa", "Zorro"};
     ASSERT_EQ(shownTitles(), catalogueOrder);
 
-    clickHeader(kFilmTitleColumn);
+    clickHeader(int(FilmColumn::Title));
     const std::vector<std::string> byTitle = {"Zorro", "alfa",
                                               "\xC8"
                                               "apek"};
     EXPECT_EQ(shownTitles(), byTitle);
     EXPECT_EQ(cell(0, 0), QStringLiteral("Zorro"));
-    clickHeader(kFilmTitleColumn);
+    clickHeader(int(FilmColumn::Title));
     EXPECT_EQ(shownTitles(), byTitle) << "a second click sorts the same way";
 
     // 3540 s and 3599 s both show 59 min. but keep their order by seconds.
-    clickHeader(kFilmLengthColumn);
+    clickHeader(int(FilmColumn::Length));
     EXPECT_EQ(shownTitles(), (std::vector<std::string>{"alfa",
                                                        "\xC8"
                                                        "apek",
                                                        "Zorro"}));
-    clickHeader(kFilmGenreColumn);
+    clickHeader(int(FilmColumn::Genre));
     EXPECT_EQ(shownTitles(), (std::vector<std::string>{"alfa",
                                                        "\xC8"
                                                        "apek",
                                                        "Zorro"}));
-    clickHeader(kFilmStartColumn);
+    clickHeader(int(FilmColumn::Start));
     EXPECT_EQ(shownTitles(), (std::vector<std::string>{"\xC8"
                                                        "apek",
                                                        "Zorro", "alfa"}));
-    clickHeader(kFilmEndColumn);
+    clickHeader(int(FilmColumn::End));
     EXPECT_EQ(shownTitles(), (std::vector<std::string>{"\xC8"
                                                        "apek",
                                                        "alfa", "Zorro"}));
     EXPECT_FALSE(list()->horizontalHeader()->isSortIndicatorShown());
 
-    clickHeader(kFilmTitleColumn);
+    clickHeader(int(FilmColumn::Title));
     clickRow(1);
     ASSERT_EQ(selectedRows(), std::vector<int>{1});
-    clickHeader(kFilmCassetteColumn);
+    clickHeader(int(FilmColumn::Cassette));
     EXPECT_EQ(shownTitles(), catalogueOrder);
     EXPECT_TRUE(selectedRows().empty());
 }
@@ -236,9 +239,9 @@ TEST_F(FilmListTest, HeaderClicksSortAscendingAndKazetaRestoresCatalogueOrder) {
 TEST_F(FilmListTest, SortingKeepsTheSelectedFilmsSelected) {
     CCassette* c = addCassette(catalog, 1, "", {{"d", 0, 1}, {"abc 1", 0, 1}, {"c", 0, 1}, {"abc 2", 0, 1}});
     create();
-    clickRow(0);                      // "d"
-    clickRow(2, Qt::ControlModifier); // "c"
-    clickHeader(kFilmTitleColumn);    // abc 1, abc 2, c, d
+    clickRow(0);                         // "d"
+    clickRow(2, Qt::ControlModifier);    // "c"
+    clickHeader(int(FilmColumn::Title)); // abc 1, abc 2, c, d
     EXPECT_EQ(selectedRows(), (std::vector<int>{2, 3}));
     EXPECT_EQ(wnd.getSelectedFilms(), (std::vector<CFilm*>{film(c, 2), film(c, 0)}));
     EXPECT_EQ(list()->currentIndex().row(), 2) << "the current row follows its film";
@@ -265,7 +268,7 @@ TEST_F(FilmListTest, AnEditedCassetteMovesToTheEndWhateverTheOrder) {
     CCassette* b = addCassette(catalog, 2, "B", {{"k", 0, 1}, {"a", 0, 1}});
     addCassette(catalog, 3, "C", {{"z", 0, 1}, {"c", 0, 1}});
     create();
-    clickHeader(kFilmTitleColumn);
+    clickHeader(int(FilmColumn::Title));
     ASSERT_EQ(shownTitles(), (std::vector<std::string>{"a", "b", "c", "k", "m", "z"}));
     clickRow(2); // "c"
 
@@ -312,7 +315,7 @@ TEST_F(FilmListTest, RemovingAScatteredCassetteKeepsTheOthers) {
     CCassette* first = catalog.cassettes.append(big);
     CCassette* second = catalog.cassettes.append(small);
     create();
-    clickHeader(kFilmStartColumn);
+    clickHeader(int(FilmColumn::Start));
     ASSERT_EQ(wnd.findFilmRow(film(second, 20)), 41);
     wnd.selectFilm(film(second, 20));
     list()->selectionModel()->setCurrentIndex(model()->index(41, 0), QItemSelectionModel::NoUpdate);
@@ -391,7 +394,7 @@ TEST_F(FilmListTest, DoubleClickAsksTheFrameForTheFilmsCassette) {
     addCassette(catalog, 1, "", {{"a", 0, 1}});
     CCassette* second = addCassette(catalog, 2, "", {{"b", 0, 1}, {"c", 0, 1}});
     create();
-    clickHeader(kFilmTitleColumn);
+    clickHeader(int(FilmColumn::Title));
 
     QTest::mouseDClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, rowPoint(2));
     ASSERT_EQ(frame.received.size(), 1u);
@@ -439,6 +442,153 @@ TEST_F(FilmListTest, ModelKeepsItsContractThroughEveryChange) {
     sink = nullptr;
     for (const QString& complaint : complaints)
         ADD_FAILURE() << complaint.toStdString();
+}
+
+TEST_F(FilmListTest, ManyCassettesRemovedInARowLeaveTogetherAndTheSelectionStays) {
+    std::vector<CCassette*> cassettes;
+    for (int c = 0; c < 40; ++c) {
+        CCassette cassette;
+        cassette.number = c + 1;
+        for (int f = 0; f < 3; ++f) {
+            // Titles interleave the cassettes once sorted, so each one's rows lie far apart.
+            const std::string title = std::string(1, char('a' + f)) + std::to_string(100 + c);
+            cassette.films.append(makeFilm({title.c_str(), 0, 60 * (c + 1)}));
+        }
+        cassettes.push_back(catalog.cassettes.append(cassette));
+    }
+    create();
+    QAbstractItemModelTester tester(model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    clickHeader(int(FilmColumn::Title));
+    // Films of a kept cassette (1) and of a removed one (2) selected; the current row on a kept film.
+    wnd.selectFilm(film(cassettes[1], 2));
+    list()->selectionModel()->select(model()->index(wnd.findFilmRow(film(cassettes[2], 0)), 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list()->selectionModel()->setCurrentIndex(model()->index(wnd.findFilmRow(film(cassettes[1], 2)), 0),
+                                              QItemSelectionModel::NoUpdate);
+    std::vector<CFilm*> expected;
+    for (CFilm* shown : wnd.rows())
+        if (catalog.cassetteOfFilm(shown)->number % 2 == 0)
+            expected.push_back(shown);
+
+    // As the panel deletes: each cassette announced, then destroyed.
+    for (int c = 0; c < 40; c += 2) {
+        wnd.onCassetteChanged(cassettes[size_t(c)], true);
+        for (int row = 0; row < model()->rowCount(); ++row)
+            EXPECT_NE(model()->index(row, 3).data().toString(),
+                      QString::fromLatin1("%1 ").arg(c + 1, 3, 10, QLatin1Char('0')));
+        catalog.cassettes.removeAt(catalog.cassettes.indexOf(cassettes[size_t(c)]));
+    }
+    EXPECT_EQ(wnd.rows(), expected);
+    EXPECT_EQ(model()->rowCount(), 60);
+    EXPECT_EQ(wnd.getSelectedFilms(), std::vector<CFilm*>{film(cassettes[1], 2)});
+    EXPECT_EQ(list()->currentIndex().row(), wnd.findFilmRow(film(cassettes[1], 2)));
+}
+
+TEST_F(FilmListTest, OneBlockOfRowsLeavesWithoutAReset) {
+    CCassette* a = addCassette(catalog, 1, "", {{"a1", 0, 1}, {"a2", 0, 1}});
+    CCassette* b = addCassette(catalog, 2, "", {{"b1", 0, 1}});
+    CCassette* c = addCassette(catalog, 3, "", {{"c1", 0, 1}});
+    create();
+    clickRow(3);
+    QSignalSpy resets(model(), &QAbstractItemModel::modelReset);
+    QSignalSpy removals(model(), &QAbstractItemModel::rowsRemoved);
+    wnd.onCassetteChanged(a, true);
+    wnd.onCassetteChanged(b, true);
+    EXPECT_EQ(wnd.rowCount(), 1);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(removals.count(), 1) << "one removal for the rows of both cassettes";
+    EXPECT_EQ(wnd.getSelectedFilms(), std::vector<CFilm*>{film(c, 0)});
+}
+
+TEST_F(FilmListTest, ASecondClickOnTheSameHeaderChangesNothing) {
+    CCassette* c = addCassette(catalog, 1, "", {{"b", 0, 60}, {"a", 0, 30}, {"c", 0, 90}});
+    create();
+    QSignalSpy resets(model(), &QAbstractItemModel::modelReset);
+    clickHeader(int(FilmColumn::Title));
+    ASSERT_EQ(resets.count(), 1);
+    clickHeader(int(FilmColumn::Title));
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(shownTitles(), (std::vector<std::string>{"a", "b", "c"}));
+
+    // A change in between may spoil the order: the next click sorts again.
+    film(c, 0)->title.assign("z");
+    wnd.onCassetteChanged(c, false);
+    clickHeader(int(FilmColumn::Title));
+    EXPECT_EQ(resets.count(), 2);
+    EXPECT_EQ(shownTitles(), (std::vector<std::string>{"a", "c", "z"}));
+    clickHeader(int(FilmColumn::Length));
+    clickHeader(int(FilmColumn::Title));
+    EXPECT_EQ(resets.count(), 4);
+}
+
+TEST_F(FilmListTest, LongLengthsAndLateTimesFitAndTheTitleTakesTheRest) {
+    addCassette(catalog, 7, "Dlouh\xE1 kazeta s dlouh\xFDm n\xE1zvem, kter\xFD se nikam nevejde",
+                {{"short", 0, 60}, {"Nejdel\x9A\xED film", 360000, 360000 + 6000000}});
+    create();
+    const int before = list()->columnWidth(int(FilmColumn::Title));
+    for (FilmColumn column : {FilmColumn::Length, FilmColumn::Start, FilmColumn::End}) {
+        const int c = int(column);
+        EXPECT_GE(list()->columnWidth(c), static_cast<QAbstractItemView*>(list())->sizeHintForColumn(c)) << c;
+        EXPECT_GE(list()->columnWidth(c), list()->horizontalHeader()->sectionSizeHint(c)) << c;
+    }
+    EXPECT_EQ(cell(1, int(FilmColumn::Length)), QStringLiteral("100000 min."));
+    settings->showHoursMinutes = 1;
+    wnd.fillAll();
+    EXPECT_GE(list()->columnWidth(int(FilmColumn::Length)),
+              static_cast<QAbstractItemView*>(list())->sizeHintForColumn(int(FilmColumn::Length)));
+
+    parent.resize(1600, 500);
+    wnd.setGeometry(0, 0, 1600, 500);
+    QCoreApplication::processEvents();
+    EXPECT_GE(list()->columnWidth(int(FilmColumn::Title)), before + 500);
+    int total = 0;
+    for (int column = 0; column < kFilmColumnCount; ++column)
+        total += list()->columnWidth(column);
+    EXPECT_EQ(total, list()->viewport()->width());
+    EXPECT_EQ(list()->horizontalScrollBar()->maximum(), 0);
+    // Texts a column may cut show whole as tooltips; numbers need none.
+    EXPECT_EQ(model()->index(1, int(FilmColumn::Cassette)).data(Qt::ToolTipRole).toString(),
+              QString::fromUtf8("007 Dlouhá kazeta s dlouhým názvem, který se nikam nevejde"));
+    EXPECT_EQ(model()->index(1, int(FilmColumn::Title)).data(Qt::ToolTipRole).toString(),
+              QString::fromUtf8("Nejdelší film"));
+    EXPECT_FALSE(model()->index(1, int(FilmColumn::Length)).data(Qt::ToolTipRole).isValid());
+}
+
+TEST_F(FilmListTest, HomeEndAndPagesMoveTheSelectionWithTheCurrentRow) {
+    CCassette cassette;
+    cassette.number = 1;
+    for (int i = 0; i < 200; ++i)
+        cassette.films.append(makeFilm({("film " + std::to_string(i)).c_str(), i, i + 1}));
+    CCassette* c = catalog.cassettes.append(cassette);
+    create();
+    list()->setFocus();
+    clickRow(5);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row; // -1: somewhere past the row before
+    } moves[] = {{Qt::Key_End, Qt::ControlModifier, 199},
+                 {Qt::Key_Home, Qt::ControlModifier, 0},
+                 {Qt::Key_End, Qt::NoModifier, 199},
+                 {Qt::Key_Home, Qt::NoModifier, 0},
+                 {Qt::Key_PageDown, Qt::NoModifier, -1}};
+    for (const auto& move : moves) {
+        QTest::keyClick(list(), move.key, move.modifiers);
+        const int row = list()->currentIndex().row();
+        if (move.row >= 0)
+            EXPECT_EQ(row, move.row) << move.key;
+        else
+            EXPECT_GT(row, 1);
+        EXPECT_EQ(wnd.getSelectedFilms(), std::vector<CFilm*>{film(c, row)}) << move.key;
+    }
+    // Shift extends the selection from the row where it started.
+    const int from = list()->currentIndex().row();
+    QTest::keyClick(list(), Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(list()->currentIndex().row(), 0);
+    EXPECT_EQ(wnd.getSelectedFilms().size(), size_t(from + 1));
+    QTest::keyClick(list(), Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(list()->currentIndex().row(), 199);
+    EXPECT_EQ(wnd.getSelectedFilms().size(), size_t(200 - from));
 }
 
 } // namespace

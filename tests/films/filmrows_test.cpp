@@ -2,6 +2,7 @@
 
 #include "tests/support/catalogfixture.h"
 
+#include <algorithm>
 #include <climits>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -15,12 +16,12 @@ struct CellCase {
     int32_t number;
     const char* label;
     bool hoursMinutes;
-    int column;
+    FilmColumn column;
     const char* expected;
 };
 
 void PrintTo(const CellCase& c, std::ostream* out) {
-    *out << '"' << c.film.title << "\" " << c.film.start << ".." << c.film.end << " column " << c.column;
+    *out << '"' << c.film.title << "\" " << c.film.start << ".." << c.film.end << " column " << int(c.column);
 }
 
 class CellText : public ::testing::TestWithParam<CellCase> {};
@@ -37,49 +38,50 @@ TEST_P(CellText, IsFormattedFromTheRecords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CellText,
-    ::testing::Values(CellCase{{"Alf", 0, 5400, true, "komedie"}, 1, "", false, kFilmTitleColumn, "Alf"},
-                      CellCase{{"Alf", 0, 5400, true, "komedie"}, 1, "", false, kFilmGenreColumn, "komedie"},
-                      CellCase{{"", 0, 5400}, 1, "", false, kFilmTitleColumn, ""},
-                      CellCase{{"A", 0, 5400}, 1, "", true, kFilmLengthColumn, "1:30"},
-                      CellCase{{"A", 0, 5400}, 1, "", false, kFilmLengthColumn, "90 min."},
-                      CellCase{{"A", 100, 159}, 1, "", true, kFilmLengthColumn, "0:00"},
-                      CellCase{{"A", 100, 159}, 1, "", false, kFilmLengthColumn, "0 min."},
-                      CellCase{{"A", 0, 3599}, 1, "", false, kFilmLengthColumn, "59 min."},
-                      CellCase{{"A", 0, 36000 + 5 * 60}, 1, "", true, kFilmLengthColumn, "10:05"},
+    ::testing::Values(CellCase{{"Alf", 0, 5400, true, "komedie"}, 1, "", false, FilmColumn::Title, "Alf"},
+                      CellCase{{"Alf", 0, 5400, true, "komedie"}, 1, "", false, FilmColumn::Genre, "komedie"},
+                      CellCase{{"", 0, 5400}, 1, "", false, FilmColumn::Title, ""},
+                      CellCase{{"A", 0, 5400}, 1, "", true, FilmColumn::Length, "1:30"},
+                      CellCase{{"A", 0, 5400}, 1, "", false, FilmColumn::Length, "90 min."},
+                      CellCase{{"A", 100, 159}, 1, "", true, FilmColumn::Length, "0:00"},
+                      CellCase{{"A", 100, 159}, 1, "", false, FilmColumn::Length, "0 min."},
+                      CellCase{{"A", 0, 3599}, 1, "", false, FilmColumn::Length, "59 min."},
+                      CellCase{{"A", 0, 36000 + 5 * 60}, 1, "", true, FilmColumn::Length, "10:05"},
                       // Positions far apart must not overflow 32 bits on the way to the minutes.
-                      CellCase{{"A", INT32_MIN, INT32_MAX}, 1, "", false, kFilmLengthColumn, "71582788 min."},
-                      CellCase{{"A", 0, 1}, 7, "", false, kFilmCassetteColumn, "007 "},
-                      CellCase{{"A", 0, 1}, 7, nullptr, false, kFilmCassetteColumn, "007 "},
+                      CellCase{
+                          {"A", INT32_MIN, INT32_MAX}, 1, "", false, FilmColumn::Length, "71582788 min."},
+                      CellCase{{"A", 0, 1}, 7, "", false, FilmColumn::Cassette, "007 "},
+                      CellCase{{"A", 0, 1}, 7, nullptr, false, FilmColumn::Cassette, "007 "},
                       CellCase{{"A", 0, 1},
                                7,
                                "Poh\xE1"
                                "dky",
                                false,
-                               kFilmCassetteColumn,
+                               FilmColumn::Cassette,
                                "007 Poh\xE1"
                                "dky"},
-                      CellCase{{"A", 0, 1}, 1234, "x", false, kFilmCassetteColumn, "1234 x"},
-                      CellCase{{"A", 5400, 3 * 3600 + 61}, 1, "", false, kFilmStartColumn, "01:30:00"},
-                      CellCase{{"A", 5400, 3 * 3600 + 61}, 1, "", false, kFilmEndColumn, "03:01:01"},
-                      CellCase{{"A", 0, 1}, 1, "", false, kFilmColumnCount, ""},
-                      CellCase{{"A", 0, 1}, 1, "", false, -1, ""}));
+                      CellCase{{"A", 0, 1}, 1234, "x", false, FilmColumn::Cassette, "1234 x"},
+                      CellCase{{"A", 5400, 3 * 3600 + 61}, 1, "", false, FilmColumn::Start, "01:30:00"},
+                      CellCase{{"A", 5400, 3 * 3600 + 61}, 1, "", false, FilmColumn::End, "03:01:01"},
+                      CellCase{{"A", 0, 1}, 1, "", false, FilmColumn(kFilmColumnCount), ""},
+                      CellCase{{"A", 0, 1}, 1, "", false, FilmColumn(-1), ""}));
 
 TEST(CellTextWithoutRecords, IsEmpty) {
     CFilm film;
-    EXPECT_EQ(filmCellText({nullptr, nullptr}, kFilmTitleColumn, false), "");
-    EXPECT_EQ(filmCellText({&film, nullptr}, kFilmCassetteColumn, false), "");
+    EXPECT_EQ(filmCellText({nullptr, nullptr}, FilmColumn::Title, false), "");
+    EXPECT_EQ(filmCellText({&film, nullptr}, FilmColumn::Cassette, false), "");
 }
 
 struct CompareCase {
     FilmFields a;
     FilmFields b;
-    int column;
+    FilmColumn column;
     int expected;
 };
 
 void PrintTo(const CompareCase& c, std::ostream* out) {
     *out << '"' << c.a.title << "\" " << c.a.start << ".." << c.a.end << " vs \"" << c.b.title << "\" "
-         << c.b.start << ".." << c.b.end << " column " << c.column;
+         << c.b.start << ".." << c.b.end << " column " << int(c.column);
 }
 
 class CompareFilms : public ::testing::TestWithParam<CompareCase> {};
@@ -99,40 +101,40 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CompareFilms,
     ::testing::Values(
         // Unsigned code page 1250 bytes: upper case, then lower case, then accented letters.
-        CompareCase{{"Zorro", 0, 0}, {"alfa", 0, 0}, kFilmTitleColumn, -1},
+        CompareCase{{"Zorro", 0, 0}, {"alfa", 0, 0}, FilmColumn::Title, -1},
         CompareCase{{"alfa", 0, 0},
                     {"\xC8"
                      "apek",
                      0, 0},
-                    kFilmTitleColumn,
+                    FilmColumn::Title,
                     -1},
         CompareCase{{"Zorro", 0, 0},
                     {"\xC8"
                      "apek",
                      0, 0},
-                    kFilmTitleColumn,
+                    FilmColumn::Title,
                     -1},
-        CompareCase{{"abc", 0, 0}, {"abd", 0, 0}, kFilmTitleColumn, -1},
-        CompareCase{{"ab", 0, 0}, {"abc", 0, 0}, kFilmTitleColumn, -1},
-        CompareCase{{"", 0, 0}, {"a", 0, 0}, kFilmTitleColumn, -1},
-        CompareCase{{"same", 0, 10}, {"same", 0, 20}, kFilmTitleColumn, 0},
+        CompareCase{{"abc", 0, 0}, {"abd", 0, 0}, FilmColumn::Title, -1},
+        CompareCase{{"ab", 0, 0}, {"abc", 0, 0}, FilmColumn::Title, -1},
+        CompareCase{{"", 0, 0}, {"a", 0, 0}, FilmColumn::Title, -1},
+        CompareCase{{"same", 0, 10}, {"same", 0, 20}, FilmColumn::Title, 0},
         CompareCase{{"x", 0, 0, true, "drama"},
                     {"a", 0, 0, true,
                      "\x9A"
                      "ok"},
-                    kFilmGenreColumn,
+                    FilmColumn::Genre,
                     -1},
-        CompareCase{{"x", 0, 0, true, "Drama"}, {"a", 0, 0, true, "drama"}, kFilmGenreColumn, -1},
+        CompareCase{{"x", 0, 0, true, "Drama"}, {"a", 0, 0, true, "drama"}, FilmColumn::Genre, -1},
         // The difference in seconds: same whole minutes, still ordered.
-        CompareCase{{"a", 0, 3540}, {"b", 0, 3599}, kFilmLengthColumn, -59},
-        CompareCase{{"a", 100, 200}, {"b", 5000, 5100}, kFilmLengthColumn, 0},
+        CompareCase{{"a", 0, 3540}, {"b", 0, 3599}, FilmColumn::Length, -59},
+        CompareCase{{"a", 100, 200}, {"b", 5000, 5100}, FilmColumn::Length, 0},
         // Lengths 2^32 - 1 and -(2^32 - 1) seconds: the sign survives.
-        CompareCase{{"a", INT32_MIN, INT32_MAX}, {"b", INT32_MAX, INT32_MIN}, kFilmLengthColumn, INT_MAX},
-        CompareCase{{"a", 60, 9000}, {"b", 120, 100}, kFilmStartColumn, -1},
-        CompareCase{{"a", INT32_MIN, 0}, {"b", INT32_MAX, 0}, kFilmStartColumn, -1},
-        CompareCase{{"a", 0, 9000}, {"b", 0, 100}, kFilmEndColumn, 1},
-        CompareCase{{"a", 0, 1}, {"b", 0, 2}, kFilmCassetteColumn, 0},
-        CompareCase{{"a", 0, 1}, {"b", 0, 2}, 17, 0}));
+        CompareCase{{"a", INT32_MIN, INT32_MAX}, {"b", INT32_MAX, INT32_MIN}, FilmColumn::Length, INT_MAX},
+        CompareCase{{"a", 60, 9000}, {"b", 120, 100}, FilmColumn::Start, -1},
+        CompareCase{{"a", INT32_MIN, 0}, {"b", INT32_MAX, 0}, FilmColumn::Start, -1},
+        CompareCase{{"a", 0, 9000}, {"b", 0, 100}, FilmColumn::End, 1},
+        CompareCase{{"a", 0, 1}, {"b", 0, 2}, FilmColumn::Cassette, 0},
+        CompareCase{{"a", 0, 1}, {"b", 0, 2}, FilmColumn(17), 0}));
 
 std::vector<std::string> titles(const std::vector<FilmRow>& rows) {
     std::vector<std::string> result;
@@ -163,27 +165,22 @@ TEST(SortFilmRows, IsStableAndAscending) {
     addCassette(catalog, 1, "", {{"b", 0, 600}, {"a1", 0, 60}, {"a2", 0, 600}, {"c", 0, 60}});
     std::vector<FilmRow> rows = collectFilmRows(&catalog);
 
-    sortFilmRows(rows, kFilmLengthColumn);
+    sortFilmRows(rows, FilmColumn::Length);
     EXPECT_EQ(titles(rows), (std::vector<std::string>{"a1", "c", "b", "a2"}));
-    sortFilmRows(rows, kFilmLengthColumn);
+    sortFilmRows(rows, FilmColumn::Length);
     EXPECT_EQ(titles(rows), (std::vector<std::string>{"a1", "c", "b", "a2"}));
-    sortFilmRows(rows, kFilmTitleColumn);
+    sortFilmRows(rows, FilmColumn::Title);
     EXPECT_EQ(titles(rows), (std::vector<std::string>{"a1", "a2", "b", "c"}));
     // The cassette column has no comparison: the order stays as it is.
-    sortFilmRows(rows, kFilmCassetteColumn);
+    sortFilmRows(rows, FilmColumn::Cassette);
     EXPECT_EQ(titles(rows), (std::vector<std::string>{"a1", "a2", "b", "c"}));
 }
 
-TEST(RowsOfCassetteFilms, FindsEveryFilmWhereverItIs) {
+TEST(FindFilmRow, FindsTheFilmByIdentity) {
     CCatalog catalog;
     CCassette* first = addCassette(catalog, 1, "", {{"a", 0, 1}, {"b", 0, 1}, {"c", 0, 1}});
     CCassette* other = addCassette(catalog, 2, "", {{"d", 0, 1}});
     std::vector<CFilm*> films = {other->films.getAt(0), first->films.getAt(2), first->films.getAt(0)};
-
-    // "b" has no row.
-    EXPECT_EQ(rowsOfCassetteFilms(films, *first), (std::vector<int>{2, -1, 1}));
-    EXPECT_EQ(rowsOfCassetteFilms(films, *other), (std::vector<int>{0}));
-    EXPECT_TRUE(rowsOfCassetteFilms(films, CCassette()).empty());
 
     EXPECT_EQ(findFilmRow(films, first->films.getAt(0)), 2);
     EXPECT_EQ(findFilmRow(films, first->films.getAt(1)), -1);
@@ -213,3 +210,109 @@ TEST(FindMatchingRow, WalksFromTheFirstRowToTheLast) {
 }
 
 } // namespace
+
+namespace {
+
+// Titles and genres that defeat a short key: equal eight-byte prefixes that differ after them, texts
+// that end inside the prefix or exactly at its end, bytes above 0x80 of code page 1250, empty texts and
+// equal texts whose films must keep their order.
+const char* const kTrickyTexts[] = {
+    "",
+    "",
+    "Star Trek: Voyager",
+    "Star Trek: Enterprise",
+    "Star Tre",
+    "Star Trek",
+    "Star Tre\xE8",
+    "Star Tr",
+    "\xC8"
+    "apek",
+    "\xE8"
+    "apek",
+    "Zorro",
+    "alfa",
+    "alfa",
+    "\x8A"
+    "kola \x9A"
+    "kola",
+    "\x8A"
+    "kola \x9A"
+    "kolb",
+    "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF",
+    "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF",
+    "\x80",
+    "a",
+    "Star Trek: Voyager",
+};
+
+} // namespace
+
+TEST(SortFilmRows, GivesTheOrderOfAStableSortWithCompareFilms) {
+    CCatalog catalog;
+    CCassette cassette;
+    const size_t count = sizeof kTrickyTexts / sizeof kTrickyTexts[0];
+    for (size_t i = 0; i < count; ++i) {
+        // Lengths and positions repeat, some beyond what int32 differences hold.
+        const int32_t start = i % 3 == 0 ? INT32_MIN : int32_t(i % 4) * 60;
+        const int32_t end = i % 5 == 0 ? INT32_MAX : int32_t(i % 3) * 600;
+        cassette.films.append(makeFilm({kTrickyTexts[i], start, end, true, kTrickyTexts[count - 1 - i]}));
+    }
+    catalog.cassettes.append(cassette);
+    const std::vector<FilmRow> catalogueOrder = collectFilmRows(&catalog);
+
+    for (FilmColumn column :
+         {FilmColumn::Title, FilmColumn::Genre, FilmColumn::Length, FilmColumn::Start, FilmColumn::End}) {
+        SCOPED_TRACE(int(column));
+        std::vector<FilmRow> expected = catalogueOrder;
+        std::stable_sort(expected.begin(), expected.end(), [column](const FilmRow& a, const FilmRow& b) {
+            return compareFilms(a.film, b.film, column) < 0;
+        });
+        std::vector<FilmRow> sorted = catalogueOrder;
+        sortFilmRows(sorted, column);
+        ASSERT_EQ(sorted.size(), expected.size());
+        for (size_t i = 0; i < sorted.size(); ++i)
+            EXPECT_EQ(sorted[i].film, expected[i].film) << "row " << i;
+    }
+}
+
+TEST(SortFilmRows, ManyRowsWithSharedPrefixesSortAsCompareFilmsSorts) {
+    // Enough rows for the radix sort of the keys, also within the rows that share a prefix; titles from a few
+    // pieces, so prefixes of eight, sixteen and more bytes repeat, texts end at and around those lengths, and
+    // equal titles abound.
+    const char* const pieces[] = {"Star Tre", "k", "\xE8", "\x80", "\xFF", "Z", "a", " ", ""};
+    uint32_t state = 2463534242u;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    CCatalog catalog;
+    CCassette cassette;
+    for (int i = 0; i < 40000; ++i) {
+        std::string title;
+        std::string genre;
+        for (uint32_t n = next() % 5; n > 0; --n)
+            title += pieces[next() % 9];
+        for (uint32_t n = next() % 3; n > 0; --n)
+            genre += pieces[next() % 9];
+        const int32_t start = next() % 7 == 0 ? int32_t(next()) : int32_t(next() % 1000);
+        const int32_t end = next() % 7 == 0 ? int32_t(next()) : int32_t(next() % 1000);
+        cassette.films.append(makeFilm({title.c_str(), start, end, true, genre.c_str()}));
+    }
+    catalog.cassettes.append(cassette);
+    const std::vector<FilmRow> catalogueOrder = collectFilmRows(&catalog);
+    for (FilmColumn column :
+         {FilmColumn::Title, FilmColumn::Genre, FilmColumn::Length, FilmColumn::Start, FilmColumn::End}) {
+        std::vector<FilmRow> expected = catalogueOrder;
+        std::stable_sort(expected.begin(), expected.end(), [column](const FilmRow& a, const FilmRow& b) {
+            return compareFilms(a.film, b.film, column) < 0;
+        });
+        std::vector<FilmRow> sorted = catalogueOrder;
+        sortFilmRows(sorted, column);
+        size_t wrong = 0;
+        for (size_t i = 0; i < sorted.size(); ++i)
+            wrong += sorted[i].film != expected[i].film;
+        EXPECT_EQ(wrong, 0u) << "rows out of place sorting by column " << int(column);
+    }
+}
