@@ -207,8 +207,7 @@ TEST_F(AppTest, EveryControlOfTheFrameHasAName) {
               QStringLiteral("Uložit seznam"));
 }
 
-// Enabled when the lists and the detail pane name their controls.
-TEST_F(AppTest, DISABLED_EveryControlOfTheMainWindowHasAName) {
+TEST_F(AppTest, EveryControlOfTheMainWindowHasAName) {
     const std::string path = writeFile("kazety.rlo", threeCassettes());
     start({path});
     selectPanelRows({2}); // the detail pane shows a cassette with a film
@@ -242,8 +241,7 @@ TEST_F(AppTest, EveryControlOfTheFindDialogHasAName) {
     EXPECT_EQ(unnamed.join(QLatin1Char('\n')).toStdString(), "");
 }
 
-// Enabled when the settings, cassette and film dialogs name their fields.
-TEST_F(AppTest, DISABLED_EveryControlOfTheEditingAndSettingsDialogsHasAName) {
+TEST_F(AppTest, EveryControlOfTheEditingAndSettingsDialogsHasAName) {
     start();
     QStringList settingsDialog, cassetteDialog, filmDialog;
     whenModal([&](QWidget* dialog) {
