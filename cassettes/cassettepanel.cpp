@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 
 namespace {
 
@@ -286,6 +287,10 @@ void CCassettePanel::deleteCassettes(const std::vector<int>& rows) {
     // While rows go, the current row moves to a neighbour; the pane must not jump along with it.
     followPaused = true;
     // The rows in order from the top, as taking the first selected row again and again would give them.
+    // Each cassette is announced while it exists; once no row shows any of them, the catalogue drops them
+    // all in one pass (one by one, finding each in the list, costs a walk per cassette).
+    std::unordered_set<const CCassette*> doomed;
+    doomed.reserve(rows.size());
     for (int row : rows) {
         CCassette* cassette = model->cassetteAt(row);
         if (cassette == nullptr)
@@ -293,8 +298,9 @@ void CCassettePanel::deleteCassettes(const std::vector<int>& rows) {
         sendWindowMessage(frame, KL_KAZ_CHANGED, 1, cassette);
         clearPaneIfShowing(cassette);
         model->emptyRow(row);
-        catalog->cassettes.removeAt(catalog->cassettes.indexOf(cassette));
+        doomed.insert(cassette);
     }
+    catalog->cassettes.removeIf([&doomed](const CCassette* cassette) { return doomed.count(cassette) != 0; });
     model->removeEmptiedRows();
     followPaused = false;
 }

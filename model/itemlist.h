@@ -59,17 +59,7 @@ public:
         if (index < 0 || index >= itemCount)
             return;
         moveCursorTo(index);
-        ItemNode* node = cursorNode;
-        if (node->prevNode != nullptr)
-            node->prevNode->nextNode = node->nextNode;
-        else
-            first = node->nextNode;
-        if (node->nextNode != nullptr)
-            node->nextNode->prevNode = node->prevNode;
-        else
-            last = node->prevNode;
-        delete static_cast<Holder*>(node);
-        --itemCount;
+        unlink(cursorNode);
         if (itemCount == 0) {
             cursorIndex = -1;
             cursorNode = nullptr;
@@ -77,6 +67,24 @@ public:
             cursorIndex = 0;
             cursorNode = first;
         }
+    }
+
+    // Removes, in one pass, every item for which doomed(item) is true; returns how many went. The cursor
+    // goes back to the first item, as after removeAt.
+    template <typename Pred> int removeIf(Pred doomed) {
+        int removed = 0;
+        ItemNode* node = first;
+        while (node != nullptr) {
+            ItemNode* next = node->nextNode;
+            if (doomed(node->item)) {
+                unlink(node);
+                ++removed;
+            }
+            node = next;
+        }
+        cursorIndex = itemCount == 0 ? -1 : 0;
+        cursorNode = first;
+        return removed;
     }
 
     // The index of that very object, or -1; compares pointers, never contents.
@@ -137,6 +145,20 @@ private:
         static void* operator new(size_t size) { return allocateSmall(size); }
         static void operator delete(void* block, size_t size) { releaseSmall(block, size); }
     };
+
+    // Takes node out of the chain and destroys it; the caller puts the cursor right.
+    void unlink(ItemNode* node) {
+        if (node->prevNode != nullptr)
+            node->prevNode->nextNode = node->nextNode;
+        else
+            first = node->nextNode;
+        if (node->nextNode != nullptr)
+            node->nextNode->prevNode = node->prevNode;
+        else
+            last = node->prevNode;
+        delete static_cast<Holder*>(node);
+        --itemCount;
+    }
 
     T* link(Holder* holder) {
         ItemNode* node = holder;

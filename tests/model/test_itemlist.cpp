@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -189,3 +190,48 @@ TEST(ItemList, SpliceMovesTheItemsThemselvesToTheEnd) {
 }
 
 } // namespace
+
+TEST(ItemList, RemoveIfDropsTheChosenItemsInOnePassAndKeepsTheRest) {
+    struct Case {
+        const char* name;
+        std::vector<int> doomed; // values 0, 10, ..., 40
+        std::vector<int> kept;
+    };
+    const Case cases[] = {
+        {"none", {}, {0, 10, 20, 30, 40}},
+        {"first", {0}, {10, 20, 30, 40}},
+        {"last", {40}, {0, 10, 20, 30}},
+        {"scattered", {10, 30}, {0, 20, 40}},
+        {"neighbours at both ends", {0, 10, 30, 40}, {20}},
+        {"all", {0, 10, 20, 30, 40}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tracked::alive = 0;
+        {
+            CItemList<Tracked> list;
+            fill(list, 5);
+            std::vector<Tracked*> survivors;
+            for (auto* node = list.first; node != nullptr; node = node->nextNode)
+                if (std::find(c.doomed.begin(), c.doomed.end(), node->item->value) == c.doomed.end())
+                    survivors.push_back(node->item);
+            list.getAt(3); // the cursor somewhere in the middle
+            const int removed = list.removeIf([&](const Tracked* t) {
+                return std::find(c.doomed.begin(), c.doomed.end(), t->value) != c.doomed.end();
+            });
+            EXPECT_EQ(removed, int(c.doomed.size()));
+            EXPECT_EQ(list.itemCount, int(c.kept.size()));
+            EXPECT_EQ(Tracked::alive, int(c.kept.size()));
+            EXPECT_EQ(forwardValues(list), c.kept);
+            EXPECT_EQ(backwardValues(list), c.kept);
+            // The survivors are the very objects that were there, and the cursor walks them from the start.
+            for (size_t i = 0; i < survivors.size(); ++i)
+                EXPECT_EQ(list.getAt(int(i)), survivors[i]);
+            if (c.kept.empty()) {
+                EXPECT_EQ(list.cursorNode, nullptr);
+                EXPECT_EQ(list.cursorIndex, -1);
+            }
+        }
+        EXPECT_EQ(Tracked::alive, 0);
+    }
+}
