@@ -162,6 +162,8 @@ constexpr uintptr_t kHide = 0x5A5A5A5A5A5A5A5Au;
 // take for pointers; so the full slab is reachable from nowhere.
 [[gnu::noinline]] std::vector<uintptr_t> blocksOfAFullSlab() {
     std::vector<uintptr_t> hidden;
+    // In a process that has not used the allocator yet there is no slab in use: start one.
+    releaseSmall(allocateSmall(100), 100);
     const uintptr_t firstSlab = slabOf(smallblocks::cursor);
     for (;;) {
         void* block = allocateSmall(100);
