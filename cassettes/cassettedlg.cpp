@@ -7,6 +7,7 @@
 #include "platform/controlid.h"
 #include "platform/cp1250.h"
 #include "platform/dialogbuttons.h"
+#include "platform/fieldnumber.h"
 #include "platform/icons.h"
 #include "platform/messagebox.h"
 
@@ -175,7 +176,7 @@ void CCassetteDlg::onLengthKillFocus() {
     CCassette* cassette = form->cassette();
     if (cassette == nullptr)
         return;
-    const int32_t length = dialogInt(toCp1250(lengthEdit->text()).constData());
+    const int32_t length = leadingNumber(lengthEdit->text());
     if (length != cassette->lengthMinutes) {
         cassette->lengthMinutes = length;
         showFreeTime();
@@ -228,9 +229,9 @@ void CCassetteDlg::accept() {
         return;
     closing = true;
     if (CCassette* cassette = form->cassette()) {
-        cassette->number = dialogInt(toCp1250(form->numberField()->text()).constData());
+        cassette->number = leadingNumber(form->numberField()->text());
         assignCp1250(cassette->label, form->labelField()->text());
-        cassette->lengthMinutes = dialogInt(toCp1250(form->lengthField()->text()).constData());
+        cassette->lengthMinutes = leadingNumber(form->lengthField()->text());
     }
     QDialog::accept();
 }

@@ -4,10 +4,8 @@
 #include "model/lengthtext.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <numeric>
 
@@ -143,15 +141,4 @@ int findCassetteWithFilm(const std::vector<CCassette*>& rows, int firstRow, cons
         }
     }
     return -1;
-}
-
-int32_t dialogInt(const char* text) {
-    if (text == nullptr)
-        return 0;
-    errno = 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(text, &end, 10);
-    if (end == text || errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
-        return 0;
-    return static_cast<int32_t>(value);
 }

@@ -47,7 +47,3 @@ std::string widestFilmTimeText(const CCassette& cassette);
 // -1. A null text finds nothing; an empty one finds the first cassette with any film. No wrap-around.
 int findCassetteWithFilm(const std::vector<CCassette*>& rows, int firstRow, const char* text,
                          int matchOptions);
-
-// A numeric field as a dialog reads it: leading blanks, an optional sign and decimal digits, up to the
-// first other character. No digits, or a value outside int32, reads as 0.
-int32_t dialogInt(const char* text);

@@ -2,6 +2,7 @@
 
 #include "platform/controlid.h"
 #include "platform/dialogbuttons.h"
+#include "platform/fieldnumber.h"
 #include "settingsdialogs/numberedit.h"
 
 #include <QButtonGroup>
@@ -28,7 +29,7 @@ constexpr WidthRow kWidthRows[] = {
 } // namespace
 
 uint8_t widthFromText(const QString& text) {
-    return uint8_t(uint32_t(numberFromText(text)) & 0xFFu);
+    return uint8_t(uint32_t(wholeNumber(text)) & 0xFFu);
 }
 
 CExportDlg::CExportDlg(QWidget* parent, ExportFormat* format, ExportEncoding* encoding)

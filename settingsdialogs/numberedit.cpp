@@ -1,6 +1,7 @@
 #include "settingsdialogs/numberedit.h"
 
 #include "platform/controlid.h"
+#include "platform/fieldnumber.h"
 
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -13,14 +14,8 @@ QLineEdit* makeNumberEdit(QWidget* parent, int id) {
     return edit;
 }
 
-int32_t numberFromText(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
 int32_t readNumber(const QLineEdit* edit) {
-    return numberFromText(edit->text());
+    return wholeNumber(edit->text());
 }
 
 void showNumber(QLineEdit* edit, int32_t value) {

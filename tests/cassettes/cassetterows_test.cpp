@@ -211,17 +211,3 @@ TEST(FindCassetteWithFilm, PrefixAnywhereStartRowAndNoWrap) {
     EXPECT_EQ(findCassetteWithFilm(rows, 0, nullptr, prefix), -1);
     EXPECT_EQ(findCassetteWithFilm({}, 0, "", prefix), -1);
 }
-
-TEST(DialogInt, ReadsLikeADialogField) {
-    const struct {
-        const char* text;
-        int32_t value;
-    } cases[] = {{"180", 180},      {"  12", 12},
-                 {"-5", -5},        {"12abc", 12},
-                 {"abc", 0},        {"", 0},
-                 {"+7", 7},         {"2147483647", 2147483647},
-                 {"2147483648", 0}, {"-2147483648", INT32_MIN}};
-    for (const auto& c : cases)
-        EXPECT_EQ(dialogInt(c.text), c.value) << '"' << c.text << '"';
-    EXPECT_EQ(dialogInt(nullptr), 0);
-}
