@@ -1,12 +1,14 @@
-// Pictures of the main window for the documentation: run with RALO_SCREENSHOTS=1 to write
-// docs/kazety.png and docs/filmy.png from the sample catalogue, and the same under a dark palette
-// (docs/kazety-dark.png, docs/filmy-dark.png), where the program's own icons must stay visible.
+// Pictures of the program for the documentation: run with RALO_SCREENSHOTS=1 to write docs/kazety.png,
+// docs/filmy.png, the cassette dialog (docs/kazeta.png) and the film list's print preview
+// (docs/nahled.png) from the sample catalogue, and the same under a dark palette (docs/*-dark.png), where
+// the program's own icons must stay visible.
 #include "tests/app/appfixture.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
+#include <QPrintPreviewDialog>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -62,6 +64,26 @@ TEST_F(AppTest, ScreenshotsOfBothTabs) {
         EXPECT_EQ(image.size(), frame->size());
         const QString path = QString::fromUtf8(source) + QLatin1String(shot.file);
         EXPECT_TRUE(image.save(path, "PNG")) << path.toStdString();
+    }
+
+    // The dialogs, each grabbed once it is up and then closed.
+    const auto grabDialog = [&source](const char* file) {
+        whenModal([&source, file](QWidget* dialog) {
+            QTest::qWait(0);
+            const QString path = QString::fromUtf8(source) + QLatin1String(file);
+            EXPECT_TRUE(dialog->grab().toImage().save(path, "PNG")) << path.toStdString();
+            rejectDialog(dialog);
+        });
+    };
+    for (bool dark : {false, true}) {
+        QApplication::setPalette(dark ? darkPalette() : original);
+        showTab(0);
+        selectPanelRows({0});
+        grabDialog(dark ? "/docs/kazeta-dark.png" : "/docs/kazeta.png");
+        frame->action(40008)->trigger();
+        whenModal([](QWidget*) {}); // the progress of drawing the pages runs to its end
+        grabDialog(dark ? "/docs/nahled-dark.png" : "/docs/nahled.png");
+        frame->onPreviewFilmList();
     }
     QApplication::setPalette(original);
 }
