@@ -43,8 +43,8 @@ void CMainFrame::onNew() {
     catalog->cassettes.clear();
     catalog->fileName.clear();
     askBeforeOverwrite = false;
-    cassettePanel.fillAll();
-    filmList.fillAll();
+    cassettePanel->fillAll();
+    filmList->fillAll();
     modified = false;
     updateTitle();
 }
@@ -69,8 +69,8 @@ void CMainFrame::onOpen() {
                 swapItems(catalog->cassettes, loaded.cassettes);
                 catalog->fileName = loaded.fileName;
                 // The rows and the detail pane let go of the old cassettes before they are destroyed.
-                cassettePanel.fillAll();
-                filmList.fillAll();
+                cassettePanel->fillAll();
+                filmList->fillAll();
                 modified = false;
                 updateTitle();
             }

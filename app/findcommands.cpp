@@ -33,10 +33,10 @@ void CMainFrame::onFindNext() {
 void CMainFrame::runSearch() {
     const char* text = searchText.data();
     int result = 0;
-    if (tabs->currentWidget() == &filmList)
-        result = filmList.findFilm(text, searchOptions, searchFromStart);
-    else if (tabs->currentWidget() == &cassettePanel)
-        result = cassettePanel.findFilm(text, searchOptions, searchFromStart);
+    if (tabs->currentWidget() == filmList)
+        result = filmList->findFilm(text, searchOptions, searchFromStart);
+    else if (tabs->currentWidget() == cassettePanel)
+        result = cassettePanel->findFilm(text, searchOptions, searchFromStart);
     else
         return;
     if (result >= 0)

@@ -77,7 +77,7 @@ bool CMainFrame::startMainWindow(CCatalogApp& app) {
     const bool result = frame->createChildren();
     frame->show();
     // The keyboard starts in the cassette list, so Down and Enter work at once.
-    frame->cassettePanel.listCtrl()->setFocus(Qt::OtherFocusReason);
+    frame->cassettePanel->listCtrl()->setFocus(Qt::OtherFocusReason);
     return result;
 }
 
@@ -92,22 +92,18 @@ bool CMainFrame::createChildren() {
     tabs->tabBar()->setAccessibleName(QStringLiteral("Karty"));
     setCentralWidget(tabs);
 
-    cassettePanel.settings = settings;
-    cassettePanel.setCatalog(catalog);
-    const bool panelMade = cassettePanel.createWindow(tabs, this);
-    filmList.catalog = catalog;
-    filmList.settings = settings;
-    const bool listMade = filmList.createWindow(tabs, this);
-    tabs->addTab(&cassettePanel, QStringLiteral("Kazety"));
-    tabs->addTab(&filmList, QStringLiteral("Filmy"));
+    cassettePanel = new CCassettePanel(catalog, settings, this, tabs);
+    filmList = new CFilmListWnd(catalog, settings, this, tabs);
+    tabs->addTab(cassettePanel, QStringLiteral("Kazety"));
+    tabs->addTab(filmList, QStringLiteral("Filmy"));
     tabs->setCurrentIndex(0);
     connect(tabs, &QTabWidget::currentChanged, this, &CMainFrame::onTabChanged);
-    connect(&cassettePanel, &CCassettePanel::findRequested, this, &CMainFrame::onFind);
+    connect(cassettePanel, &CCassettePanel::findRequested, this, &CMainFrame::onFind);
 
     createToolBar();
     restoreWindowState();
     updateTitle();
-    return panelMade && listMade;
+    return true;
 }
 
 QAction* CMainFrame::addCommand(QMenu* menu, const QString& text, int commandId,
@@ -242,7 +238,7 @@ void CMainFrame::updateTitle() {
 }
 
 bool CMainFrame::panelShown() const {
-    return tabs != nullptr && tabs->currentWidget() == &cassettePanel;
+    return tabs != nullptr && tabs->currentWidget() == cassettePanel;
 }
 
 void CMainFrame::onTabChanged() {
@@ -255,12 +251,12 @@ void CMainFrame::onTabChanged() {
 void CMainFrame::listCommand(void (CCassettePanel::*command)()) {
     if (!panelShown())
         return;
-    (cassettePanel.*command)();
-    cassettePanel.update();
+    (cassettePanel->*command)();
+    cassettePanel->update();
 }
 
 void CMainFrame::onCatalogChanged(int wParam, CCassette* cassette) {
-    filmList.onCassetteChanged(cassette, wParam != 0);
+    filmList->onCassetteChanged(cassette, wParam != 0);
     modified = true;
     updateTitle();
 }
@@ -268,7 +264,7 @@ void CMainFrame::onCatalogChanged(int wParam, CCassette* cassette) {
 void CMainFrame::onSelectCassette(CCassette* cassette) {
     if (cassette == nullptr)
         return;
-    cassettePanel.selectCassette(cassette);
+    cassettePanel->selectCassette(cassette);
     tabs->setCurrentIndex(0);
 }
 

@@ -64,8 +64,9 @@ public:
     void onSelectCassette(CCassette* cassette);
 
     bool modified = false;
-    CCassettePanel cassettePanel;
-    CFilmListWnd filmList;
+    // The two tabs, children of the tab widget.
+    CCassettePanel* cassettePanel = nullptr;
+    CFilmListWnd* filmList = nullptr;
     QTabWidget* tabs = nullptr;
     QToolBar* toolBar = nullptr;
 

@@ -115,8 +115,8 @@ Printout filmListPrintout(CMainFrame& frame) {
     printout.pdfFileName =
         proposedPdfName(catalogDisplayName(frame.catalogue()), QStringLiteral("seznam.pdf"));
     printout.layoutFor = [&frame](bool selectionOnly) -> PrintLayout {
-        auto films = std::make_shared<std::vector<CFilm*>>(selectionOnly ? frame.filmList.getSelectedFilms()
-                                                                         : frame.filmList.rows());
+        auto films = std::make_shared<std::vector<CFilm*>>(selectionOnly ? frame.filmList->getSelectedFilms()
+                                                                         : frame.filmList->rows());
         return [&frame, films](PrintDevice& dc, const PageProgress& progress) {
             return printFilmList(dc, *films, frame.catalogue(), frame.programSettings(), progress);
         };
@@ -131,7 +131,7 @@ Printout labelPrintout(CMainFrame& frame) {
     auto cassettesFor = [&frame](bool selectionOnly) {
         std::vector<CCassette*> cassettes;
         if (selectionOnly)
-            return frame.cassettePanel.getSelectedCassettes();
+            return frame.cassettePanel->getSelectedCassettes();
         for (auto* node = frame.catalogue().cassettes.first; node != nullptr; node = node->nextNode)
             cassettes.push_back(node->item);
         return cassettes;
@@ -171,7 +171,7 @@ void CMainFrame::onExport() {
         WaitCursor wait;
         // Through a temporary file, so a failed export leaves a file that was there before as it was.
         written = saveFileAtomically(QFile::encodeName(path).constData(), [&](FILE* file) {
-            return writeExport(file, filmList.rows(), *catalog, settings->exportFormat, encoding);
+            return writeExport(file, filmList->rows(), *catalog, settings->exportFormat, encoding);
         });
         error = errno; // before the cursor's restore can touch it
     }
@@ -184,7 +184,7 @@ void CMainFrame::onExport() {
 void CMainFrame::onCopy() {
     WaitCursor wait;
     // The export's text with LF line ends, built once at its final size.
-    const std::vector<CFilm*> rows = filmList.rows();
+    const std::vector<CFilm*> rows = filmList->rows();
     const ExportLines lines(rows, *catalog, settings->exportFormat);
     QString text(qsizetype(clipboardTextLength(lines)), Qt::Uninitialized);
     writeClipboardText(lines, reinterpret_cast<char16_t*>(text.data()));
@@ -210,7 +210,7 @@ void CMainFrame::onPreviewLabels() {
 void CMainFrame::onSettings() {
     // Both lists show durations: refill them when the time display changed.
     if (runSettingsCommand(this, settings)) {
-        filmList.fillAll();
-        cassettePanel.fillAll();
+        filmList->fillAll();
+        cassettePanel->fillAll();
     }
 }

@@ -35,7 +35,7 @@ QPushButton* iconButton(QWidget* parent, int id, int icon, const char* utf8Text)
 
 } // namespace
 
-CCassetteDlg::CCassetteDlg(QWidget* parent) : QDialog(parent) {
+CCassetteDlg::CCassetteDlg(CSettings* settings, QWidget* parent) : QDialog(parent), settings(settings) {
     setWindowTitle(QStringLiteral("VHS"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
@@ -134,8 +134,7 @@ void CCassetteDlg::onAddFilm() {
         film->startSeconds = previous->endSeconds;
         film->endSeconds = previous->endSeconds;
     }
-    CFilmDlg dialog(this);
-    dialog.settings = settings;
+    CFilmDlg dialog(settings, this);
     dialog.setFilm(film);
     if (dialog.exec() == QDialog::Accepted) {
         showFilmRow(cassette->films.itemCount - 1);
@@ -149,8 +148,7 @@ void CCassetteDlg::onChangeFilm() {
     const int row = form->selectedFilmRow();
     if (row < 0)
         return;
-    CFilmDlg dialog(this);
-    dialog.settings = settings;
+    CFilmDlg dialog(settings, this);
     dialog.setFilm(form->cassette()->films.getAt(row));
     if (dialog.exec() == QDialog::Accepted) {
         showFilmRow(row);

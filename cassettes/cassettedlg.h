@@ -14,7 +14,8 @@ class QTableView;
 class CCassetteDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CCassetteDlg(QWidget* parent);
+    // settings: the time display of the film list, handed on to every film dialog it opens.
+    CCassetteDlg(CSettings* settings, QWidget* parent);
 
     // No redraw by itself; refresh shows it.
     void setCassette(CCassette* cassette);
@@ -37,13 +38,12 @@ public:
 
     QTableView* filmList() const;
 
-    CSettings* settings = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    CSettings* settings = nullptr;
     CassetteForm* form = nullptr;
     QLineEdit* lengthEdit = nullptr;
     QTableView* films = nullptr;

@@ -35,7 +35,10 @@ const char* const kSplitterKey = "cassetteList/splitter";
 
 } // namespace
 
-CCassettePanel::CCassettePanel() = default;
+CCassettePanel::CCassettePanel(CCatalog* catalog, CSettings* settings, QObject* frame, QWidget* parent)
+    : QWidget(parent), catalog(catalog), settings(settings), frame(frame) {
+    createWindow();
+}
 
 CCassettePanel::~CCassettePanel() = default;
 
@@ -43,11 +46,7 @@ void CCassettePanel::setCatalog(CCatalog* c) {
     catalog = c;
 }
 
-bool CCassettePanel::createWindow(QWidget* parent, QObject* frameObject) {
-    if (list != nullptr)
-        return false;
-    frame = frameObject;
-    setParent(parent);
+void CCassettePanel::createWindow() {
     setControlId(this, 108);
 
     model = new CassetteRowModel(this);
@@ -119,7 +118,6 @@ bool CCassettePanel::createWindow(QWidget* parent, QObject* frameObject) {
 
     list->setFocus();
     fillAll();
-    return true;
 }
 
 QPushButton* CCassettePanel::makeButton(int id, int icon, const char* utf8Tip, std::function<void()> action) {
@@ -227,8 +225,7 @@ void CCassettePanel::onNewCassette() {
         return;
     CCassette* cassette = catalog->cassettes.append(CCassette());
     cassette->number = catalog->cassettes.itemCount;
-    CCassetteDlg dialog(this);
-    dialog.settings = settings;
+    CCassetteDlg dialog(settings, this);
     dialog.setCassette(cassette);
     if (dialog.exec() == QDialog::Accepted) {
         model->appendRow(cassette);
@@ -250,8 +247,7 @@ void CCassettePanel::onChangeCassette() {
     if (cassette == nullptr)
         return;
     CCassette copy(*cassette);
-    CCassetteDlg dialog(this);
-    dialog.settings = settings;
+    CCassetteDlg dialog(settings, this);
     dialog.setCassette(&copy);
     if (dialog.exec() == QDialog::Accepted) {
         sendWindowMessage(frame, KL_KAZ_CHANGED, 1, cassette);

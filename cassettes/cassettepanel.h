@@ -19,12 +19,12 @@ class ReportColumns;
 class CCassettePanel : public QWidget {
     Q_OBJECT
 public:
-    CCassettePanel();
+    // Made as a child of parent, on the catalogue and settings it shows; frame receives its window
+    // messages. The panel is the cassette panel (control 108) from the start.
+    CCassettePanel(CCatalog* catalog, CSettings* settings, QObject* frame, QWidget* parent);
     ~CCassettePanel() override;
 
     void setCatalog(CCatalog* catalog);
-    // Creates the panel (control 108) under the parent; messages and the find command go to frame.
-    bool createWindow(QWidget* parent, QObject* frame);
     void fillAll();
     void onNewCassette();
     void onChangeCassette();
@@ -40,8 +40,6 @@ public:
 
     QTableView* listCtrl() const { return list; }
     CassetteForm* detail() const { return detailPane; }
-
-    CSettings* settings = nullptr;
 
 Q_SIGNALS:
     void findRequested(); // the find button: command 40016 for the frame
@@ -60,7 +58,11 @@ private:
     std::vector<int> selectedRows() const; // ascending
     void fitColumns();
 
+    // The list, its model, the pane and the buttons.
+    void createWindow();
+
     CCatalog* catalog = nullptr;
+    CSettings* settings = nullptr;
     QObject* frame = nullptr;
     QTableView* list = nullptr;
     CassetteRowModel* model = nullptr;

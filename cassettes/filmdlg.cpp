@@ -32,7 +32,7 @@ QLabel* caption(const char* utf8, QWidget* buddy, QWidget* parent) {
 
 } // namespace
 
-CFilmDlg::CFilmDlg(QWidget* parent) : QDialog(parent) {
+CFilmDlg::CFilmDlg(CSettings* settings, QWidget* parent) : QDialog(parent), settings(settings) {
     setWindowTitle(QStringLiteral("Film"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 

@@ -15,7 +15,8 @@ class QRadioButton;
 class CFilmDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CFilmDlg(QWidget* parent);
+    // settings: the genre list offered in the genre box.
+    CFilmDlg(CSettings* settings, QWidget* parent);
 
     void setFilm(CFilm* film);
     void showFilm();
@@ -26,8 +27,6 @@ public:
     // Cancel also puts back an end that leaving the field had already taken over.
     void reject() override;
 
-    CSettings* settings = nullptr;
-
 protected:
     // Fills the genre box and the fields each time the dialog opens.
     void showEvent(QShowEvent* event) override;
@@ -36,6 +35,7 @@ protected:
 private:
     void fillGenres();
 
+    CSettings* settings = nullptr;
     CFilm* film = nullptr;
     int32_t endOnOpen = 0;
     bool closing = false; // no end is taken over once OK or Cancel ran

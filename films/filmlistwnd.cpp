@@ -31,15 +31,14 @@ constexpr int kCassettesForWaitCursor = 2000;
 
 } // namespace
 
-CFilmListWnd::CFilmListWnd() = default;
+CFilmListWnd::CFilmListWnd(CCatalog* catalog, CSettings* settings, QObject* frame, QWidget* parent)
+    : QWidget(parent), catalog(catalog), settings(settings), frame(frame != nullptr ? frame : parent) {
+    createWindow();
+}
 
 CFilmListWnd::~CFilmListWnd() = default;
 
-bool CFilmListWnd::createWindow(QWidget* parent, QObject* frame) {
-    if (list != nullptr)
-        return false;
-    this->frame = frame != nullptr ? frame : parent;
-    setParent(parent);
+void CFilmListWnd::createWindow() {
     setObjectName(QStringLiteral("filmy"));
     setControlId(this, kWindowId);
     setGeometry(0, 0, 300, 300);
@@ -66,7 +65,6 @@ bool CFilmListWnd::createWindow(QWidget* parent, QObject* frame) {
     layout->addWidget(list);
 
     fillAll();
-    return true;
 }
 
 void CFilmListWnd::fillAll() {

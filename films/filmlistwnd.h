@@ -16,11 +16,10 @@ class ReportColumns;
 class CFilmListWnd : public QWidget {
     Q_OBJECT
 public:
-    CFilmListWnd();
+    // Made as a child of parent, hidden, on the catalogue and settings it shows, with the list (control
+    // 1101) in this window (control 1000) filled; frame (the parent when null) receives RLFW_SEL_KAZ.
+    CFilmListWnd(CCatalog* catalog, CSettings* settings, QObject* frame, QWidget* parent);
     ~CFilmListWnd() override;
-
-    // Creates the list (control 1101) in this window (control 1000, hidden) under the parent, then fillAll.
-    bool createWindow(QWidget* parent, QObject* frame);
     void fillAll();
     // KL_KAZ_CHANGED: removeRows drops the cassette's film rows, else rewrites or appends them. Rows
     // dropped for many cassettes in a row leave the view together, once the caller is done or the list
@@ -38,9 +37,6 @@ public:
     int rowCount() const;
     QTableView* listCtrl() const { return list; }
 
-    CCatalog* catalog = nullptr;
-    CSettings* settings = nullptr;
-
 protected:
     // Double clicks on the list's viewport, also below the last row where the view reports nothing.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,6 +50,11 @@ private:
     void flushRemovals() const;
     void fitColumns();
 
+    // The list and its model, then fillAll.
+    void createWindow();
+
+    CCatalog* catalog = nullptr;
+    CSettings* settings = nullptr;
     QTableView* list = nullptr;
     FilmRowModel* model = nullptr;
     ReportColumns* columns = nullptr;

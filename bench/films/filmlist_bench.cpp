@@ -79,17 +79,16 @@ struct Fixture {
         buildCatalogue(catalog, cassettes);
         catalogueOrder = collectFilms(catalog);
         middle = catalog.cassettes.getAt(cassettes / 2);
-        wnd.catalog = &catalog;
-        wnd.createWindow(&parent, &parent);
+        wnd = new CFilmListWnd(&catalog, nullptr, &parent, &parent);
         parent.resize(900, 600);
-        wnd.setGeometry(0, 0, 900, 600);
+        wnd->setGeometry(0, 0, 900, 600);
         parent.show();
-        wnd.show();
+        wnd->show();
         QApplication::processEvents();
     }
     CCatalog catalog;
     QWidget parent;
-    CFilmListWnd wnd;
+    CFilmListWnd* wnd = nullptr; // a child of parent
     std::vector<CFilm*> catalogueOrder;
     CCassette* middle = nullptr;
 };
@@ -103,8 +102,8 @@ Fixture& fixtureFor(const benchmark::State& state) {
 void Fill_list(benchmark::State& state) {
     Fixture& f = fixtureFor(state);
     for (auto _ : state) {
-        f.wnd.fillAll();
-        benchmark::DoNotOptimize(f.wnd.rows().data());
+        f.wnd->fillAll();
+        benchmark::DoNotOptimize(f.wnd->rows().data());
     }
 }
 
@@ -121,12 +120,12 @@ void sortList(benchmark::State& state, int column) {
     Fixture& f = fixtureFor(state);
     for (auto _ : state) {
         state.PauseTiming();
-        f.wnd.fillAll();
+        f.wnd->fillAll();
         state.ResumeTiming();
-        f.wnd.sortByColumn(column);
-        benchmark::DoNotOptimize(f.wnd.rows().data());
+        f.wnd->sortByColumn(column);
+        benchmark::DoNotOptimize(f.wnd->rows().data());
     }
-    f.wnd.fillAll();
+    f.wnd->fillAll();
 }
 
 // The physical best for a sort: std::stable_sort of keys that lie in one block, gathered beforehand.
@@ -188,25 +187,25 @@ void SortLength_list(benchmark::State& state) {
 // A second click on the same header, nothing changed in between.
 void SortAgain_list(benchmark::State& state) {
     Fixture& f = fixtureFor(state);
-    f.wnd.fillAll();
-    f.wnd.sortByColumn(int(FilmColumn::Title));
+    f.wnd->fillAll();
+    f.wnd->sortByColumn(int(FilmColumn::Title));
     for (auto _ : state) {
-        f.wnd.sortByColumn(int(FilmColumn::Title));
-        benchmark::DoNotOptimize(f.wnd.rows().data());
+        f.wnd->sortByColumn(int(FilmColumn::Title));
+        benchmark::DoNotOptimize(f.wnd->rows().data());
     }
-    f.wnd.fillAll();
+    f.wnd->fillAll();
 }
 
 // The edit of one cassette: its rows leave, then come back at the end.
 void CassetteChanged_list(benchmark::State& state) {
     Fixture& f = fixtureFor(state);
-    f.wnd.fillAll();
+    f.wnd->fillAll();
     for (auto _ : state) {
-        f.wnd.onCassetteChanged(f.middle, true);
-        f.wnd.onCassetteChanged(f.middle, false);
-        benchmark::DoNotOptimize(f.wnd.rows().data());
+        f.wnd->onCassetteChanged(f.middle, true);
+        f.wnd->onCassetteChanged(f.middle, false);
+        benchmark::DoNotOptimize(f.wnd->rows().data());
     }
-    f.wnd.fillAll();
+    f.wnd->fillAll();
 }
 
 void CassetteChanged_bare(benchmark::State& state) {
@@ -239,24 +238,22 @@ public:
 // cassette while it exists. The catalogue is rebuilt outside the timing.
 struct DeleteFixture {
     explicit DeleteFixture(int cassettes) : cassettes(cassettes) {
-        frame.films = &wnd;
-        wnd.catalog = &catalog;
-        wnd.createWindow(&parent, &frame);
-        panel.setCatalog(&catalog);
-        panel.createWindow(&parent, &frame);
+        wnd = new CFilmListWnd(&catalog, nullptr, &frame, &parent);
+        panel = new CCassettePanel(&catalog, nullptr, &frame, &parent);
+        frame.films = wnd;
     }
     void rebuild() {
         catalog.cassettes.clear();
         buildCatalogue(catalog, cassettes);
-        panel.fillAll();
-        wnd.fillAll();
+        panel->fillAll();
+        wnd->fillAll();
     }
     int cassettes;
     CCatalog catalog;
     QWidget parent;
     Frame frame;
-    CFilmListWnd wnd;
-    CCassettePanel panel;
+    CFilmListWnd* wnd = nullptr; // children of parent
+    CCassettePanel* panel = nullptr;
 };
 
 void DeleteAll_list(benchmark::State& state) {
@@ -268,8 +265,8 @@ void DeleteAll_list(benchmark::State& state) {
         state.PauseTiming();
         f.rebuild();
         state.ResumeTiming();
-        f.panel.deleteCassettes(all);
-        benchmark::DoNotOptimize(f.wnd.rows().data());
+        f.panel->deleteCassettes(all);
+        benchmark::DoNotOptimize(f.wnd->rows().data());
     }
 }
 
@@ -294,9 +291,9 @@ void DeleteAll_bare(benchmark::State& state) {
 
 void findList(benchmark::State& state, int options) {
     Fixture& f = fixtureFor(state);
-    f.wnd.fillAll();
+    f.wnd->fillAll();
     for (auto _ : state)
-        benchmark::DoNotOptimize(f.wnd.findFilm(kNoMatch, options, true));
+        benchmark::DoNotOptimize(f.wnd->findFilm(kNoMatch, options, true));
 }
 
 void findBare(benchmark::State& state, int options) {

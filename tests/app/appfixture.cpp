@@ -127,14 +127,14 @@ std::vector<CCassette*> AppTest::cassettes() const {
 }
 
 std::vector<CFilm*> AppTest::filmRows() const {
-    return frame->filmList.rows();
+    return frame->filmList->rows();
 }
 
 std::vector<CCassette*> AppTest::panelRows() const {
-    const int count = frame->cassettePanel.listCtrl()->model()->rowCount();
+    const int count = frame->cassettePanel->listCtrl()->model()->rowCount();
     std::vector<CCassette*> rows(size_t(count), nullptr);
     for (CCassette* cassette : cassettes()) {
-        const int row = frame->cassettePanel.findCassetteRow(cassette);
+        const int row = frame->cassettePanel->findCassetteRow(cassette);
         if (row >= 0 && row < count)
             rows[size_t(row)] = cassette;
     }
@@ -142,17 +142,17 @@ std::vector<CCassette*> AppTest::panelRows() const {
 }
 
 QString AppTest::filmCell(int row, int column) const {
-    const QAbstractItemModel* model = frame->filmList.listCtrl()->model();
+    const QAbstractItemModel* model = frame->filmList->listCtrl()->model();
     return model->index(row, column).data().toString();
 }
 
 QString AppTest::panelCell(int row, int column) const {
-    const QAbstractItemModel* model = frame->cassettePanel.listCtrl()->model();
+    const QAbstractItemModel* model = frame->cassettePanel->listCtrl()->model();
     return model->index(row, column).data().toString();
 }
 
 void AppTest::selectPanelRows(const std::vector<int>& rows) {
-    QTableView* view = frame->cassettePanel.listCtrl();
+    QTableView* view = frame->cassettePanel->listCtrl();
     QItemSelectionModel* selection = view->selectionModel();
     selection->clearSelection();
     for (int row : rows)

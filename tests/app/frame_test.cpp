@@ -41,7 +41,7 @@ std::vector<unsigned char> threeCassettes() {
 TEST_F(AppTest, KeyboardStartsInTheCassetteList) {
     const std::string path = writeFile("kazety.rlo", threeCassettes());
     start({path});
-    QTableView* list = frame->cassettePanel.listCtrl();
+    QTableView* list = frame->cassettePanel->listCtrl();
     EXPECT_EQ(QApplication::focusWidget(), list);
     // So the first keys move in the list, not between the tabs.
     const int before = list->currentIndex().row();
@@ -200,7 +200,7 @@ TEST_F(AppTest, EveryControlOfTheFrameHasAName) {
     start();
     // The tab bar, the toolbar's buttons and the overflow buttons of the bars; the two tab windows are
     // walked in the test below.
-    const QStringList unnamed = unnamedControls(frame, {&frame->cassettePanel, &frame->filmList});
+    const QStringList unnamed = unnamedControls(frame, {frame->cassettePanel, frame->filmList});
     EXPECT_EQ(unnamed.join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_EQ(frame->tabs->tabBar()->accessibleName(), QStringLiteral("Karty"));
     EXPECT_EQ(frame->toolBar->widgetForAction(frame->action(40003))->accessibleName(),

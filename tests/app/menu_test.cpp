@@ -93,6 +93,6 @@ TEST_F(AppTest, ToolbarSitsInTheTabRowWithSevenButtonsAndTheirTips) {
                          QStringLiteral("|"), QStringLiteral("40005 Tisk"), QStringLiteral("40020 Export"),
                          QStringLiteral("|"), QString::fromUtf8("40021 Kopírovat")}));
     EXPECT_EQ(controlId(frame->tabs), 201);
-    EXPECT_EQ(controlId(&frame->cassettePanel), 108);
-    EXPECT_EQ(controlId(&frame->filmList), 1000);
+    EXPECT_EQ(controlId(frame->cassettePanel), 108);
+    EXPECT_EQ(controlId(frame->filmList), 1000);
 }

@@ -56,7 +56,7 @@ protected:
     }
     void sortFilmsByTitle() {
         showTab(1);
-        clickHeader(frame->filmList.listCtrl(), 0);
+        clickHeader(frame->filmList->listCtrl(), 0);
     }
 };
 

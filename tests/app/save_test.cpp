@@ -142,7 +142,7 @@ TEST_P(SaveQuestion, AsksAndThenGoesOnOrStops) {
     case Command::New:
         EXPECT_TRUE(cassettes().empty());
         EXPECT_TRUE(filmRows().empty());
-        EXPECT_EQ(frame->cassettePanel.listCtrl()->model()->rowCount(), 0);
+        EXPECT_EQ(frame->cassettePanel->listCtrl()->model()->rowCount(), 0);
         EXPECT_EQ(title(), QStringLiteral("Ralo 3: "));
         break;
     case Command::Open:

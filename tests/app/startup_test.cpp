@@ -93,7 +93,7 @@ TEST_F(AppTest, NoFileOpensAnEmptyCatalogueOnTheCassetteTab) {
     EXPECT_EQ(frame->tabs->tabText(0), QStringLiteral("Kazety"));
     EXPECT_EQ(frame->tabs->tabText(1), QStringLiteral("Filmy"));
     EXPECT_EQ(frame->tabs->currentIndex(), 0);
-    EXPECT_EQ(frame->cassettePanel.listCtrl()->model()->rowCount(), 0);
+    EXPECT_EQ(frame->cassettePanel->listCtrl()->model()->rowCount(), 0);
     EXPECT_TRUE(filmRows().empty());
     EXPECT_EQ(frame->findChild<QStatusBar*>(), nullptr);
     EXPECT_FALSE(frame->windowIcon().isNull());
@@ -107,7 +107,7 @@ TEST_F(AppTest, CommandLineFileIsLoadedWhateverTheSettingsSay) {
     start({path});
 
     EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: ") + QString::fromUtf8(path.c_str()));
-    EXPECT_EQ(frame->cassettePanel.listCtrl()->model()->rowCount(), 2);
+    EXPECT_EQ(frame->cassettePanel->listCtrl()->model()->rowCount(), 2);
     ASSERT_EQ(filmRows().size(), 3u);
     EXPECT_EQ(filmCell(0, 0), QStringLiteral("Alenka"));
     EXPECT_EQ(filmCell(2, 3), QStringLiteral("002 Westerny"));

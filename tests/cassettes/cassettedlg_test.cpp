@@ -52,8 +52,7 @@ std::function<void(QWidget*)> filmAnswer(const char* title, const char* end, QSt
 class CassetteDialogTest : public WidgetTest {
 protected:
     void open(CCassette* cassette) {
-        dialog = std::make_unique<CCassetteDlg>(nullptr);
-        dialog->settings = settings.get();
+        dialog = std::make_unique<CCassetteDlg>(settings.get(), nullptr);
         dialog->setCassette(cassette);
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));

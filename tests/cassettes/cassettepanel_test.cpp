@@ -27,14 +27,12 @@ protected:
 
     // Made after the test has filled the catalogue, as the frame makes it after loading.
     void create() {
-        panel.settings = settings.get();
-        panel.setCatalog(&catalog);
-        ASSERT_TRUE(panel.createWindow(&host, recorder.get()));
-        panel.show();
+        panel = new CCassettePanel(&catalog, settings.get(), recorder.get(), &host);
+        panel->show();
         host.resize(600, 500);
         host.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
-        list = panel.listCtrl();
+        list = panel->listCtrl();
         tester = std::make_unique<QAbstractItemModelTester>(
             list->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
@@ -59,11 +57,11 @@ protected:
                           QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
     }
 
-    QPushButton* button(int id) { return control<QPushButton>(&panel, id); }
+    QPushButton* button(int id) { return control<QPushButton>(panel, id); }
 
-    QString paneField(int id) { return control<QLineEdit>(panel.detail(), id)->text(); }
+    QString paneField(int id) { return control<QLineEdit>(panel->detail(), id)->text(); }
 
-    int paneFilmRows() { return control<QTableView>(panel.detail(), 1010)->model()->rowCount(); }
+    int paneFilmRows() { return control<QTableView>(panel->detail(), 1010)->model()->rowCount(); }
 
     std::vector<CCassette*> catalogOrder() {
         std::vector<CCassette*> all;
@@ -76,7 +74,7 @@ protected:
     CCatalog catalog;
     std::unique_ptr<MessageRecorder> recorder;
     QWidget host;
-    CCassettePanel panel;
+    CCassettePanel* panel = nullptr; // a child of host
     QTableView* list = nullptr;
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
@@ -127,7 +125,7 @@ TEST_F(CassettePanelTest, ShowsTheCatalogueInItsOrderWithABlankPane) {
                 240);
     addCassette(catalog, 1, "Prvn\xED", 240, {{"A", 0, 3600}});
     create();
-    EXPECT_EQ(controlId(&panel), 108);
+    EXPECT_EQ(controlId(panel), 108);
     EXPECT_EQ(controlId(list), 1006);
     EXPECT_EQ(column(0), (QStringList{QStringLiteral("003"), QStringLiteral("001")}));
     EXPECT_EQ(column(1), (QStringList{QString::fromUtf8("Třeti"), QString::fromUtf8("První")}));
@@ -138,8 +136,8 @@ TEST_F(CassettePanelTest, ShowsTheCatalogueInItsOrderWithABlankPane) {
         EXPECT_EQ(list->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
     EXPECT_EQ(list->model()->index(0, 2).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
               Qt::AlignRight);
-    EXPECT_TRUE(panel.getSelectedCassettes().empty());
-    EXPECT_EQ(panel.detail()->cassette(), nullptr);
+    EXPECT_TRUE(panel->getSelectedCassettes().empty());
+    EXPECT_EQ(panel->detail()->cassette(), nullptr);
     EXPECT_TRUE(paneField(1008).isEmpty());
     EXPECT_TRUE(list->hasFocus());
 }
@@ -154,7 +152,7 @@ TEST_F(CassettePanelTest, FreeTimeAndNumberTexts) {
     EXPECT_EQ(column(2),
               (QStringList{QStringLiteral("0:59"), QStringLiteral("4:00"), QStringLiteral("-1:-30")}));
     settings.get()->showHoursMinutes = 0;
-    panel.fillAll();
+    panel->fillAll();
     EXPECT_EQ(column(2), (QStringList{QStringLiteral("59 min."), QStringLiteral("240 min."),
                                       QStringLiteral("-90 min.")}));
 }
@@ -180,7 +178,7 @@ TEST_F(CassettePanelTest, ANewCassetteAndItsFirstFilmsThroughTheDialogs) {
         EXPECT_EQ(findControl<QLabel>(d, 1012)->text(), QStringLiteral("Volno: 55 min.(SP)"));
         pressOk(d);
     });
-    control<QLineEdit>(panel.detail(), 1008)->setFocus();
+    control<QLineEdit>(panel->detail(), 1008)->setFocus();
     QTest::mouseClick(button(40007), Qt::LeftButton);
 
     EXPECT_EQ(proposedNumber, QStringLiteral("001"));
@@ -199,7 +197,7 @@ TEST_F(CassettePanelTest, ANewCassetteAndItsFirstFilmsThroughTheDialogs) {
 
     EXPECT_EQ(column(1), QStringList{QString::fromUtf8("Prázdniny")});
     EXPECT_EQ(column(2), QStringList{QStringLiteral("55 min.")});
-    EXPECT_EQ(panel.getSelectedCassettes(), std::vector<CCassette*>{c});
+    EXPECT_EQ(panel->getSelectedCassettes(), std::vector<CCassette*>{c});
     EXPECT_EQ(host.focusWidget(), list);
     ASSERT_EQ(recorder->messages.size(), 1u);
     EXPECT_EQ(recorder->messages[0].wParam, 0);
@@ -217,11 +215,11 @@ TEST_F(CassettePanelTest, ACancelledNewCassetteLeavesNoTrace) {
     whenModal(insertFilmLater);
     whenModal(answerFilm("Nov\xFD", "1"));
     whenModal(rejectDialog);
-    panel.onNewCassette();
+    panel->onNewCassette();
     EXPECT_EQ(catalogOrder(), before);
     EXPECT_EQ(catalog.totalFilmCount(), 1);
     EXPECT_EQ(list->model()->rowCount(), 2);
-    EXPECT_EQ(panel.getSelectedCassettes(), std::vector<CCassette*>{before[1]});
+    EXPECT_EQ(panel->getSelectedCassettes(), std::vector<CCassette*>{before[1]});
     EXPECT_TRUE(recorder->messages.empty());
 }
 
@@ -241,11 +239,11 @@ TEST_F(CassettePanelTest, ANewCassetteIsNumberedByCountAndGoesToTheLastRowAfterA
         typeInto(d, 1008, "0 first by label");
         pressOk(d);
     });
-    panel.onNewCassette();
+    panel->onNewCassette();
     EXPECT_EQ(column(1),
               (QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("0 first by label")}));
     EXPECT_EQ(column(0), (QStringList{QStringLiteral("003"), QStringLiteral("001"), QStringLiteral("003")}));
-    EXPECT_EQ(panel.getSelectedCassettes(), std::vector<CCassette*>{catalog.cassettes.getAt(2)});
+    EXPECT_EQ(panel->getSelectedCassettes(), std::vector<CCassette*>{catalog.cassettes.getAt(2)});
 }
 
 TEST_F(CassettePanelTest, ChangingSendsOneThenZeroForTheSameCassette) {
@@ -261,7 +259,7 @@ TEST_F(CassettePanelTest, ChangingSendsOneThenZeroForTheSameCassette) {
     });
     whenModal(answerFilm("B", "20m"));
     whenModal(pressOk);
-    control<QLineEdit>(panel.detail(), 1008)->setFocus();
+    control<QLineEdit>(panel->detail(), 1008)->setFocus();
     QTest::mouseClick(button(40008), Qt::LeftButton);
 
     ASSERT_EQ(recorder->messages.size(), 2u);
@@ -276,7 +274,7 @@ TEST_F(CassettePanelTest, ChangingSendsOneThenZeroForTheSameCassette) {
     EXPECT_EQ(c->films.getAt(1)->startSeconds, 600);
     EXPECT_EQ(cell(1, 1), QString::fromUtf8("Nová"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("210 min."));
-    EXPECT_EQ(panel.getSelectedCassettes(), (std::vector<CCassette*>{c, catalog.cassettes.getAt(2)}));
+    EXPECT_EQ(panel->getSelectedCassettes(), (std::vector<CCassette*>{c, catalog.cassettes.getAt(2)}));
     EXPECT_EQ(host.focusWidget(), list);
 }
 
@@ -292,7 +290,7 @@ TEST_F(CassettePanelTest, ACancelledChangeSendsNothingAndChangesNothing) {
     });
     whenModal(answerFilm("B", "20m"));
     whenModal(rejectDialog);
-    panel.onChangeCassette();
+    panel->onChangeCassette();
     EXPECT_TRUE(recorder->messages.empty());
     EXPECT_STREQ(c->label.data(), "Star\xE1");
     EXPECT_EQ(c->lengthMinutes, 240);
@@ -328,8 +326,8 @@ TEST_F(CassettePanelTest, DeletingThreeAsksOnceAndReportsEachWhileItExists) {
     EXPECT_TRUE(recorder->messages.empty());
 
     whenModal([&](QWidget* box) { clickButton(box, QMessageBox::Ok); });
-    control<QLineEdit>(panel.detail(), 1008)->setFocus();
-    panel.onDeleteCassette();
+    control<QLineEdit>(panel->detail(), 1008)->setFocus();
+    panel->onDeleteCassette();
     ASSERT_EQ(recorder->messages.size(), 3u);
     const CCassette* expected[] = {all[0], all[2], all[4]};
     for (size_t i = 0; i < 3; ++i) {
@@ -340,7 +338,7 @@ TEST_F(CassettePanelTest, DeletingThreeAsksOnceAndReportsEachWhileItExists) {
     }
     EXPECT_EQ(catalogOrder(), (std::vector<CCassette*>{all[1], all[3]}));
     EXPECT_EQ(column(0), (QStringList{QStringLiteral("002"), QStringLiteral("004")}));
-    EXPECT_TRUE(panel.getSelectedCassettes().empty());
+    EXPECT_TRUE(panel->getSelectedCassettes().empty());
     EXPECT_EQ(host.focusWidget(), list);
 }
 
@@ -348,8 +346,8 @@ TEST_F(CassettePanelTest, CommandsThatNeedASelectionDoNothingWithoutOne) {
     addCassette(catalog, 1, "a", 240);
     create();
     whenModal(rejectDialog); // must stay unused
-    panel.onChangeCassette();
-    panel.onDeleteCassette();
+    panel->onChangeCassette();
+    panel->onDeleteCassette();
     EXPECT_EQ(pendingModalAnswers(), 1);
     clearModalAnswers();
     EXPECT_TRUE(recorder->messages.empty());
@@ -361,34 +359,34 @@ TEST_F(CassettePanelTest, ThePaneFollowsTheSelectionAndIsEmptiedWhenItsCassetteG
     CCassette* b = addCassette(catalog, 2, "b", 180, {{"B1", 0, 600}, {"B2", 600, 1200}});
     create();
     clickRow(1);
-    EXPECT_EQ(panel.detail()->cassette(), b);
+    EXPECT_EQ(panel->detail()->cassette(), b);
     EXPECT_EQ(paneField(1007), QStringLiteral("002"));
     EXPECT_EQ(paneField(1009), QStringLiteral("180"));
     EXPECT_EQ(paneFilmRows(), 2);
     QTest::keyClick(list, Qt::Key_Up);
-    EXPECT_EQ(panel.detail()->cassette(), a);
+    EXPECT_EQ(panel->detail()->cassette(), a);
     EXPECT_EQ(paneField(1008), QStringLiteral("a"));
-    panel.selectCassette(b);
-    EXPECT_EQ(panel.detail()->cassette(), b);
+    panel->selectCassette(b);
+    EXPECT_EQ(panel->detail()->cassette(), b);
 
     whenModal(acceptDialog);
-    panel.onDeleteCassette();
-    EXPECT_EQ(panel.detail()->cassette(), nullptr);
+    panel->onDeleteCassette();
+    EXPECT_EQ(panel->detail()->cassette(), nullptr);
     EXPECT_TRUE(paneField(1007).isEmpty());
     EXPECT_EQ(paneFilmRows(), 0);
 
     // Deleting a cassette the pane does not show leaves the pane alone.
     addCassette(catalog, 3, "c", 240);
-    panel.fillAll();
-    EXPECT_EQ(panel.detail()->cassette(), nullptr);
+    panel->fillAll();
+    EXPECT_EQ(panel->detail()->cassette(), nullptr);
     clickRow(0);
     clickRow(1, Qt::ControlModifier);
     clickRow(0, Qt::ControlModifier); // a loses the selection last; the pane keeps showing it
-    EXPECT_EQ(panel.detail()->cassette(), a);
-    EXPECT_EQ(panel.getSelectedCassettes().size(), 1u);
+    EXPECT_EQ(panel->detail()->cassette(), a);
+    EXPECT_EQ(panel->getSelectedCassettes().size(), 1u);
     whenModal(acceptDialog);
-    panel.onDeleteCassette();
-    EXPECT_EQ(panel.detail()->cassette(), a);
+    panel->onDeleteCassette();
+    EXPECT_EQ(panel->detail()->cassette(), a);
     EXPECT_EQ(paneFilmRows(), 1);
 }
 
@@ -402,7 +400,7 @@ TEST_F(CassettePanelTest, HeaderClicksSortAscendingAndFillAllRestoresCatalogueOr
     addCassette(catalog, 1, "Alfa", 60);
     create();
     CCassette* selected = catalog.cassettes.getAt(2);
-    panel.selectCassette(selected);
+    panel->selectCassette(selected);
     const struct {
         int column;
         QStringList labels;
@@ -420,12 +418,12 @@ TEST_F(CassettePanelTest, HeaderClicksSortAscendingAndFillAllRestoresCatalogueOr
         EXPECT_EQ(column(1), c.labels) << c.column;
         clickHeader(c.column); // the same order again, never descending
         EXPECT_EQ(column(1), c.labels) << c.column;
-        EXPECT_EQ(panel.getSelectedCassettes(), std::vector<CCassette*>{selected}) << c.column;
+        EXPECT_EQ(panel->getSelectedCassettes(), std::vector<CCassette*>{selected}) << c.column;
     }
-    panel.fillAll();
+    panel->fillAll();
     EXPECT_EQ(column(1), (QStringList{QString::fromUtf8("Česko"), QStringLiteral("Zet"),
                                       QStringLiteral("ahoj"), QStringLiteral("Alfa")}));
-    EXPECT_TRUE(panel.getSelectedCassettes().empty());
+    EXPECT_TRUE(panel->getSelectedCassettes().empty());
     EXPECT_EQ(catalog.cassettes.getAt(0)->number, 3);
 }
 
@@ -439,47 +437,47 @@ TEST_F(CassettePanelTest, FindSelectsTheNextCassetteWithAMatchingFilm) {
     const int prefix = 0x1;
     const int anywhere = 0x101;
 
-    EXPECT_EQ(panel.findFilm("abc", prefix, true), 1);
-    EXPECT_EQ(panel.getSelectedCassettes(), std::vector<CCassette*>{one});
-    EXPECT_EQ(panel.detail()->cassette(), one);
+    EXPECT_EQ(panel->findFilm("abc", prefix, true), 1);
+    EXPECT_EQ(panel->getSelectedCassettes(), std::vector<CCassette*>{one});
+    EXPECT_EQ(panel->detail()->cassette(), one);
     // Onward: the further matches on the same cassette are passed over.
-    EXPECT_EQ(panel.findFilm("abc", prefix, false), 3);
-    EXPECT_EQ(panel.getSelectedCassettes(), std::vector<CCassette*>{three});
+    EXPECT_EQ(panel->findFilm("abc", prefix, false), 3);
+    EXPECT_EQ(panel->getSelectedCassettes(), std::vector<CCassette*>{three});
     // Nothing below the last row: no wrap, the selection stays.
-    EXPECT_EQ(panel.findFilm("abc", prefix, false), -1);
-    EXPECT_EQ(panel.getSelectedCassettes(), std::vector<CCassette*>{three});
+    EXPECT_EQ(panel->findFilm("abc", prefix, false), -1);
+    EXPECT_EQ(panel->getSelectedCassettes(), std::vector<CCassette*>{three});
 
-    EXPECT_EQ(panel.findFilm("murders", prefix, true), -1);
-    EXPECT_EQ(panel.findFilm("murders", anywhere, true), 2);
-    EXPECT_EQ(panel.getSelectedCassettes(), std::vector<CCassette*>{two});
-    EXPECT_EQ(panel.findFilm("", prefix, true), 1); // the first cassette with any film
-    EXPECT_EQ(panel.findFilm(nullptr, prefix, true), -1);
-    EXPECT_EQ(panel.getSelectedCassettes(), std::vector<CCassette*>{one});
+    EXPECT_EQ(panel->findFilm("murders", prefix, true), -1);
+    EXPECT_EQ(panel->findFilm("murders", anywhere, true), 2);
+    EXPECT_EQ(panel->getSelectedCassettes(), std::vector<CCassette*>{two});
+    EXPECT_EQ(panel->findFilm("", prefix, true), 1); // the first cassette with any film
+    EXPECT_EQ(panel->findFilm(nullptr, prefix, true), -1);
+    EXPECT_EQ(panel->getSelectedCassettes(), std::vector<CCassette*>{one});
 
     // After a sort the search follows the rows shown: by label "three" comes before "two".
     clickHeader(1);
-    panel.selectCassette(one);
-    EXPECT_EQ(panel.findFilm("abc", anywhere, false), 2);
-    EXPECT_EQ(panel.getSelectedCassettes(), std::vector<CCassette*>{three});
+    panel->selectCassette(one);
+    EXPECT_EQ(panel->findFilm("abc", anywhere, false), 2);
+    EXPECT_EQ(panel->getSelectedCassettes(), std::vector<CCassette*>{three});
 
     catalog.cassettes.clear();
-    panel.fillAll();
-    EXPECT_EQ(panel.findFilm("", prefix, true), -1);
+    panel->fillAll();
+    EXPECT_EQ(panel->findFilm("", prefix, true), -1);
 }
 
 TEST_F(CassettePanelTest, SelectCassetteFindsTheRowByPointer) {
     CCassette* a = addCassette(catalog, 1, "same", 240);
     CCassette* b = addCassette(catalog, 1, "same", 240);
     create();
-    EXPECT_EQ(panel.findCassetteRow(b), 1);
-    EXPECT_EQ(panel.findCassetteRow(a), 0);
-    EXPECT_EQ(panel.findCassetteRow(nullptr), -1);
+    EXPECT_EQ(panel->findCassetteRow(b), 1);
+    EXPECT_EQ(panel->findCassetteRow(a), 0);
+    EXPECT_EQ(panel->findCassetteRow(nullptr), -1);
     CCassette stranger;
-    EXPECT_EQ(panel.findCassetteRow(&stranger), -1);
-    panel.selectCassette(b);
-    EXPECT_EQ(panel.getSelectedCassettes(), std::vector<CCassette*>{b});
-    panel.selectCassette(&stranger);
-    EXPECT_TRUE(panel.getSelectedCassettes().empty());
+    EXPECT_EQ(panel->findCassetteRow(&stranger), -1);
+    panel->selectCassette(b);
+    EXPECT_EQ(panel->getSelectedCassettes(), std::vector<CCassette*>{b});
+    panel->selectCassette(&stranger);
+    EXPECT_TRUE(panel->getSelectedCassettes().empty());
 }
 
 TEST_F(CassettePanelTest, TheButtonsCarryTheirIconsAndTheFindButtonAsksTheFrame) {
@@ -495,7 +493,7 @@ TEST_F(CassettePanelTest, TheButtonsCarryTheirIconsAndTheFindButtonAsksTheFrame)
         EXPECT_FALSE(pushButton->icon().isNull()) << b.id;
     }
     int asked = 0;
-    QObject::connect(&panel, &CCassettePanel::findRequested, [&] { ++asked; });
+    QObject::connect(panel, &CCassettePanel::findRequested, [&] { ++asked; });
     QTest::mouseClick(button(40016), Qt::LeftButton);
     EXPECT_EQ(asked, 1);
 }
@@ -522,13 +520,13 @@ TEST_F(CassettePanelTest, KeysInTheDetailPaneLeaveTheFramesEditCommandsAlone) {
                          [&triggered, command] { triggered.push_back(command); });
     }
     clickRow(0);
-    ASSERT_NE(panel.detail()->cassette(), nullptr);
-    auto* paneFilms = control<QTableView>(panel.detail(), 1010);
+    ASSERT_NE(panel->detail()->cassette(), nullptr);
+    auto* paneFilms = control<QTableView>(panel->detail(), 1010);
     paneFilms->selectRow(0);
 
     const Qt::Key keys[] = {Qt::Key_Insert, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Delete, Qt::Key_Escape};
     for (int id : {1010, 1007, 1008, 1009}) {
-        auto* widget = control<QWidget>(panel.detail(), id);
+        auto* widget = control<QWidget>(panel->detail(), id);
         widget->setFocus();
         ASSERT_TRUE(widget->hasFocus()) << id;
         for (Qt::Key key : keys)
@@ -537,7 +535,7 @@ TEST_F(CassettePanelTest, KeysInTheDetailPaneLeaveTheFramesEditCommandsAlone) {
             << "a key in pane control " << id << " ran command " << triggered.front();
         triggered.clear();
     }
-    EXPECT_TRUE(panel.detail()->isVisible());
+    EXPECT_TRUE(panel->detail()->isVisible());
     EXPECT_EQ(paneFilmRows(), 1);
 
     // The same keys in the cassette list are the frame's commands.

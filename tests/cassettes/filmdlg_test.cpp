@@ -20,8 +20,7 @@ namespace {
 class FilmDialogTest : public WidgetTest {
 protected:
     void open(CFilm& film) {
-        dialog = std::make_unique<CFilmDlg>(nullptr);
-        dialog->settings = settings.get();
+        dialog = std::make_unique<CFilmDlg>(settings.get(), nullptr);
         dialog->setFilm(&film);
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));

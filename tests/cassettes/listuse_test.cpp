@@ -74,7 +74,6 @@ protected:
     void SetUp() override {
         WidgetTest::SetUp();
         QSettings().clear();
-        frame.films = &films;
     }
     void TearDown() override {
         QSettings().clear();
@@ -82,22 +81,19 @@ protected:
     }
 
     void create(int width = 700) {
-        panel.settings = settings.get();
-        panel.setCatalog(&catalog);
-        ASSERT_TRUE(panel.createWindow(&host, &frame));
-        films.catalog = &catalog;
-        films.settings = settings.get();
-        ASSERT_TRUE(films.createWindow(&host, &frame));
-        panel.show();
+        panel = new CCassettePanel(&catalog, settings.get(), &frame, &host);
+        films = new CFilmListWnd(&catalog, settings.get(), &frame, &host);
+        frame.films = films;
+        panel->show();
         host.resize(width, 500);
-        panel.setGeometry(0, 0, width, 500);
+        panel->setGeometry(0, 0, width, 500);
         host.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
-        list = panel.listCtrl();
+        list = panel->listCtrl();
         panelTester = std::make_unique<QAbstractItemModelTester>(
             list->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         filmTester = std::make_unique<QAbstractItemModelTester>(
-            films.listCtrl()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+            films->listCtrl()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
 
     void clickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -107,7 +103,7 @@ protected:
 
     std::vector<std::string> filmTitles() {
         std::vector<std::string> titles;
-        for (const CFilm* film : films.rows())
+        for (const CFilm* film : films->rows())
             titles.emplace_back(film->title.data());
         return titles;
     }
@@ -123,8 +119,8 @@ protected:
     CCatalog catalog;
     FilmFrame frame{&catalog};
     QWidget host;
-    CCassettePanel panel;
-    CFilmListWnd films;
+    CCassettePanel* panel = nullptr; // children of host
+    CFilmListWnd* films = nullptr;
     QTableView* list = nullptr;
     std::unique_ptr<QAbstractItemModelTester> panelTester;
     std::unique_ptr<QAbstractItemModelTester> filmTester;
@@ -135,7 +131,7 @@ protected:
 TEST_F(ListUseTest, DeletingThreeOfFiveKeepsTheFilmRowsRightAndInTheirOrder) {
     addFive();
     create();
-    films.sortByColumn(int(FilmColumn::Title));
+    films->sortByColumn(int(FilmColumn::Title));
     ASSERT_EQ(filmTitles(), (std::vector<std::string>{"a", "b", "c", "d", "e", "k", "m", "y", "z", "\xE8"}));
     std::vector<CCassette*> all;
     for (auto* node = catalog.cassettes.first; node != nullptr; node = node->nextNode)
@@ -145,7 +141,7 @@ TEST_F(ListUseTest, DeletingThreeOfFiveKeepsTheFilmRowsRightAndInTheirOrder) {
     clickRow(2, Qt::ControlModifier);
     clickRow(4, Qt::ControlModifier);
     whenModal(acceptDialog);
-    panel.onDeleteCassette();
+    panel->onDeleteCassette();
 
     ASSERT_EQ(frame.messages.size(), 3u);
     const CCassette* expected[] = {all[0], all[2], all[4]};
@@ -158,23 +154,23 @@ TEST_F(ListUseTest, DeletingThreeOfFiveKeepsTheFilmRowsRightAndInTheirOrder) {
     // Cassettes 2 and 4 are left, their films in the order of the sort.
     const std::vector<std::string> left = {"a", "b", "y", "z"};
     EXPECT_EQ(filmTitles(), left);
-    EXPECT_EQ(films.listCtrl()->model()->rowCount(), 4);
-    EXPECT_EQ(films.listCtrl()->model()->index(0, 3).data().toString(), QStringLiteral("002 x"));
-    films.sortByColumn(int(FilmColumn::Length));
-    films.sortByColumn(int(FilmColumn::Title));
+    EXPECT_EQ(films->listCtrl()->model()->rowCount(), 4);
+    EXPECT_EQ(films->listCtrl()->model()->index(0, 3).data().toString(), QStringLiteral("002 x"));
+    films->sortByColumn(int(FilmColumn::Length));
+    films->sortByColumn(int(FilmColumn::Title));
     EXPECT_EQ(filmTitles(), left) << "a sort after the change keeps the order of the unchanged rows";
     EXPECT_EQ(list->model()->rowCount(), 2);
-    EXPECT_TRUE(panel.getSelectedCassettes().empty());
+    EXPECT_TRUE(panel->getSelectedCassettes().empty());
 }
 
 TEST_F(ListUseTest, DeletingEveryCassetteEmptiesBothLists) {
     addFive();
     create();
-    films.sortByColumn(int(FilmColumn::Genre));
+    films->sortByColumn(int(FilmColumn::Genre));
     list->setFocus();
     list->selectAll();
     whenModal(acceptDialog);
-    panel.onDeleteCassette();
+    panel->onDeleteCassette();
     ASSERT_EQ(frame.messages.size(), 5u);
     for (const FilmFrame::Message& message : frame.messages) {
         EXPECT_EQ(message.wParam, 1);
@@ -185,20 +181,20 @@ TEST_F(ListUseTest, DeletingEveryCassetteEmptiesBothLists) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "and gone afterwards";
     EXPECT_EQ(catalog.cassettes.itemCount, 0);
     EXPECT_EQ(list->model()->rowCount(), 0);
-    EXPECT_TRUE(films.rows().empty());
-    EXPECT_EQ(films.listCtrl()->model()->rowCount(), 0);
-    EXPECT_EQ(panel.detail()->cassette(), nullptr);
+    EXPECT_TRUE(films->rows().empty());
+    EXPECT_EQ(films->listCtrl()->model()->rowCount(), 0);
+    EXPECT_EQ(panel->detail()->cassette(), nullptr);
 }
 
 TEST_F(ListUseTest, TheEmptiedFilmRowsLeaveOnceTheEventLoopRuns) {
     addFive();
     create();
     list->selectAll();
-    panel.deleteCassettes({1, 3});
+    panel->deleteCassettes({1, 3});
     // Nothing asked the film list for its rows yet; its own queued call drops them.
     QCoreApplication::processEvents();
-    EXPECT_EQ(films.listCtrl()->model()->rowCount(), 6);
-    const auto* model = qobject_cast<FilmRowModel*>(films.listCtrl()->model());
+    EXPECT_EQ(films->listCtrl()->model()->rowCount(), 6);
+    const auto* model = qobject_cast<FilmRowModel*>(films->listCtrl()->model());
     EXPECT_EQ(std::count(model->films().begin(), model->films().end(), nullptr), 0);
 }
 
@@ -220,24 +216,24 @@ TEST_F(ListUseTest, KeysMoveTheCurrentRowAndTheSelectionTogether) {
         QTest::keyClick(list, c.key, c.modifiers);
         const int row = c.last ? 59 : 0;
         EXPECT_EQ(list->currentIndex().row(), row) << c.key;
-        EXPECT_EQ(panel.getSelectedCassettes(), std::vector<CCassette*>{catalog.cassettes.getAt(row)})
+        EXPECT_EQ(panel->getSelectedCassettes(), std::vector<CCassette*>{catalog.cassettes.getAt(row)})
             << c.key;
-        EXPECT_EQ(panel.detail()->cassette(), catalog.cassettes.getAt(row)) << c.key;
+        EXPECT_EQ(panel->detail()->cassette(), catalog.cassettes.getAt(row)) << c.key;
     }
     QTest::keyClick(list, Qt::Key_PageDown);
     const int down = list->currentIndex().row();
     EXPECT_GT(down, 1);
-    EXPECT_EQ(panel.getSelectedCassettes(), std::vector<CCassette*>{catalog.cassettes.getAt(down)});
+    EXPECT_EQ(panel->getSelectedCassettes(), std::vector<CCassette*>{catalog.cassettes.getAt(down)});
     QTest::keyClick(list, Qt::Key_PageUp);
     EXPECT_EQ(list->currentIndex().row(), 0);
-    EXPECT_EQ(panel.getSelectedCassettes(), std::vector<CCassette*>{catalog.cassettes.getAt(0)});
+    EXPECT_EQ(panel->getSelectedCassettes(), std::vector<CCassette*>{catalog.cassettes.getAt(0)});
 
     // In the film list too.
-    films.show();
-    panel.hide();
-    films.listCtrl()->setFocus();
-    QTest::keyClick(films.listCtrl(), Qt::Key_End, Qt::ControlModifier);
-    EXPECT_TRUE(films.getSelectedFilms().empty()) << "no films in this catalogue";
+    films->show();
+    panel->hide();
+    films->listCtrl()->setFocus();
+    QTest::keyClick(films->listCtrl(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(films->getSelectedFilms().empty()) << "no films in this catalogue";
 }
 
 TEST_F(ListUseTest, CtrlEndThenEnterOpensTheLastCassette) {
@@ -248,7 +244,7 @@ TEST_F(ListUseTest, CtrlEndThenEnterOpensTheLastCassette) {
     auto* change = new QAction(&host);
     change->setShortcut(QKeySequence(Qt::Key_Return));
     host.addAction(change);
-    QObject::connect(change, &QAction::triggered, &panel, &CCassettePanel::onChangeCassette);
+    QObject::connect(change, &QAction::triggered, panel, &CCassettePanel::onChangeCassette);
 
     QString number;
     whenModal([&](QWidget* dialog) {
@@ -304,7 +300,7 @@ TEST_F(ListUseTest, NumbersAndFreeTimesFitTheirCellsAndTheLabelTakesTheRest) {
 
     const int narrow = list->columnWidth(1);
     host.resize(1200, 500);
-    panel.setGeometry(0, 0, 1200, 500);
+    panel->setGeometry(0, 0, 1200, 500);
     QCoreApplication::processEvents();
     EXPECT_GE(list->columnWidth(1), narrow + 500);
     EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2), list->viewport()->width());
@@ -314,7 +310,7 @@ TEST_F(ListUseTest, NumbersAndFreeTimesFitTheirCellsAndTheLabelTakesTheRest) {
 
     // Hours and minutes: the free time column still fits.
     settings.get()->showHoursMinutes = 1;
-    panel.fillAll();
+    panel->fillAll();
     EXPECT_GE(list->columnWidth(2), cellsNeed(list, 2));
 
     // Another font: the columns are measured again.
@@ -332,27 +328,21 @@ TEST_F(ListUseTest, WidthsTheUserDragsComeBackInANewPanel) {
     addCassette(catalog, 1, "a", 240);
     create();
     list->horizontalHeader()->resizeSection(2, 150);
-    QTableView* filmView = films.listCtrl();
+    QTableView* filmView = films->listCtrl();
     filmView->horizontalHeader()->resizeSection(int(FilmColumn::Genre), 170);
 
     CCatalog other;
     QWidget secondHost;
-    CCassettePanel second;
-    second.setCatalog(&other);
-    ASSERT_TRUE(second.createWindow(&secondHost, &frame));
-    EXPECT_EQ(second.listCtrl()->columnWidth(2), 150);
-    EXPECT_LT(second.listCtrl()->columnWidth(0), 150) << "only the column the user dragged";
-    CFilmListWnd secondFilms;
-    secondFilms.catalog = &other;
-    ASSERT_TRUE(secondFilms.createWindow(&secondHost, &frame));
-    EXPECT_EQ(secondFilms.listCtrl()->columnWidth(int(FilmColumn::Genre)), 170);
+    auto* second = new CCassettePanel(&other, nullptr, &frame, &secondHost);
+    EXPECT_EQ(second->listCtrl()->columnWidth(2), 150);
+    EXPECT_LT(second->listCtrl()->columnWidth(0), 150) << "only the column the user dragged";
+    auto* secondFilms = new CFilmListWnd(&other, nullptr, &frame, &secondHost);
+    EXPECT_EQ(secondFilms->listCtrl()->columnWidth(int(FilmColumn::Genre)), 170);
 
     // A width below what the values need comes back as their width.
     list->horizontalHeader()->resizeSection(0, 5);
-    CCassettePanel third;
-    third.setCatalog(&catalog);
-    ASSERT_TRUE(third.createWindow(&secondHost, &frame));
-    EXPECT_GE(third.listCtrl()->columnWidth(0), cellsNeed(third.listCtrl(), 0));
+    auto* third = new CCassettePanel(&catalog, nullptr, &frame, &secondHost);
+    EXPECT_GE(third->listCtrl()->columnWidth(0), cellsNeed(third->listCtrl(), 0));
 }
 
 namespace {
@@ -380,16 +370,16 @@ QString accessibleName(QWidget* widget) {
 TEST_F(ListUseTest, EveryControlOfThePanelAndItsDialogsHasAName) {
     addCassette(catalog, 1, "a", 240, {{"F", 0, 60}});
     create();
-    expectNamedControls(&panel);
-    EXPECT_EQ(accessibleName(findControl<QWidget>(panel.detail(), 1007)), QString::fromUtf8("Číslo kazety"));
-    EXPECT_EQ(accessibleName(findControl<QWidget>(panel.detail(), 1008)), QString::fromUtf8("Název"));
-    EXPECT_EQ(accessibleName(findControl<QWidget>(panel.detail(), 1009)), QString::fromUtf8("Délka"));
+    expectNamedControls(panel);
+    EXPECT_EQ(accessibleName(findControl<QWidget>(panel->detail(), 1007)), QString::fromUtf8("Číslo kazety"));
+    EXPECT_EQ(accessibleName(findControl<QWidget>(panel->detail(), 1008)), QString::fromUtf8("Název"));
+    EXPECT_EQ(accessibleName(findControl<QWidget>(panel->detail(), 1009)), QString::fromUtf8("Délka"));
 
-    CCassetteDlg cassetteDialog(&host);
+    CCassetteDlg cassetteDialog(settings.get(), &host);
     cassetteDialog.show();
     expectNamedControls(&cassetteDialog);
 
-    CFilmDlg filmDialog(&host);
+    CFilmDlg filmDialog(settings.get(), &host);
     CFilm film;
     filmDialog.setFilm(&film);
     filmDialog.show();
@@ -411,8 +401,8 @@ TEST_F(ListUseTest, ASecondSortOfTheCassettesByTheSameColumnChangesNothing) {
     addCassette(catalog, 1, "a", 240);
     create();
     QSignalSpy moves(list->model(), &QAbstractItemModel::layoutChanged);
-    panel.sortByColumn(int(CassetteColumn::Number));
-    panel.sortByColumn(int(CassetteColumn::Number));
+    panel->sortByColumn(int(CassetteColumn::Number));
+    panel->sortByColumn(int(CassetteColumn::Number));
     EXPECT_EQ(moves.count(), 1);
     EXPECT_EQ(list->model()->index(0, 1).data().toString(), QStringLiteral("a"));
 
@@ -423,9 +413,9 @@ TEST_F(ListUseTest, ASecondSortOfTheCassettesByTheSameColumnChangesNothing) {
         number->setText(QStringLiteral("9"));
         acceptDialog(dialog);
     });
-    panel.onChangeCassette();
+    panel->onChangeCassette();
     ASSERT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("009"));
-    panel.sortByColumn(int(CassetteColumn::Number));
+    panel->sortByColumn(int(CassetteColumn::Number));
     EXPECT_EQ(moves.count(), 2);
     EXPECT_EQ(list->model()->index(0, 1).data().toString(), QStringLiteral("b"));
 }

@@ -55,24 +55,22 @@ protected:
 
     // Creates the window over the catalogue as built so far and shows it, so mouse events reach it.
     void create() {
-        wnd.catalog = &catalog;
-        wnd.settings = settings.get();
-        ASSERT_TRUE(wnd.createWindow(&parent, &frame));
+        wnd = new CFilmListWnd(&catalog, settings.get(), &frame, &parent);
         parent.resize(1000, 500);
-        wnd.setGeometry(0, 0, 1000, 500);
+        wnd->setGeometry(0, 0, 1000, 500);
         parent.show();
-        wnd.show();
+        wnd->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
     }
 
-    QTableView* list() const { return wnd.listCtrl(); }
+    QTableView* list() const { return wnd->listCtrl(); }
     QAbstractItemModel* model() const { return list()->model(); }
 
     QString cell(int row, int column) const { return model()->index(row, column).data().toString(); }
 
     std::vector<std::string> shownTitles() const {
         std::vector<std::string> result;
-        for (const CFilm* film : wnd.rows())
+        for (const CFilm* film : wnd->rows())
             result.emplace_back(film->title.data());
         return result;
     }
@@ -105,18 +103,16 @@ protected:
     CCatalog catalog;
     FrameStub frame;
     QWidget parent;
-    CFilmListWnd wnd;
+    CFilmListWnd* wnd = nullptr; // a child of parent
 };
 
 TEST_F(FilmListTest, WindowAndListAreSetUpAsTheFrameExpects) {
     addCassette(catalog, 1, "", {{"a", 0, 60}});
-    wnd.catalog = &catalog;
-    wnd.settings = settings.get();
-    ASSERT_TRUE(wnd.createWindow(&parent, &frame));
-    EXPECT_FALSE(wnd.isVisibleTo(&parent));
-    EXPECT_FALSE(wnd.createWindow(&parent, &frame));
-    EXPECT_EQ(wnd.objectName(), QStringLiteral("filmy"));
-    EXPECT_EQ(findControl<CFilmListWnd>(&parent, 1000), &wnd);
+    wnd = new CFilmListWnd(&catalog, settings.get(), &frame, &parent);
+    EXPECT_EQ(wnd->parentWidget(), &parent);
+    EXPECT_FALSE(wnd->isVisibleTo(&parent));
+    EXPECT_EQ(wnd->objectName(), QStringLiteral("filmy"));
+    EXPECT_EQ(findControl<CFilmListWnd>(&parent, 1000), wnd);
     EXPECT_EQ(findControl<QTableView>(&parent, 1101), list());
 
     const char* const headers[] = {"film", "druh", "délka", "kazeta", "začátek", "konec"};
@@ -139,17 +135,17 @@ TEST_F(FilmListTest, WindowAndListAreSetUpAsTheFrameExpects) {
 
 TEST_F(FilmListTest, EmptyCatalogueOrCassettesWithoutFilmsGiveNoRows) {
     create();
-    EXPECT_EQ(wnd.rowCount(), 0);
-    EXPECT_EQ(wnd.findFilm("a", kMatchTitle | kMatchAnywhere, true), -1);
-    wnd.selectFilm(nullptr);
-    EXPECT_TRUE(wnd.getSelectedFilms().empty());
+    EXPECT_EQ(wnd->rowCount(), 0);
+    EXPECT_EQ(wnd->findFilm("a", kMatchTitle | kMatchAnywhere, true), -1);
+    wnd->selectFilm(nullptr);
+    EXPECT_TRUE(wnd->getSelectedFilms().empty());
 
     addCassette(catalog, 1, "", {});
     addCassette(catalog, 2, "x", {});
-    wnd.fillAll();
-    EXPECT_EQ(wnd.rowCount(), 0);
+    wnd->fillAll();
+    EXPECT_EQ(wnd->rowCount(), 0);
     EXPECT_EQ(model()->rowCount(), 0);
-    EXPECT_EQ(wnd.findFilm("", kMatchTitle, true), -1);
+    EXPECT_EQ(wnd->findFilm("", kMatchTitle, true), -1);
 }
 
 TEST_F(FilmListTest, CellsShowTheRecordsThroughTheCodec) {
@@ -164,7 +160,7 @@ TEST_F(FilmListTest, CellsShowTheRecordsThroughTheCodec) {
                   "\x9A"
                   "kola"}});
     create();
-    ASSERT_EQ(wnd.rowCount(), 2);
+    ASSERT_EQ(wnd->rowCount(), 2);
     EXPECT_EQ(cell(0, 0), QString::fromUtf8("Čapek"));
     EXPECT_EQ(cell(0, 1), QStringLiteral("drama"));
     EXPECT_EQ(cell(0, 2), QStringLiteral("90 min."));
@@ -176,7 +172,7 @@ TEST_F(FilmListTest, CellsShowTheRecordsThroughTheCodec) {
     EXPECT_EQ(cell(1, 3), QString::fromUtf8("012 Pohádky"));
 
     settings->showHoursMinutes = 1;
-    wnd.fillAll();
+    wnd->fillAll();
     EXPECT_EQ(cell(0, 2), QStringLiteral("1:30"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("0:00"));
 
@@ -243,7 +239,7 @@ TEST_F(FilmListTest, SortingKeepsTheSelectedFilmsSelected) {
     clickRow(2, Qt::ControlModifier);    // "c"
     clickHeader(int(FilmColumn::Title)); // abc 1, abc 2, c, d
     EXPECT_EQ(selectedRows(), (std::vector<int>{2, 3}));
-    EXPECT_EQ(wnd.getSelectedFilms(), (std::vector<CFilm*>{film(c, 2), film(c, 0)}));
+    EXPECT_EQ(wnd->getSelectedFilms(), (std::vector<CFilm*>{film(c, 2), film(c, 0)}));
     EXPECT_EQ(list()->currentIndex().row(), 2) << "the current row follows its film";
 }
 
@@ -252,15 +248,15 @@ TEST_F(FilmListTest, GetSelectedFilmsIsInRowOrder) {
     create();
     clickRow(3);
     clickRow(0, Qt::ControlModifier);
-    EXPECT_EQ(wnd.getSelectedFilms(), (std::vector<CFilm*>{film(c, 0), film(c, 3)}));
+    EXPECT_EQ(wnd->getSelectedFilms(), (std::vector<CFilm*>{film(c, 0), film(c, 3)}));
 
     // Shift+Down from row 0 extends the selection to row 1; Ctrl keeps row 3 out of it.
     clickRow(0);
     QTest::keyClick(list(), Qt::Key_Down, Qt::ShiftModifier);
-    EXPECT_EQ(wnd.getSelectedFilms(), (std::vector<CFilm*>{film(c, 0), film(c, 1)}));
+    EXPECT_EQ(wnd->getSelectedFilms(), (std::vector<CFilm*>{film(c, 0), film(c, 1)}));
 
     list()->selectAll();
-    EXPECT_EQ(wnd.getSelectedFilms().size(), 4u);
+    EXPECT_EQ(wnd->getSelectedFilms().size(), 4u);
 }
 
 TEST_F(FilmListTest, AnEditedCassetteMovesToTheEndWhateverTheOrder) {
@@ -273,31 +269,31 @@ TEST_F(FilmListTest, AnEditedCassetteMovesToTheEndWhateverTheOrder) {
     clickRow(2); // "c"
 
     // The panel announces the change while the old films exist, replaces them, then reports again.
-    wnd.onCassetteChanged(b, true);
+    wnd->onCassetteChanged(b, true);
     EXPECT_EQ(shownTitles(), (std::vector<std::string>{"b", "c", "m", "z"}));
     EXPECT_EQ(selectedRows(), std::vector<int>{1}) << "the selection stays on its film";
     CCassette edited(*b);
     edited.films.append(makeFilm({"new", 0, 1}));
     edited.label.assign("B2");
     b->copyFrom(edited);
-    wnd.onCassetteChanged(b, false);
+    wnd->onCassetteChanged(b, false);
     EXPECT_EQ(shownTitles(), (std::vector<std::string>{"b", "c", "m", "z", "k", "a", "new"}));
     EXPECT_EQ(cell(6, 3), QStringLiteral("002 B2"));
-    EXPECT_EQ(wnd.findFilmRow(film(b, 0)), 4);
+    EXPECT_EQ(wnd->findFilmRow(film(b, 0)), 4);
 
     // Reported again without removal: the rows are rewritten in place, none is added.
     a->label.assign("A2");
-    wnd.onCassetteChanged(a, false);
-    EXPECT_EQ(wnd.rowCount(), 7);
+    wnd->onCassetteChanged(a, false);
+    EXPECT_EQ(wnd->rowCount(), 7);
     EXPECT_EQ(cell(0, 3), QStringLiteral("001 A2"));
 
     // A removed cassette: its rows go before it is destroyed.
-    wnd.onCassetteChanged(a, true);
+    wnd->onCassetteChanged(a, true);
     catalog.cassettes.removeAt(0);
     EXPECT_EQ(shownTitles(), (std::vector<std::string>{"c", "z", "k", "a", "new"}));
-    wnd.onCassetteChanged(nullptr, true);
-    wnd.onCassetteChanged(nullptr, false);
-    EXPECT_EQ(wnd.rowCount(), 5);
+    wnd->onCassetteChanged(nullptr, true);
+    wnd->onCassetteChanged(nullptr, false);
+    EXPECT_EQ(wnd->rowCount(), 5);
 }
 
 TEST_F(FilmListTest, RemovingAScatteredCassetteKeepsTheOthers) {
@@ -316,15 +312,15 @@ TEST_F(FilmListTest, RemovingAScatteredCassetteKeepsTheOthers) {
     CCassette* second = catalog.cassettes.append(small);
     create();
     clickHeader(int(FilmColumn::Start));
-    ASSERT_EQ(wnd.findFilmRow(film(second, 20)), 41);
-    wnd.selectFilm(film(second, 20));
+    ASSERT_EQ(wnd->findFilmRow(film(second, 20)), 41);
+    wnd->selectFilm(film(second, 20));
     list()->selectionModel()->setCurrentIndex(model()->index(41, 0), QItemSelectionModel::NoUpdate);
 
-    wnd.onCassetteChanged(first, true);
-    ASSERT_EQ(wnd.rowCount(), 50);
+    wnd->onCassetteChanged(first, true);
+    ASSERT_EQ(wnd->rowCount(), 50);
     for (int i = 0; i < 50; ++i)
-        EXPECT_EQ(wnd.rows()[size_t(i)], film(second, i));
-    EXPECT_EQ(wnd.getSelectedFilms(), std::vector<CFilm*>{film(second, 20)});
+        EXPECT_EQ(wnd->rows()[size_t(i)], film(second, i));
+    EXPECT_EQ(wnd->getSelectedFilms(), std::vector<CFilm*>{film(second, 20)});
     EXPECT_EQ(list()->currentIndex().row(), 20);
 }
 
@@ -335,34 +331,34 @@ TEST_F(FilmListTest, FindFilmSearchesFromStartOrAfterTheSelection) {
     create();
     const int options = kMatchTitle;
 
-    EXPECT_EQ(wnd.findFilm("abc", options, true), 0);
+    EXPECT_EQ(wnd->findFilm("abc", options, true), 0);
     EXPECT_EQ(selectedRows(), std::vector<int>{0});
-    EXPECT_EQ(wnd.findFilm("abc", options, false), 2);
+    EXPECT_EQ(wnd->findFilm("abc", options, false), 2);
     EXPECT_EQ(selectedRows(), std::vector<int>{2});
-    EXPECT_EQ(wnd.getSelectedFilms(), std::vector<CFilm*>{film(c, 2)});
+    EXPECT_EQ(wnd->getSelectedFilms(), std::vector<CFilm*>{film(c, 2)});
 
     // The last row is found and selected.
-    EXPECT_EQ(wnd.findFilm("abc", options, false), 4);
+    EXPECT_EQ(wnd->findFilm("abc", options, false), 4);
     EXPECT_EQ(selectedRows(), std::vector<int>{4});
     // From the last row nothing is tested: no hit, the selection stays.
-    EXPECT_EQ(wnd.findFilm("abc", options, false), -1);
+    EXPECT_EQ(wnd->findFilm("abc", options, false), -1);
     EXPECT_EQ(selectedRows(), std::vector<int>{4});
     // The walk does not go round to the top.
-    EXPECT_EQ(wnd.findFilm("jiny", options, false), -1);
-    EXPECT_EQ(wnd.findFilm("jiny", options, true), 1);
+    EXPECT_EQ(wnd->findFilm("jiny", options, false), -1);
+    EXPECT_EQ(wnd->findFilm("jiny", options, true), 1);
 
-    EXPECT_EQ(wnd.findFilm("", options, true), -1);
-    EXPECT_EQ(wnd.findFilm(nullptr, options, true), -1);
+    EXPECT_EQ(wnd->findFilm("", options, true), -1);
+    EXPECT_EQ(wnd->findFilm(nullptr, options, true), -1);
     EXPECT_EQ(selectedRows(), std::vector<int>{1});
 
     // Only the start of the title unless the whole title is searched.
-    EXPECT_EQ(wnd.findFilm("posledni", options, true), -1);
-    EXPECT_EQ(wnd.findFilm("posledni", options | kMatchAnywhere, true), 4);
+    EXPECT_EQ(wnd->findFilm("posledni", options, true), -1);
+    EXPECT_EQ(wnd->findFilm("posledni", options | kMatchAnywhere, true), 4);
 
     // Several rows selected: the search starts after the first of them.
     clickRow(1);
     clickRow(3, Qt::ControlModifier);
-    EXPECT_EQ(wnd.findFilm("abc", options, false), 2);
+    EXPECT_EQ(wnd->findFilm("abc", options, false), 2);
     EXPECT_EQ(selectedRows(), std::vector<int>{2});
 }
 
@@ -376,7 +372,7 @@ TEST_F(FilmListTest, SelectFilmLeavesTheCurrentRowAndScrollsTheFilmIntoView) {
     clickRow(1);
     ASSERT_EQ(list()->currentIndex().row(), 1);
 
-    wnd.selectFilm(film(c, 250));
+    wnd->selectFilm(film(c, 250));
     EXPECT_EQ(selectedRows(), std::vector<int>{250});
     EXPECT_EQ(list()->currentIndex().row(), 1);
     const QRect shown = list()->visualRect(model()->index(250, 0));
@@ -384,10 +380,10 @@ TEST_F(FilmListTest, SelectFilmLeavesTheCurrentRowAndScrollsTheFilmIntoView) {
 
     // A film without a row leaves no row selected.
     const CFilm stranger;
-    wnd.selectFilm(&stranger);
+    wnd->selectFilm(&stranger);
     EXPECT_TRUE(selectedRows().empty());
-    EXPECT_EQ(wnd.findFilmRow(&stranger), -1);
-    EXPECT_EQ(wnd.findFilmRow(nullptr), -1);
+    EXPECT_EQ(wnd->findFilmRow(&stranger), -1);
+    EXPECT_EQ(wnd->findFilmRow(nullptr), -1);
 }
 
 TEST_F(FilmListTest, DoubleClickAsksTheFrameForTheFilmsCassette) {
@@ -427,16 +423,16 @@ TEST_F(FilmListTest, ModelKeepsItsContractThroughEveryChange) {
     {
         QAbstractItemModelTester tester(model(), QAbstractItemModelTester::FailureReportingMode::Warning);
         for (int column = 0; column < 6; ++column)
-            wnd.sortByColumn(column);
-        wnd.onCassetteChanged(b, true);
+            wnd->sortByColumn(column);
+        wnd->onCassetteChanged(b, true);
         b->films.append(makeFilm({"new", 0, 1}));
-        wnd.onCassetteChanged(b, false);
-        wnd.onCassetteChanged(a, false);
-        wnd.onCassetteChanged(a, true);
-        wnd.fillAll();
+        wnd->onCassetteChanged(b, false);
+        wnd->onCassetteChanged(a, false);
+        wnd->onCassetteChanged(a, true);
+        wnd->fillAll();
         catalog.cassettes.clear();
-        wnd.fillAll();
-        EXPECT_EQ(wnd.rowCount(), 0);
+        wnd->fillAll();
+        EXPECT_EQ(wnd->rowCount(), 0);
     }
     qInstallMessageHandler(previous);
     sink = nullptr;
@@ -460,28 +456,28 @@ TEST_F(FilmListTest, ManyCassettesRemovedInARowLeaveTogetherAndTheSelectionStays
     QAbstractItemModelTester tester(model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     clickHeader(int(FilmColumn::Title));
     // Films of a kept cassette (1) and of a removed one (2) selected; the current row on a kept film.
-    wnd.selectFilm(film(cassettes[1], 2));
-    list()->selectionModel()->select(model()->index(wnd.findFilmRow(film(cassettes[2], 0)), 0),
+    wnd->selectFilm(film(cassettes[1], 2));
+    list()->selectionModel()->select(model()->index(wnd->findFilmRow(film(cassettes[2], 0)), 0),
                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    list()->selectionModel()->setCurrentIndex(model()->index(wnd.findFilmRow(film(cassettes[1], 2)), 0),
+    list()->selectionModel()->setCurrentIndex(model()->index(wnd->findFilmRow(film(cassettes[1], 2)), 0),
                                               QItemSelectionModel::NoUpdate);
     std::vector<CFilm*> expected;
-    for (CFilm* shown : wnd.rows())
+    for (CFilm* shown : wnd->rows())
         if (catalog.cassetteOfFilm(shown)->number % 2 == 0)
             expected.push_back(shown);
 
     // As the panel deletes: each cassette announced, then destroyed.
     for (int c = 0; c < 40; c += 2) {
-        wnd.onCassetteChanged(cassettes[size_t(c)], true);
+        wnd->onCassetteChanged(cassettes[size_t(c)], true);
         for (int row = 0; row < model()->rowCount(); ++row)
             EXPECT_NE(model()->index(row, 3).data().toString(),
                       QString::fromLatin1("%1 ").arg(c + 1, 3, 10, QLatin1Char('0')));
         catalog.cassettes.removeAt(catalog.cassettes.indexOf(cassettes[size_t(c)]));
     }
-    EXPECT_EQ(wnd.rows(), expected);
+    EXPECT_EQ(wnd->rows(), expected);
     EXPECT_EQ(model()->rowCount(), 60);
-    EXPECT_EQ(wnd.getSelectedFilms(), std::vector<CFilm*>{film(cassettes[1], 2)});
-    EXPECT_EQ(list()->currentIndex().row(), wnd.findFilmRow(film(cassettes[1], 2)));
+    EXPECT_EQ(wnd->getSelectedFilms(), std::vector<CFilm*>{film(cassettes[1], 2)});
+    EXPECT_EQ(list()->currentIndex().row(), wnd->findFilmRow(film(cassettes[1], 2)));
 }
 
 TEST_F(FilmListTest, OneBlockOfRowsLeavesWithoutAReset) {
@@ -492,12 +488,12 @@ TEST_F(FilmListTest, OneBlockOfRowsLeavesWithoutAReset) {
     clickRow(3);
     QSignalSpy resets(model(), &QAbstractItemModel::modelReset);
     QSignalSpy removals(model(), &QAbstractItemModel::rowsRemoved);
-    wnd.onCassetteChanged(a, true);
-    wnd.onCassetteChanged(b, true);
-    EXPECT_EQ(wnd.rowCount(), 1);
+    wnd->onCassetteChanged(a, true);
+    wnd->onCassetteChanged(b, true);
+    EXPECT_EQ(wnd->rowCount(), 1);
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(removals.count(), 1) << "one removal for the rows of both cassettes";
-    EXPECT_EQ(wnd.getSelectedFilms(), std::vector<CFilm*>{film(c, 0)});
+    EXPECT_EQ(wnd->getSelectedFilms(), std::vector<CFilm*>{film(c, 0)});
 }
 
 TEST_F(FilmListTest, ASecondClickOnTheSameHeaderChangesNothing) {
@@ -512,7 +508,7 @@ TEST_F(FilmListTest, ASecondClickOnTheSameHeaderChangesNothing) {
 
     // A change in between may spoil the order: the next click sorts again.
     film(c, 0)->title.assign("z");
-    wnd.onCassetteChanged(c, false);
+    wnd->onCassetteChanged(c, false);
     clickHeader(int(FilmColumn::Title));
     EXPECT_EQ(resets.count(), 2);
     EXPECT_EQ(shownTitles(), (std::vector<std::string>{"a", "c", "z"}));
@@ -533,12 +529,12 @@ TEST_F(FilmListTest, LongLengthsAndLateTimesFitAndTheTitleTakesTheRest) {
     }
     EXPECT_EQ(cell(1, int(FilmColumn::Length)), QStringLiteral("100000 min."));
     settings->showHoursMinutes = 1;
-    wnd.fillAll();
+    wnd->fillAll();
     EXPECT_GE(list()->columnWidth(int(FilmColumn::Length)),
               static_cast<QAbstractItemView*>(list())->sizeHintForColumn(int(FilmColumn::Length)));
 
     parent.resize(1600, 500);
-    wnd.setGeometry(0, 0, 1600, 500);
+    wnd->setGeometry(0, 0, 1600, 500);
     QCoreApplication::processEvents();
     EXPECT_GE(list()->columnWidth(int(FilmColumn::Title)), before + 500);
     int total = 0;
@@ -579,16 +575,16 @@ TEST_F(FilmListTest, HomeEndAndPagesMoveTheSelectionWithTheCurrentRow) {
             EXPECT_EQ(row, move.row) << move.key;
         else
             EXPECT_GT(row, 1);
-        EXPECT_EQ(wnd.getSelectedFilms(), std::vector<CFilm*>{film(c, row)}) << move.key;
+        EXPECT_EQ(wnd->getSelectedFilms(), std::vector<CFilm*>{film(c, row)}) << move.key;
     }
     // Shift extends the selection from the row where it started.
     const int from = list()->currentIndex().row();
     QTest::keyClick(list(), Qt::Key_Home, Qt::ShiftModifier);
     EXPECT_EQ(list()->currentIndex().row(), 0);
-    EXPECT_EQ(wnd.getSelectedFilms().size(), size_t(from + 1));
+    EXPECT_EQ(wnd->getSelectedFilms().size(), size_t(from + 1));
     QTest::keyClick(list(), Qt::Key_End, Qt::ShiftModifier);
     EXPECT_EQ(list()->currentIndex().row(), 199);
-    EXPECT_EQ(wnd.getSelectedFilms().size(), size_t(200 - from));
+    EXPECT_EQ(wnd->getSelectedFilms().size(), size_t(200 - from));
 }
 
 } // namespace
