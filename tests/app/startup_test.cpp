@@ -11,6 +11,8 @@
 #include <QTest>
 #include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -329,4 +331,29 @@ TEST_F(AppTest, CatalogueTooBigForMemoryAtStartIsReportedAndLosesItsName) {
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(pendingModalAnswers(), 0);
     EXPECT_EQ(readBytes(path), original);
+}
+
+// A FIFO as the catalogue and as ralo.ini: neither is read, so nothing waits for a writer that never
+// comes. The alarm turns a hang into a failure instead of a stalled run.
+TEST_F(AppTest, FifosAsCatalogueAndSettingsAreNotReadAndNothingWaits) {
+    const std::string ini = dir.file("ralo.ini");
+    const std::string path = dir.file("roura.rlo");
+    ASSERT_EQ(mkfifo(ini.c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    alarm(10);
+    QString report;
+    whenModal([&](QWidget* box) {
+        report = messageText(box);
+        acceptDialog(box);
+    });
+    start({path});
+    alarm(0);
+    EXPECT_TRUE(report.contains(QString::fromUtf8("není to obyčejný soubor"))) << report.toStdString();
+    EXPECT_TRUE(cassettes().empty());
+    // Both are still FIFOs: the settings were not written over ralo.ini.
+    struct stat info {};
+    ASSERT_EQ(stat(ini.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
