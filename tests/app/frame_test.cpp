@@ -113,6 +113,7 @@ TEST_F(AppTest, AboutNamesVersionLicenceAndTheSettingsFile) {
     });
     frame->action(40006)->trigger();
     EXPECT_EQ(caption, QStringLiteral("O programu..."));
+    EXPECT_TRUE(text.contains(QStringLiteral("Ralo 3"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Verze " RALO_VERSION))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("MIT"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8((dir.path() + "/ralo.ini").c_str()))) << text.toStdString();

@@ -165,18 +165,3 @@ TEST_F(OutputTest, SettingsRefillBothListsOnlyWhenTheTimeDisplayChanged) {
     // Settings are not the catalogue's changes.
     EXPECT_FALSE(frame->modified);
 }
-
-TEST_F(OutputTest, AboutShowsTheProgramAndVersion) {
-    QString caption;
-    QString text;
-    whenModal([&](QWidget* dialog) {
-        caption = dialog->windowTitle();
-        if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("aboutText")))
-            text = label->text();
-        acceptDialog(dialog);
-    });
-    frame->action(40006)->trigger();
-    EXPECT_EQ(caption, QStringLiteral("O programu..."));
-    EXPECT_TRUE(text.contains(QStringLiteral("Ralo 3")));
-    EXPECT_TRUE(text.contains(QStringLiteral("3.0.0")));
-}

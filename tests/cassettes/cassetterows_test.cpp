@@ -102,6 +102,24 @@ TEST(CompareCassettes, SortIsAscendingAndStable) {
     EXPECT_EQ(sortedCassetteOrder(rows, CassetteColumn(9)), (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
+namespace {
+
+// Every sortable column gives the order std::stable_sort gives with compareCassettes; large row counts
+// are compared whole, without printing the vectors.
+void expectSortedAsCompareCassettesSorts(const std::vector<CCassette*>& rows) {
+    for (CassetteColumn column : {CassetteColumn::Number, CassetteColumn::Label, CassetteColumn::Free}) {
+        std::vector<int> expected(rows.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i] = int(i);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            return compareCassettes(rows[size_t(a)], rows[size_t(b)], column) < 0;
+        });
+        EXPECT_TRUE(sortedCassetteOrder(rows, column) == expected) << int(column);
+    }
+}
+
+} // namespace
+
 TEST(CompareCassettes, TheKeySortGivesTheOrderOfAStableSortWithCompareCassettes) {
     // Labels with equal eight-byte prefixes, ending inside or right at the prefix, code page 1250 bytes
     // above 0x80, empty and equal labels; numbers and free times at the int32 ends.
@@ -124,15 +142,7 @@ TEST(CompareCassettes, TheKeySortGivesTheOrderOfAStableSortWithCompareCassettes)
     std::vector<CCassette*> rows;
     for (size_t i = 0; i < sizeof labels / sizeof labels[0]; ++i)
         rows.push_back(addCassette(catalog, numbers[i], labels[i], lengths[i], {{"f", 0, int32_t(i) * 600}}));
-    for (CassetteColumn column : {CassetteColumn::Number, CassetteColumn::Label, CassetteColumn::Free}) {
-        std::vector<int> expected(rows.size());
-        for (size_t i = 0; i < expected.size(); ++i)
-            expected[i] = int(i);
-        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
-            return compareCassettes(rows[size_t(a)], rows[size_t(b)], column) < 0;
-        });
-        EXPECT_EQ(sortedCassetteOrder(rows, column), expected) << int(column);
-    }
+    expectSortedAsCompareCassettesSorts(rows);
 }
 
 TEST(CompareCassettes, ManyCassettesSortAsCompareCassettesSorts) {
@@ -156,15 +166,7 @@ TEST(CompareCassettes, ManyCassettesSortAsCompareCassettesSorts) {
         rows.push_back(
             addCassette(catalog, number, label.c_str(), length, {{"f", 0, int32_t(next() % 20000)}}));
     }
-    for (CassetteColumn column : {CassetteColumn::Number, CassetteColumn::Label, CassetteColumn::Free}) {
-        std::vector<int> expected(rows.size());
-        for (size_t i = 0; i < expected.size(); ++i)
-            expected[i] = int(i);
-        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
-            return compareCassettes(rows[size_t(a)], rows[size_t(b)], column) < 0;
-        });
-        EXPECT_TRUE(sortedCassetteOrder(rows, column) == expected) << int(column);
-    }
+    expectSortedAsCompareCassettesSorts(rows);
 }
 
 TEST(CassetteRowTexts, WidestTextsCoverTheExtremes) {
