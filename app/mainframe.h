@@ -63,12 +63,12 @@ public:
     void onCatalogChanged(int wParam, CCassette* cassette);
     void onSelectCassette(CCassette* cassette);
 
-    bool modified = false;
-    // The two tabs, children of the tab widget.
-    CCassettePanel* cassettePanel = nullptr;
-    CFilmListWnd* filmList = nullptr;
-    QTabWidget* tabs = nullptr;
-    QToolBar* toolBar = nullptr;
+    // The unsaved-changes flag, the two tabs and the bars, for the output commands' helpers and tests.
+    bool isModified() const { return modified; }
+    CCassettePanel* panel() const { return cassettePanel; }
+    CFilmListWnd* films() const { return filmList; }
+    QTabWidget* tabWidget() const { return tabs; }
+    QToolBar* toolBarWidget() const { return toolBar; }
 
 protected:
     bool event(QEvent* event) override;
@@ -91,6 +91,12 @@ private:
 
     CCatalog* catalog = nullptr;
     CSettings* settings = nullptr;
+    bool modified = false;
+    // The two tabs, children of the tab widget.
+    CCassettePanel* cassettePanel = nullptr;
+    CFilmListWnd* filmList = nullptr;
+    QTabWidget* tabs = nullptr;
+    QToolBar* toolBar = nullptr;
 
     CText searchText;
     int searchOptions = 0;

@@ -115,8 +115,8 @@ Printout filmListPrintout(CMainFrame& frame) {
     printout.pdfFileName =
         proposedPdfName(catalogDisplayName(frame.catalogue()), QStringLiteral("seznam.pdf"));
     printout.layoutFor = [&frame](bool selectionOnly) -> PrintLayout {
-        auto films = std::make_shared<std::vector<CFilm*>>(selectionOnly ? frame.filmList->getSelectedFilms()
-                                                                         : frame.filmList->rows());
+        auto films = std::make_shared<std::vector<CFilm*>>(selectionOnly ? frame.films()->getSelectedFilms()
+                                                                         : frame.films()->rows());
         return [&frame, films](PrintDevice& dc, const PageProgress& progress) {
             return printFilmList(dc, *films, frame.catalogue(), frame.programSettings(), progress);
         };
@@ -131,7 +131,7 @@ Printout labelPrintout(CMainFrame& frame) {
     auto cassettesFor = [&frame](bool selectionOnly) {
         std::vector<CCassette*> cassettes;
         if (selectionOnly)
-            return frame.cassettePanel->getSelectedCassettes();
+            return frame.panel()->getSelectedCassettes();
         for (auto* node = frame.catalogue().cassettes.first; node != nullptr; node = node->nextNode)
             cassettes.push_back(node->item);
         return cassettes;

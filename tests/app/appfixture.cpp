@@ -110,9 +110,9 @@ void AppTest::press(int key, Qt::KeyboardModifiers modifiers) {
 
 void AppTest::showTab(int index) {
     // A click on the tab, as the user does it.
-    QTabBar* bar = frame->tabs->tabBar();
+    QTabBar* bar = frame->tabWidget()->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
-    ASSERT_EQ(frame->tabs->currentIndex(), index);
+    ASSERT_EQ(frame->tabWidget()->currentIndex(), index);
 }
 
 QString AppTest::title() const {
@@ -127,14 +127,14 @@ std::vector<CCassette*> AppTest::cassettes() const {
 }
 
 std::vector<CFilm*> AppTest::filmRows() const {
-    return frame->filmList->rows();
+    return frame->films()->rows();
 }
 
 std::vector<CCassette*> AppTest::panelRows() const {
-    const int count = frame->cassettePanel->listCtrl()->model()->rowCount();
+    const int count = frame->panel()->listCtrl()->model()->rowCount();
     std::vector<CCassette*> rows(size_t(count), nullptr);
     for (CCassette* cassette : cassettes()) {
-        const int row = frame->cassettePanel->findCassetteRow(cassette);
+        const int row = frame->panel()->findCassetteRow(cassette);
         if (row >= 0 && row < count)
             rows[size_t(row)] = cassette;
     }
@@ -142,17 +142,17 @@ std::vector<CCassette*> AppTest::panelRows() const {
 }
 
 QString AppTest::filmCell(int row, int column) const {
-    const QAbstractItemModel* model = frame->filmList->listCtrl()->model();
+    const QAbstractItemModel* model = frame->films()->listCtrl()->model();
     return model->index(row, column).data().toString();
 }
 
 QString AppTest::panelCell(int row, int column) const {
-    const QAbstractItemModel* model = frame->cassettePanel->listCtrl()->model();
+    const QAbstractItemModel* model = frame->panel()->listCtrl()->model();
     return model->index(row, column).data().toString();
 }
 
 void AppTest::selectPanelRows(const std::vector<int>& rows) {
-    QTableView* view = frame->cassettePanel->listCtrl();
+    QTableView* view = frame->panel()->listCtrl();
     QItemSelectionModel* selection = view->selectionModel();
     selection->clearSelection();
     for (int row : rows)

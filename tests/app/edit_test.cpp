@@ -34,7 +34,7 @@ std::vector<CFilm*> filmsOf(CCassette* cassette) {
 }
 
 void focusPanelList(CMainFrame* frame) {
-    frame->cassettePanel->listCtrl()->setFocus();
+    frame->panel()->listCtrl()->setFocus();
 }
 
 } // namespace
@@ -163,14 +163,14 @@ TEST_F(AppTest, ListKeysDoNothingWhileTheFilmTabIsShown) {
     start({writeFile("a.rlo", numbered(2).bytes)});
     selectPanelRows({0});
     showTab(1);
-    frame->filmList->listCtrl()->setFocus();
-    frame->filmList->selectFilm(filmRows()[0]);
+    frame->films()->listCtrl()->setFocus();
+    frame->films()->selectFilm(filmRows()[0]);
     failOnAnyDialog();
     for (int key : {Qt::Key_Insert, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Delete})
         press(key);
     EXPECT_TRUE(spy->changes.empty());
     EXPECT_EQ(cassettes().size(), 2u);
-    EXPECT_EQ(frame->tabs->currentIndex(), 1);
+    EXPECT_EQ(frame->tabWidget()->currentIndex(), 1);
     EXPECT_FALSE(title().endsWith(QLatin1Char('*')));
 }
 
@@ -178,22 +178,22 @@ TEST_F(AppTest, DoubleClickOnAFilmShowsItsCassetteAsTheOnlySelectedRow) {
     start({writeFile("a.rlo", numbered(3).bytes)});
     selectPanelRows({0, 1});
     showTab(1);
-    QTableView* view = frame->filmList->listCtrl();
+    QTableView* view = frame->films()->listCtrl();
     // Row 4 is a film of the third cassette (rows: 1.0, 2.0, 2.1, 3.0, 3.1, 3.2).
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                        view->visualRect(view->model()->index(4, 0)).center());
     EXPECT_EQ(spy->selectRequests, 1);
-    EXPECT_EQ(frame->tabs->currentIndex(), 0);
-    EXPECT_TRUE(frame->cassettePanel->isVisible());
-    EXPECT_EQ(frame->cassettePanel->getSelectedCassettes(), std::vector<CCassette*>{cassettes()[2]});
+    EXPECT_EQ(frame->tabWidget()->currentIndex(), 0);
+    EXPECT_TRUE(frame->panel()->isVisible());
+    EXPECT_EQ(frame->panel()->getSelectedCassettes(), std::vector<CCassette*>{cassettes()[2]});
 
     // Below the last row there is no film: the request comes with no cassette and changes nothing.
     showTab(1);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                        QPoint(10, view->viewport()->height() - 5));
     EXPECT_EQ(spy->selectRequests, 2);
-    EXPECT_EQ(frame->tabs->currentIndex(), 1);
-    EXPECT_EQ(frame->cassettePanel->getSelectedCassettes(), std::vector<CCassette*>{cassettes()[2]});
+    EXPECT_EQ(frame->tabWidget()->currentIndex(), 1);
+    EXPECT_EQ(frame->panel()->getSelectedCassettes(), std::vector<CCassette*>{cassettes()[2]});
 }
 
 TEST_F(AppTest, CzechTextsAreShownRightAndEveryHighByteIsStoredBackUnchanged) {

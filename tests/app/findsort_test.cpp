@@ -61,14 +61,14 @@ protected:
     }
     std::vector<int> selectedFilmRows() const {
         std::vector<int> rows;
-        for (CFilm* film : frame->filmList->getSelectedFilms())
-            rows.push_back(frame->filmList->findFilmRow(film));
+        for (CFilm* film : frame->films()->getSelectedFilms())
+            rows.push_back(frame->films()->findFilmRow(film));
         return rows;
     }
     std::vector<int> selectedPanelRows() const {
         std::vector<int> rows;
-        for (CCassette* cassette : frame->cassettePanel->getSelectedCassettes())
-            rows.push_back(frame->cassettePanel->findCassetteRow(cassette));
+        for (CCassette* cassette : frame->panel()->getSelectedCassettes())
+            rows.push_back(frame->panel()->findCassetteRow(cassette));
         return rows;
     }
     // F3 that finds nothing: the message, and the selection as it was.
@@ -137,7 +137,7 @@ TEST_F(FindTest, F3BeforeAnySearchAndThePanelButtonOpenTheDialog) {
             rejectDialog(dialog);
         });
     press(Qt::Key_F3);
-    clickControl(frame->cassettePanel, 40016);
+    clickControl(frame->panel(), 40016);
     EXPECT_EQ(opened, 2);
     // Cancelled: still nothing to repeat, so F3 asks again.
     answerFind(QStringLiteral("Nic"), false);
@@ -166,7 +166,7 @@ TEST_F(FindTest, EmptyTextIsNotFoundInTheFilmTabButFindsAFilledCassette) {
 }
 
 TEST_F(FindTest, HeaderClicksSortBothListsAndKazetaRestoresCatalogueOrder) {
-    QTableView* panel = frame->cassettePanel->listCtrl();
+    QTableView* panel = frame->panel()->listCtrl();
     clickHeader(panel, 1);
     // Byte order of code page 1250: capitals, small letters, then accented letters.
     EXPECT_EQ(panelCell(0, 1), QStringLiteral("Zeta"));
@@ -184,7 +184,7 @@ TEST_F(FindTest, HeaderClicksSortBothListsAndKazetaRestoresCatalogueOrder) {
     EXPECT_EQ(selectedPanelRows(), std::vector<int>{1});
 
     showTab(1);
-    QTableView* films = frame->filmList->listCtrl();
+    QTableView* films = frame->films()->listCtrl();
     clickHeader(films, 0);
     const QStringList sorted = {QString::fromUtf8("ABC druhý"), QString::fromUtf8("Abc první"),
                                 QStringLiteral("Nic"), QStringLiteral("Xabc"),

@@ -41,13 +41,13 @@ std::vector<unsigned char> threeCassettes() {
 TEST_F(AppTest, KeyboardStartsInTheCassetteList) {
     const std::string path = writeFile("kazety.rlo", threeCassettes());
     start({path});
-    QTableView* list = frame->cassettePanel->listCtrl();
+    QTableView* list = frame->panel()->listCtrl();
     EXPECT_EQ(QApplication::focusWidget(), list);
     // So the first keys move in the list, not between the tabs.
     const int before = list->currentIndex().row();
     press(Qt::Key_Down);
     press(Qt::Key_Right);
-    EXPECT_EQ(frame->tabs->currentIndex(), 0);
+    EXPECT_EQ(frame->tabWidget()->currentIndex(), 0);
     EXPECT_GT(list->currentIndex().row(), before);
     EXPECT_EQ(QApplication::focusWidget(), list);
 }
@@ -70,7 +70,7 @@ TEST_F(AppTest, ListCommandsAreGreyedOutWhileFilmyIsShown) {
         EXPECT_TRUE(frame->action(id)->isEnabled()) << id;
     // A film's double click brings "Kazety" back through the window message, not a tab click.
     showTab(1);
-    frame->tabs->setCurrentIndex(0);
+    frame->tabWidget()->setCurrentIndex(0);
     for (int id : ids)
         EXPECT_TRUE(frame->action(id)->isEnabled()) << id;
 }
@@ -201,10 +201,10 @@ TEST_F(AppTest, EveryControlOfTheFrameHasAName) {
     start();
     // The tab bar, the toolbar's buttons and the overflow buttons of the bars; the two tab windows are
     // walked in the test below.
-    const QStringList unnamed = unnamedControls(frame, {frame->cassettePanel, frame->filmList});
+    const QStringList unnamed = unnamedControls(frame, {frame->panel(), frame->films()});
     EXPECT_EQ(unnamed.join(QLatin1Char('\n')).toStdString(), "");
-    EXPECT_EQ(frame->tabs->tabBar()->accessibleName(), QStringLiteral("Karty"));
-    EXPECT_EQ(frame->toolBar->widgetForAction(frame->action(40003))->accessibleName(),
+    EXPECT_EQ(frame->tabWidget()->tabBar()->accessibleName(), QStringLiteral("Karty"));
+    EXPECT_EQ(frame->toolBarWidget()->widgetForAction(frame->action(40003))->accessibleName(),
               QStringLiteral("Uložit seznam"));
 }
 

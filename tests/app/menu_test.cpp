@@ -77,9 +77,9 @@ TEST_F(AppTest, HelpMenuOpensFromTheKeyboard) {
 
 TEST_F(AppTest, ToolbarSitsInTheTabRowWithSevenButtonsAndTheirTips) {
     start();
-    EXPECT_EQ(frame->tabs->cornerWidget(Qt::TopRightCorner), frame->toolBar);
+    EXPECT_EQ(frame->tabWidget()->cornerWidget(Qt::TopRightCorner), frame->toolBarWidget());
     QStringList order;
-    for (QAction* action : frame->toolBar->actions()) {
+    for (QAction* action : frame->toolBarWidget()->actions()) {
         if (action->isSeparator()) {
             order << QStringLiteral("|");
             continue;
@@ -92,7 +92,7 @@ TEST_F(AppTest, ToolbarSitsInTheTabRowWithSevenButtonsAndTheirTips) {
                          QString::fromUtf8("40003 Uložit seznam"), QString::fromUtf8("40004 Uložit jako..."),
                          QStringLiteral("|"), QStringLiteral("40005 Tisk"), QStringLiteral("40020 Export"),
                          QStringLiteral("|"), QString::fromUtf8("40021 Kopírovat")}));
-    EXPECT_EQ(controlId(frame->tabs), 201);
-    EXPECT_EQ(controlId(frame->cassettePanel), 108);
-    EXPECT_EQ(controlId(frame->filmList), 1000);
+    EXPECT_EQ(controlId(frame->tabWidget()), 201);
+    EXPECT_EQ(controlId(frame->panel()), 108);
+    EXPECT_EQ(controlId(frame->films()), 1000);
 }

@@ -56,7 +56,7 @@ protected:
     }
     void sortFilmsByTitle() {
         showTab(1);
-        clickHeader(frame->filmList->listCtrl(), 0);
+        clickHeader(frame->films()->listCtrl(), 0);
     }
 };
 
@@ -80,7 +80,7 @@ TEST_F(OutputTest, ExportWritesTheRowsInTheOrderShownAndCopyPutsTheSameTextOnThe
     }
     // The copy made no file anywhere near the program.
     EXPECT_FALSE(fileExists(dir.file("_rlc_.tmp")));
-    EXPECT_FALSE(frame->modified);
+    EXPECT_FALSE(frame->isModified());
 }
 
 // The export dialog's encoding choice, kept with QSettings: UTF-8 converts the file's bytes, code page 1250
@@ -163,5 +163,5 @@ TEST_F(OutputTest, SettingsRefillBothListsOnlyWhenTheTimeDisplayChanged) {
     EXPECT_EQ(filmCell(0, 2), QStringLiteral("1:30"));
     EXPECT_EQ(panelCell(0, 2), QStringLiteral("2:00"));
     // Settings are not the catalogue's changes.
-    EXPECT_FALSE(frame->modified);
+    EXPECT_FALSE(frame->isModified());
 }

@@ -128,7 +128,7 @@ protected:
 
 TEST_F(PrintTest, FilmListPrintsTheSelectedRowsOrEveryRow) {
     showTab(1);
-    QTableView* view = frame->filmList->listCtrl();
+    QTableView* view = frame->films()->listCtrl();
     view->selectionModel()->select(view->model()->index(1, 0),
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view->selectionModel()->select(view->model()->index(3, 0),

@@ -44,7 +44,7 @@ protected:
     void runCommand(Command command) {
         switch (command) {
         case Command::New:
-            QTest::mouseClick(frame->toolBar->widgetForAction(frame->action(40001)), Qt::LeftButton);
+            QTest::mouseClick(frame->toolBarWidget()->widgetForAction(frame->action(40001)), Qt::LeftButton);
             break;
         case Command::Open:
             press(Qt::Key_O, Qt::ControlModifier);
@@ -73,7 +73,7 @@ TEST_P(SaveQuestion, AsksAndThenGoesOnOrStops) {
     const size_t loaded = cassettes().size();
     answerCassetteDialog(QString::fromUtf8("Nová"), {});
     press(Qt::Key_Insert);
-    ASSERT_TRUE(frame->modified);
+    ASSERT_TRUE(frame->isModified());
     ASSERT_EQ(pendingModalAnswers(), 0);
 
     QString question;
@@ -135,14 +135,14 @@ TEST_P(SaveQuestion, AsksAndThenGoesOnOrStops) {
         EXPECT_EQ(cassettes().size(), loaded + 1);
         EXPECT_EQ(title(), QStringLiteral("Ralo 3: ") +
                                (c.named ? QString::fromUtf8(path.c_str()) : QString()) + QLatin1Char('*'));
-        EXPECT_TRUE(frame->modified);
+        EXPECT_TRUE(frame->isModified());
         return;
     }
     switch (c.command) {
     case Command::New:
         EXPECT_TRUE(cassettes().empty());
         EXPECT_TRUE(filmRows().empty());
-        EXPECT_EQ(frame->cassettePanel->listCtrl()->model()->rowCount(), 0);
+        EXPECT_EQ(frame->panel()->listCtrl()->model()->rowCount(), 0);
         EXPECT_EQ(title(), QStringLiteral("Ralo 3: "));
         break;
     case Command::Open:
@@ -208,7 +208,7 @@ TEST_F(AppTest, FailedSaveIsReportedAndKeepsTheChanges) {
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(report.contains(QString::fromUtf8(path.c_str()))) << report.toStdString();
     EXPECT_TRUE(report.contains(QString::fromUtf8("soubor nebo složka neexistuje"))) << report.toStdString();
-    EXPECT_TRUE(frame->modified);
+    EXPECT_TRUE(frame->isModified());
     EXPECT_EQ(title(), QStringLiteral("Ralo 3: ") + QString::fromUtf8(path.c_str()) + QLatin1Char('*'));
 
     // Save As to a folder that exists writes it and clears the mark.
@@ -226,7 +226,7 @@ TEST_F(AppTest, SaveWithoutANameAsksForOneAndCancellingChangesNothing) {
     answerFileDialog("");
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(pendingModalAnswers(), 0);
-    EXPECT_TRUE(frame->modified);
+    EXPECT_TRUE(frame->isModified());
     EXPECT_EQ(title(), QStringLiteral("Ralo 3: *"));
     EXPECT_TRUE(app->catalogue().fileName.isEmpty());
 
@@ -246,7 +246,7 @@ TEST_F(AppTest, OpeningAnOlderTextFileLoadsItAndSaveWritesTheBinaryForm) {
     showTab(1);
     answerFileDialog(path);
     press(Qt::Key_O, Qt::ControlModifier);
-    EXPECT_EQ(frame->tabs->currentIndex(), 1);
+    EXPECT_EQ(frame->tabWidget()->currentIndex(), 1);
     ASSERT_EQ(filmRows().size(), 1u);
     EXPECT_EQ(filmCell(0, 0), QStringLiteral("F"));
     press(Qt::Key_S, Qt::ControlModifier);

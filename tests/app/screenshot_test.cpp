@@ -44,7 +44,7 @@ TEST_F(AppTest, ScreenshotsOfBothTabs) {
     ASSERT_TRUE(fileExists(sample));
     const QPalette original = QApplication::palette();
     start({sample});
-    ASSERT_GT(frame->filmList->rowCount(), 0);
+    ASSERT_GT(frame->films()->rowCount(), 0);
 
     // The first cassette selected, so the detail pane shows something.
     selectPanelRows({0});

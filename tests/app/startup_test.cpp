@@ -91,11 +91,11 @@ TEST_F(AppTest, NoFileOpensAnEmptyCatalogueOnTheCassetteTab) {
     start();
     EXPECT_EQ(title(), QStringLiteral("Ralo 3: "));
     EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(frame->tabs->count(), 2);
-    EXPECT_EQ(frame->tabs->tabText(0), QStringLiteral("Kazety"));
-    EXPECT_EQ(frame->tabs->tabText(1), QStringLiteral("Filmy"));
-    EXPECT_EQ(frame->tabs->currentIndex(), 0);
-    EXPECT_EQ(frame->cassettePanel->listCtrl()->model()->rowCount(), 0);
+    EXPECT_EQ(frame->tabWidget()->count(), 2);
+    EXPECT_EQ(frame->tabWidget()->tabText(0), QStringLiteral("Kazety"));
+    EXPECT_EQ(frame->tabWidget()->tabText(1), QStringLiteral("Filmy"));
+    EXPECT_EQ(frame->tabWidget()->currentIndex(), 0);
+    EXPECT_EQ(frame->panel()->listCtrl()->model()->rowCount(), 0);
     EXPECT_TRUE(filmRows().empty());
     EXPECT_EQ(frame->findChild<QStatusBar*>(), nullptr);
     EXPECT_FALSE(frame->windowIcon().isNull());
@@ -109,7 +109,7 @@ TEST_F(AppTest, CommandLineFileIsLoadedWhateverTheSettingsSay) {
     start({path});
 
     EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: ") + QString::fromUtf8(path.c_str()));
-    EXPECT_EQ(frame->cassettePanel->listCtrl()->model()->rowCount(), 2);
+    EXPECT_EQ(frame->panel()->listCtrl()->model()->rowCount(), 2);
     ASSERT_EQ(filmRows().size(), 3u);
     EXPECT_EQ(filmCell(0, 0), QStringLiteral("Alenka"));
     EXPECT_EQ(filmCell(2, 3), QStringLiteral("002 Westerny"));
@@ -248,7 +248,7 @@ TEST_F(AppTest, PictureNamedRloIsReportedAndKeptUnlessTheUserSaysAno) {
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(question.contains(QString::fromUtf8("Přesto uložit?"))) << question.toStdString();
     EXPECT_EQ(readBytes(path), png);
-    EXPECT_TRUE(frame->modified);
+    EXPECT_TRUE(frame->isModified());
 
     // Closing with "Ano" asks again; "Ne" there keeps the window and the picture.
     whenModal([](QWidget* box) { clickButton(box, QMessageBox::Yes); });
