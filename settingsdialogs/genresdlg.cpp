@@ -45,8 +45,8 @@ QPushButton* iconButton(QWidget* parent, int id, const QString& text, int iconId
 
 } // namespace
 
-CGenresDlg::CGenresDlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+CGenresDlg::CGenresDlg(QWidget* parent, CItemList<CText>* names)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), names(names) {
     // A title bar without text: an empty title would make the window system show the program name.
     setWindowTitle(QStringLiteral(" "));
     auto [ok, cancel] = addOkCancel(this);
@@ -140,8 +140,7 @@ void CGenresDlg::onRemove() {
 bool editGenres(QWidget* parent, CSettings* settings) {
     CItemList<CText> workingList;
     appendCopies(workingList, settings->genres);
-    CGenresDlg dialog(parent);
-    dialog.names = &workingList;
+    CGenresDlg dialog(parent, &workingList);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     settings->replaceGenres(workingList);

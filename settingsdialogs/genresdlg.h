@@ -8,15 +8,13 @@
 #include <QListWidget>
 
 // The genre names with buttons to add (1000), change (1001) and remove (1002) one. Every change acts on
-// the working list `names` only, set before exec; the list box (1041) shows it sorted.
+// the working list `names` only, given at construction; the list box (1041) shows it sorted.
 class CGenresDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CGenresDlg(QWidget* parent);
+    CGenresDlg(QWidget* parent, CItemList<CText>* names);
 
     int exec() override;
-
-    CItemList<CText>* names = nullptr;
 
 private:
     void fillList();
@@ -26,6 +24,7 @@ private:
     void onChange();
     void onRemove();
 
+    CItemList<CText>* names = nullptr;
     QListWidget* listBox;
 };
 

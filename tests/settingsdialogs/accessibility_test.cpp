@@ -52,11 +52,10 @@ TEST_F(Accessibility, EveryControlOfEveryDialogHasItsOwnName) {
 
     std::unique_ptr<QDialog> dialogs[] = {
         std::make_unique<CSettingsDlg>(nullptr, &settings),
-        std::make_unique<CGenresDlg>(nullptr),
+        std::make_unique<CGenresDlg>(nullptr, &names),
         std::make_unique<CGenreNameDlg>(nullptr),
         std::make_unique<CExportDlg>(nullptr, &format, &encoding),
     };
-    static_cast<CGenresDlg*>(dialogs[1].get())->names = &names;
     for (const auto& dialog : dialogs) {
         SCOPED_TRACE(dialog->metaObject()->className());
         expectEveryControlNamed(dialog.get());

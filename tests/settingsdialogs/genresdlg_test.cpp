@@ -48,7 +48,8 @@ using GenreDialog = DialogTest;
 
 TEST_F(GenreDialog, BothTitleBarsCarryNoTextAndNoCloseBox) {
     // An empty title is not blank on screen: the window system shows the program's name in its place.
-    CGenresDlg genres(nullptr);
+    CItemList<CText> names;
+    CGenresDlg genres(nullptr, &names);
     CGenreNameDlg name(nullptr);
     for (QDialog* dialog : {static_cast<QDialog*>(&genres), static_cast<QDialog*>(&name)}) {
         SCOPED_TRACE(dialog->metaObject()->className());
