@@ -623,7 +623,7 @@ protected:
 
     // Kills `kills` saves at random moments up to the time a whole save takes; returns how many were
     // caught before the rename (the old file survived).
-    int killAtRandom(TemporaryFile temporary, int kills, bool expectNoLeftover) {
+    int killAtRandom(TemporaryFile temporary, int kills, bool expectNoPartialLeftover) {
         const std::chrono::microseconds whole = timeOfAWholeSave(temporary);
         const unsigned seed = std::random_device{}();
         SCOPED_TRACE("seed " + std::to_string(seed) + ", a whole save " + std::to_string(whole.count()) +
@@ -642,12 +642,17 @@ protected:
             const bool isOld = now == oldContent;
             EXPECT_TRUE(isOld || now == newContent) << "kill " << i << ": " << now.size() << " bytes";
             old += isOld;
-            if (expectNoLeftover)
-                EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"big.rlo"}) << "kill " << i;
-            else
-                for (const std::string& name : filesIn(dir.path()))
-                    if (name != "big.rlo")
-                        std::filesystem::remove(dir.file(name));
+            for (const std::string& name : filesIn(dir.path())) {
+                if (name == "big.rlo")
+                    continue;
+                // The anonymous file gets a name only once it is whole, for the moment between its link and
+                // the rename over the target: a kill in that moment leaves the new content whole, never a
+                // part of it. The named temporary file may be cut anywhere.
+                if (expectNoPartialLeftover) {
+                    EXPECT_TRUE(readWhole(dir.file(name)) == newContent) << "kill " << i << ": " << name;
+                }
+                std::filesystem::remove(dir.file(name));
+            }
             if (HasFailure())
                 break;
         }
@@ -661,7 +666,7 @@ protected:
     Bytes newContent;
 };
 
-TEST_F(KilledSave, AnonymousTemporaryLeavesTheOldOrNewFileAndNothingElse) {
+TEST_F(KilledSave, AnonymousTemporaryLeavesTheOldOrNewFileAndNoPartialFile) {
     const int old = killAtRandom(TemporaryFile::Anonymous, 100, true);
     EXPECT_GT(old, 0) << "some kills came before the save was done";
 }
