@@ -3,6 +3,7 @@
 // ratios, and the per-film cost of the sorts at 1M against 100k. The bare work is the physical best for
 // the job: for a sort, std::stable_sort of keys already gathered into one block; for deleting every
 // cassette in the panel (at 100k), one pass over the rows and destroying the same cassettes.
+#include "bench/support/medianreporter.h"
 #include "cassettes/cassettepanel.h"
 #include "films/filmlistwnd.h"
 #include "films/filmrows.h"
@@ -344,62 +345,37 @@ const Job kJobs[] = {
     {"FindAnywhere", FindAnywhere_list, FindAnywhere_bare, 0, true},
 };
 
-// Prints as usual and keeps each median (or the single run without repetitions) for the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& reports) override {
-        ConsoleReporter::ReportRuns(reports);
-        for (const Run& run : reports) {
-            if (run.error_occurred)
+double jobTime(const MedianReporter& r, const char* job, const char* kind, int films) {
+    return r.time(std::string(job) + kind + "/" + std::to_string(films));
+}
+
+// The ratios at the end, from each median (or the single run without repetitions).
+void printRatios(const MedianReporter& r, const std::vector<int>& sizes) {
+    for (int films : sizes) {
+        std::printf("\nratio list / bare work on the same %d rows (%s)\n", films,
+                    r.hasMedians() ? "medians" : "single runs");
+        for (const Job& job : kJobs) {
+            const double ratio = jobTime(r, job.name, "_list", films) / jobTime(r, job.name, "_bare", films);
+            if (!(ratio > 0))
                 continue;
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration)
-                singles[name] = run.GetAdjustedRealTime();
+            if (job.target > 0)
+                std::printf("  %-16s %8.3f  (target <= %.1f: %s)\n", job.name, ratio, job.target,
+                            ratio <= job.target ? "met" : "MISSED");
+            else
+                std::printf("  %-16s %8.3f\n", job.name, ratio);
         }
     }
-
-    void printRatios(const std::vector<int>& sizes) const {
-        for (int films : sizes) {
-            std::printf("\nratio list / bare work on the same %d rows (%s)\n", films,
-                        medians.empty() ? "single runs" : "medians");
-            for (const Job& job : kJobs) {
-                const double ratio = time(job.name, "_list", films) / time(job.name, "_bare", films);
-                if (!(ratio > 0))
-                    continue;
-                if (job.target > 0)
-                    std::printf("  %-16s %8.3f  (target <= %.1f: %s)\n", job.name, ratio, job.target,
-                                ratio <= job.target ? "met" : "MISSED");
-                else
-                    std::printf("  %-16s %8.3f\n", job.name, ratio);
-            }
-        }
-        if (sizes.size() < 2)
-            return;
-        std::printf("\nper-film cost at %d against %d films\n", sizes[1], sizes[0]);
-        for (const char* name : {"SortTitle", "SortLength"}) {
-            const double large = time(name, "_list", sizes[1]) / sizes[1];
-            const double small = time(name, "_list", sizes[0]) / sizes[0];
-            if (large > 0 && small > 0)
-                std::printf("  %-16s %8.3f  (target <= 1.3: %s)\n", name, large / small,
-                            large / small <= 1.3 ? "met" : "MISSED");
-        }
+    if (sizes.size() < 2)
+        return;
+    std::printf("\nper-film cost at %d against %d films\n", sizes[1], sizes[0]);
+    for (const char* name : {"SortTitle", "SortLength"}) {
+        const double large = jobTime(r, name, "_list", sizes[1]) / sizes[1];
+        const double small = jobTime(r, name, "_list", sizes[0]) / sizes[0];
+        if (large > 0 && small > 0)
+            std::printf("  %-16s %8.3f  (target <= 1.3: %s)\n", name, large / small,
+                        large / small <= 1.3 ? "met" : "MISSED");
     }
-
-private:
-    double time(const char* job, const char* kind, int films) const {
-        const std::string name = std::string(job) + kind + "/" + std::to_string(films);
-        const auto& source = medians.empty() ? singles : medians;
-        for (const auto& [key, value] : source)
-            if (key.rfind(name, 0) == 0)
-                return value;
-        return 0;
-    }
-
-    std::map<std::string, double> medians;
-    std::map<std::string, double> singles;
-};
+}
 
 } // namespace
 
@@ -432,9 +408,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    RatioReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios(sizes);
+    printRatios(reporter, sizes);
     benchmark::Shutdown();
     fixtures.clear();
     return 0;

@@ -1,5 +1,6 @@
 // Load and save of generated catalogues, each measured beside a plain read or write of the same bytes in
 // the same run; the summary at the end gives the ratios, which are what counts, not the times.
+#include "bench/support/medianreporter.h"
 #include "model/catalog.h"
 
 #include <benchmark/benchmark.h>
@@ -199,45 +200,19 @@ BENCHMARK(BM_Load)->Apply(sizes);
 BENCHMARK(BM_RawWrite)->Apply(sizes);
 BENCHMARK(BM_Save)->Apply(sizes);
 
-// Shows the runs as usual and keeps each one's time per iteration for the summary.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // With --benchmark_repetitions the median stands for the benchmark; otherwise its one run.
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            if (run.run_type == Run::RT_Iteration && medians.count(run.run_name.str()) == 0)
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-                medians.insert(run.run_name.str());
-            }
-        }
-    }
-
-    double time(const char* name, int films) const {
-        const auto it = times.find(std::string(name) + "/" + std::to_string(films));
-        return it != times.end() ? it->second : 0;
-    }
-
-    std::map<std::string, double> times;
-    std::set<std::string> medians;
-};
-
-void printSummary(const RatioReporter& r) {
+void printSummary(const MedianReporter& r) {
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    auto at = [&r](const char* name, int films) {
+        return r.time(std::string(name) + "/" + std::to_string(films));
+    };
     std::printf("\nRatios (same run; targets: load <= 10x raw read, save <= 5x raw write, per-film cost "
                 "at 100k within 1.5x of 1k)\n");
     std::printf("%10s %16s %16s\n", "films", "load/raw read", "save/raw write");
     for (int n : kSizes)
-        std::printf("%10d %15.2fx %15.2fx\n", n, ratio(r.time("BM_Load", n), r.time("BM_RawRead", n)),
-                    ratio(r.time("BM_Save", n), r.time("BM_RawWrite", n)));
+        std::printf("%10d %15.2fx %15.2fx\n", n, ratio(at("BM_Load", n), at("BM_RawRead", n)),
+                    ratio(at("BM_Save", n), at("BM_RawWrite", n)));
     const int small = kSizes[0], large = kSizes[std::size(kSizes) - 1];
-    auto perFilm = [&](const char* name, int n) { return r.time(name, n) / n; };
+    auto perFilm = [&](const char* name, int n) { return at(name, n) / n; };
     std::printf("per-film cost at %dk vs %dk: load %.2fx, save %.2fx\n", large / 1000, small / 1000,
                 ratio(perFilm("BM_Load", large), perFilm("BM_Load", small)),
                 ratio(perFilm("BM_Save", large), perFilm("BM_Save", small)));
@@ -249,7 +224,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printSummary(reporter);
     benchmark::Shutdown();

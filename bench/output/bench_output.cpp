@@ -1,6 +1,7 @@
 // Export, clipboard copy and printing of generated catalogues, each beside the bare work of the same job in
 // the same run (writing the same bytes; drawing the same text on a QImage). The summary gives the ratios
 // and the peak heap an export and a copy add; the ratios are what counts, not the times.
+#include "bench/support/medianreporter.h"
 #include "model/catalog.h"
 #include "output/export.h"
 #include "output/filmlistprint.h"
@@ -362,32 +363,6 @@ BENCHMARK(BM_DrawSameTextOnImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintFilmList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintLabels)->Unit(benchmark::kMillisecond);
 
-// Shows the runs as usual and keeps each one's time per iteration for the summary.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // With --benchmark_repetitions the median stands for the benchmark; otherwise its one run.
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            if (run.run_type == Run::RT_Iteration && medians.count(run.run_name.str()) == 0)
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-                medians.insert(run.run_name.str());
-            }
-        }
-    }
-    double time(const std::string& name) const {
-        const auto it = times.find(name);
-        return it != times.end() ? it->second : 0;
-    }
-    std::map<std::string, double> times;
-    std::set<std::string> medians;
-};
-
 // Peak heap added by one run of job, beyond what was in use before it.
 template <typename Job> int64_t peakAdded(Job job) {
     const int64_t before = heap::inUse.load();
@@ -396,7 +371,7 @@ template <typename Job> int64_t peakAdded(Job job) {
     return heap::peak.load() - before;
 }
 
-void printSummary(const RatioReporter& r) {
+void printSummary(const MedianReporter& r) {
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf(
         "\nRatios (same run; targets: export of 1M films <= 3x writing the same bytes; peak heap added "
@@ -443,7 +418,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printSummary(reporter);
     benchmark::Shutdown();
