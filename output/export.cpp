@@ -41,16 +41,23 @@ std::string_view minutesText(const CFilm& film, char (&buffer)[32]) {
     return {buffer, size_t(end + 5 - buffer)};
 }
 
+// A text's bytes without a scan for its end: the record keeps its length (size counts the NUL).
+std::string_view textOf(const CText& text) {
+    if (text.size > 0 && text.chars[text.size - 1] == '\0')
+        return {text.chars, size_t(text.size - 1)};
+    return text.data();
+}
+
 // Appends the film's line, CR LF included.
 void appendLine(std::string& line, const CFilm& film, const CCassette* cassette, const ExportFormat& format) {
     char length[32];
     char start[16];
     char end[16];
     const std::string_view fields[6] = {
-        film.title.data(),
-        film.genre.data(),
+        textOf(film.title),
+        textOf(film.genre),
         minutesText(film, length),
-        cassette != nullptr ? std::string_view(cassette->label.data()) : std::string_view(),
+        cassette != nullptr ? textOf(cassette->label) : std::string_view(),
         tapePosition(film.startSeconds, start),
         tapePosition(film.endSeconds, end),
     };
@@ -162,11 +169,12 @@ bool writeExport(FILE* file, const std::vector<CFilm*>& rows, const CCatalog& ca
                  const ExportFormat& format, ExportEncoding encoding) {
     if (file == nullptr)
         return false;
-    // One write a block of about 64 KB rather than one a line, and never more than a block of the text in
-    // memory. A block holds whole lines, and the conversion goes byte by byte anyway.
+    // One write a block of about 1 MB rather than one a line, and never more than a block of the text in
+    // memory. Blocks that large go past stdio's buffer straight to the file (64 KB ones cost half as much
+    // again as the bare write). A block holds whole lines, and the conversion goes byte by byte anyway.
     std::string converted;
     const bool written =
-        ExportLines(rows, catalog, format).forEachBlock(64 * 1024, [&](std::string_view block) {
+        ExportLines(rows, catalog, format).forEachBlock(1024 * 1024, [&](std::string_view block) {
             if (encoding == ExportEncoding::Utf8) {
                 converted.clear();
                 appendUtf8FromCp1250(converted, block);
