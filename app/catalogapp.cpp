@@ -48,10 +48,10 @@ bool CCatalogApp::InitInstance(int argc, const char* const* argv) {
         ownCatalogue.fileName.assign(name.c_str());
     else if (!ownSettings.startupCatalogPath.isEmpty())
         ownCatalogue.fileName.assign(ownSettings.startupCatalogPath.data());
-    ownCatalogue.open();
+    const LoadResult loaded = ownCatalogue.load();
 
     const bool result = CMainFrame::startMainWindow(*this);
     if (frame != nullptr)
-        frame->noteLoadResult(ownCatalogue.loadStatus(), ownCatalogue.lastError());
+        frame->noteLoadResult(loaded.status, loaded.error);
     return result;
 }

@@ -8,20 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <utility>
-
-namespace {
-
-// Gives a the items of b and b those of a; no record is copied or moved.
-void swapItems(CItemList<CCassette>& a, CItemList<CCassette>& b) {
-    std::swap(a.itemCount, b.itemCount);
-    std::swap(a.cursorIndex, b.cursorIndex);
-    std::swap(a.cursorNode, b.cursorNode);
-    std::swap(a.first, b.first);
-    std::swap(a.last, b.last);
-}
-
-} // namespace
 
 bool CMainFrame::confirmSave() {
     if (!modified)
@@ -62,13 +48,15 @@ void CMainFrame::onOpen() {
             // Loaded beside the open catalogue, which stays as it is when the file does not fit in memory.
             CCatalog loaded;
             loaded.fileName.assign(QFile::encodeName(path).constData());
-            loaded.open();
-            status = loaded.loadStatus();
-            error = loaded.lastError();
+            const LoadResult result = loaded.load();
+            status = result.status;
+            error = result.error;
             if (status != LoadStatus::OutOfMemory) {
-                swapItems(catalog->cassettes, loaded.cassettes);
+                // The old cassettes live on in `old` until the rows and the detail pane have let go of them.
+                CItemList<CCassette> old;
+                old.splice(catalog->cassettes);
+                catalog->cassettes.splice(loaded.cassettes);
                 catalog->fileName = loaded.fileName;
-                // The rows and the detail pane let go of the old cassettes before they are destroyed.
                 cassettePanel->fillAll();
                 filmList->fillAll();
                 modified = false;
@@ -123,17 +111,15 @@ bool CMainFrame::saveCatalogue() {
         if (answer != QMessageBox::Yes)
             return false;
     }
-    bool saved = false;
-    int error = 0;
+    SaveResult saved;
     {
         WaitCursor wait;
-        saved = catalog->save();
-        error = catalog->lastError();
+        saved = catalog->store();
     }
-    if (!saved) {
+    if (!saved.ok) {
         // The old file is untouched (the save goes through a temporary file); the changes stay unsaved.
-        showMessage(this, saveFailedText(displayFileName(), error), QString::fromUtf8("Uložení seznamu"),
-                    MessageButtons::Ok, MessageIcon::Warning);
+        showMessage(this, saveFailedText(displayFileName(), saved.error),
+                    QString::fromUtf8("Uložení seznamu"), MessageButtons::Ok, MessageIcon::Warning);
         updateTitle();
         return false;
     }

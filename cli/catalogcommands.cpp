@@ -61,7 +61,7 @@ int runConvert(const std::vector<std::string>& args) {
     if (!cli::openCatalog(in, catalog))
         return cli::fail(in, cli::describeLoad(catalog) + "; " + cli::printableName(out) + " not written");
     catalog.fileName.assign(out.c_str());
-    if (!catalog.save())
-        return cli::fail(out, "cannot be saved (" + cli::reasonText(catalog.lastError()) + ")");
+    if (const SaveResult saved = catalog.store(); !saved.ok)
+        return cli::fail(out, "cannot be saved (" + cli::reasonText(saved.error) + ")");
     return kExitOk;
 }

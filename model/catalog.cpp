@@ -177,11 +177,6 @@ LoadResult loadInto(CItemList<CCassette>& cassettes, CatalogInput& in, int form)
     return {status, 0};
 }
 
-bool isDirectory(const char* path) {
-    struct stat info {};
-    return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 } // namespace
 
 void setCatalogReadBlock(size_t bytes) {
@@ -202,9 +197,7 @@ LoadResult CCatalog::load() {
     if (file == nullptr) {
         if (error == ENOENT)
             return remember({LoadStatus::Missing, error});
-        // A folder is a file that cannot be read as a catalogue, not a special file.
-        if (error == kErrorNotRegularFile && isDirectory(fileName.chars))
-            return remember({LoadStatus::Unreadable, EISDIR});
+        // A folder (EISDIR) is a file that cannot be read as a catalogue, not a special file.
         if (error == kErrorNotRegularFile)
             return remember({LoadStatus::NotRegularFile, error});
         return remember({LoadStatus::Unreadable, error});

@@ -1,5 +1,6 @@
 // Load and save of generated catalogues, each measured beside a plain read or write of the same bytes in
 // the same run; the summary at the end gives the ratios, which are what counts, not the times.
+#include "bench/support/benchcatalogue.h"
 #include "bench/support/medianreporter.h"
 #include "model/catalog.h"
 
@@ -18,76 +19,10 @@
 
 namespace {
 
-constexpr int kFilmsPerCassette = 10;
 const int kSizes[] = {1000, 10000, 100000};
 
-std::string workDir() {
-    static const std::string dir = [] {
-        const char* base = std::getenv("RALO_BENCH_DIR");
-        std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/ralo-bench-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        return pattern;
-    }();
-    return dir;
-}
-
 std::string pathFor(const char* what, int films) {
-    return workDir() + "/" + what + "-" + std::to_string(films) + ".rlo";
-}
-
-// Titles of 10 to 40 bytes from Czech words (code page 1250), genres from the default list.
-void fill(CCatalog& catalog, int films) {
-    static const char* const kWords[] = {"Pel\xED\x9Aky",
-                                         "Obecn\xE1",
-                                         "\x9Akola",
-                                         "Vesni\xE8ko",
-                                         "m\xE1",
-                                         "st\xF8"
-                                         "edisk\xE1",
-                                         "Kolja",
-                                         "T\xF8i",
-                                         "o\xF8\xED\x9Aky",
-                                         "pro",
-                                         "Popelku",
-                                         "Mare\xE8ku",
-                                         "podejte",
-                                         "mi",
-                                         "pero",
-                                         "Return",
-                                         "of",
-                                         "the",
-                                         "Jedi",
-                                         "Matrix",
-                                         "Reloaded",
-                                         "Terminator"};
-    static const char* const kGenres[] = {
-        "Ak\xE8n\xED", "Dobrodru\x9En\xFD", "Dokument", "Fantasy", "Horror", "Hudba", "Komedie", "Krimi",
-        "Sci-fi",      "Thriller",          "Klasika"};
-    std::mt19937 random(1250);
-    auto pick = [&](int n) { return int(random() % unsigned(n)); };
-    for (int c = 0; c * kFilmsPerCassette < films; ++c) {
-        CCassette* cassette = catalog.cassettes.append(CCassette());
-        cassette->number = c + 1;
-        cassette->label.assign(("Kazeta " + std::to_string(c + 1)).c_str());
-        int position = 0;
-        for (int f = 0; f < kFilmsPerCassette; ++f) {
-            CFilm* film = cassette->films.append(CFilm());
-            const size_t length = size_t(10 + pick(31));
-            std::string title;
-            while (title.size() < length)
-                title += std::string(title.empty() ? "" : " ") + kWords[pick(std::size(kWords))];
-            title.resize(length);
-            film->title.assign(title.c_str());
-            film->genre.assign(kGenres[pick(std::size(kGenres))]);
-            film->startSeconds = position;
-            position += 600 + pick(7200);
-            film->endSeconds = position;
-            film->isStandardPlay = pick(4) != 0;
-        }
-    }
+    return benchWorkDir() + "/" + what + "-" + std::to_string(films) + ".rlo";
 }
 
 std::vector<char> fileBytes(const std::string& path) {
@@ -116,7 +51,7 @@ Fixture& fixture(int films) {
     auto& slot = fixtures[films];
     if (!slot) {
         slot = std::make_unique<Fixture>();
-        fill(slot->catalog, films);
+        fillBenchCatalogue(slot->catalog, films);
         slot->file = pathFor("source", films);
         slot->catalog.fileName.assign(slot->file.c_str());
         if (!slot->catalog.save()) {
@@ -228,7 +163,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printSummary(reporter);
     benchmark::Shutdown();
-    const std::string dir = workDir();
+    const std::string dir = benchWorkDir();
     for (int n : kSizes)
         for (const char* what : {"source", "save", "raw"})
             std::remove(pathFor(what, n).c_str());

@@ -1,6 +1,7 @@
 // Export, clipboard copy and printing of generated catalogues, each beside the bare work of the same job in
 // the same run (writing the same bytes; drawing the same text on a QImage). The summary gives the ratios
 // and the peak heap an export and a copy add; the ratios are what counts, not the times.
+#include "bench/support/benchcatalogue.h"
 #include "bench/support/medianreporter.h"
 #include "model/catalog.h"
 #include "output/export.h"
@@ -99,53 +100,6 @@ int posix_memalign(void** out, size_t alignment, size_t size) {
 namespace {
 
 const int kSizes[] = {100000, 1000000};
-constexpr int kFilmsPerCassette = 10;
-
-std::string workDir() {
-    static const std::string dir = [] {
-        const char* base = std::getenv("RALO_BENCH_DIR");
-        std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/ralo-bench-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        return pattern;
-    }();
-    return dir;
-}
-
-// Titles of 10 to 40 bytes from Czech words (code page 1250), genres from the default list, labels
-// "Kazeta N": the same mix as the model's benchmark.
-void fill(CCatalog& catalog, int films) {
-    static const char* const kWords[] = {
-        "Pel\xED\x9Aky", "Obecn\xE1",  "\x9Akola", "Vesni\xE8ko", "m\xE1", "Kolja",  "T\xF8i", "pro",
-        "Popelku",       "Mare\xE8ku", "podejte",  "mi",          "pero",  "Return", "of",     "the",
-        "Jedi",          "Matrix",     "Reloaded", "Terminator"};
-    static const char* const kGenres[] = {"Ak\xE8n\xED", "Dobrodru\x9En\xFD", "Dokument", "Fantasy",
-                                          "Horror",      "Komedie",           "Krimi",    "Sci-fi"};
-    std::mt19937 random(1250);
-    auto pick = [&](int n) { return int(random() % unsigned(n)); };
-    for (int c = 0; c * kFilmsPerCassette < films; ++c) {
-        CCassette* cassette = catalog.cassettes.append(CCassette());
-        cassette->number = c + 1;
-        cassette->label.assign(("Kazeta " + std::to_string(c + 1)).c_str());
-        int position = 0;
-        for (int f = 0; f < kFilmsPerCassette && c * kFilmsPerCassette + f < films; ++f) {
-            CFilm* film = cassette->films.append(CFilm());
-            const size_t length = size_t(10 + pick(31));
-            std::string title;
-            while (title.size() < length)
-                title += std::string(title.empty() ? "" : " ") + kWords[pick(std::size(kWords))];
-            title.resize(length);
-            film->title.assign(title.c_str());
-            film->genre.assign(kGenres[pick(std::size(kGenres))]);
-            film->startSeconds = position;
-            position += 600 + pick(7200);
-            film->endSeconds = position;
-            film->isStandardPlay = pick(4) != 0;
-        }
-    }
-}
 
 struct Fixture {
     CCatalog catalog;
@@ -161,7 +115,7 @@ Fixture& fixture(int films) {
     if (!slot) {
         slot = std::make_unique<Fixture>();
         slot->settings.applyDefaults();
-        fill(slot->catalog, films);
+        fillBenchCatalogue(slot->catalog, films);
         for (auto* c = slot->catalog.cassettes.first; c != nullptr; c = c->nextNode)
             for (auto* f = c->item->films.first; f != nullptr; f = f->nextNode)
                 slot->rows.push_back(f->item);
@@ -173,7 +127,7 @@ Fixture& fixture(int films) {
 }
 
 std::string outputPath(const char* what) {
-    return workDir() + "/" + what + ".txt";
+    return benchWorkDir() + "/" + what + ".txt";
 }
 
 // The bare work of an export: the same bytes, written to a file in one go.
@@ -424,6 +378,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     for (const char* what : {"raw", "export", "sorted", "peak"})
         std::remove(outputPath(what).c_str());
-    rmdir(workDir().c_str());
+    rmdir(benchWorkDir().c_str());
     return 0;
 }

@@ -1,4 +1,5 @@
 // The save question before New, Open and closing, and what Save and Save As do with the file.
+#include "model/alloc/smallblocks.h"
 #include "tests/app/appfixture.h"
 #include "tests/model/catalogbytes.h"
 
@@ -252,4 +253,37 @@ TEST_F(AppTest, OpeningAnOlderTextFileLoadsItAndSaveWritesTheBinaryForm) {
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(readBytes(path),
               CatalogBytes().magic().i32(1).cassette(3, "St", 180, 1).film("F", 0, 3600, 1, "g").bytes);
+}
+
+// Open of a file that does not fit in memory: a message, and the open catalogue, its name and its rows
+// stay as they were. The allocator's test limit makes the load run out where a real one would.
+TEST_F(AppTest, OpenThatRunsOutOfMemoryKeepsTheOpenCatalogue) {
+    CatalogBytes big;
+    big.magic().i32(2000);
+    for (int c = 0; c < 2000; ++c)
+        big.cassette(c, "Kazeta s dlouhym nazvem", 240, 2)
+            .film("Film s dlouhym nazvem, aby se texty nevesly", 0, 600, 1, "Komedie")
+            .film("Druhy film s dlouhym nazvem, aby se nevesly", 600, 1200, 0, "Drama");
+    const std::string path = writeFile("velky.rlo", big.bytes);
+    const std::string mine = writeFile(
+        "muj.rlo",
+        CatalogBytes().magic().i32(1).cassette(7, "Moje", 180, 1).film("Jeden", 0, 600, 1, "").bytes);
+    start({mine});
+    CCassette* kept = cassettes().at(0);
+    const QString titleBefore = title();
+    QString report;
+    answerFileDialog(path);
+    whenModal([&](QWidget* box) {
+        report = messageText(box);
+        acceptDialog(box);
+    });
+    smallblocks::limitNewSlabs(2);
+    press(Qt::Key_O, Qt::ControlModifier);
+    smallblocks::limitNewSlabs(-1);
+    EXPECT_TRUE(report.contains(QString::fromUtf8("není dost paměti"))) << report.toStdString();
+    ASSERT_EQ(cassettes().size(), 1u);
+    EXPECT_EQ(cassettes().at(0), kept);
+    EXPECT_EQ(title(), titleBefore);
+    ASSERT_EQ(filmRows().size(), 1u);
+    EXPECT_EQ(filmRows().at(0), kept->films.getAt(0));
 }
