@@ -11,6 +11,8 @@
 class CCassette {
 public:
     CCassette() = default;
+    CCassette(int32_t number, TextBytes label, int32_t lengthMinutes)
+        : number(number), label(label), lengthMinutes(lengthMinutes) {}
     CCassette(const CCassette& source) { copyFrom(source); }
     CCassette& operator=(const CCassette& source) {
         copyFrom(source);
@@ -29,8 +31,10 @@ public:
     // Reads a cassette record; false for a null file or when the end of the file came first.
     bool read(FILE* file);
 
+    static constexpr int32_t kNewLengthMinutes = 240;
+
     int32_t number = 0;
     CText label;
-    int32_t lengthMinutes = 240;
+    int32_t lengthMinutes = kNewLengthMinutes;
     CItemList<CFilm> films;
 };

@@ -111,21 +111,23 @@ LoadStatus readBinaryForm(CatalogInput& in, CItemList<CCassette>& cassettes) {
     if (!head.int32(count))
         return LoadStatus::Truncated; // a count that was not read is never used
     in.consumeTo(head.position());
-    for (int32_t i = 0; i < count; ++i) {
-        for (;;) {
-            // A cassette that is not there at all is not appended, whatever the count claimed.
-            if (in.size() == 0 && !in.more(1))
-                return LoadStatus::Truncated;
-            RecordDecoder record(in.begin(), in.end());
-            if (record.cassette(*cassettes.emplace())) {
-                in.consumeTo(record.position());
-                break;
-            }
-            if (in.ended())
-                return LoadStatus::Truncated; // cut for good: what was there stays
+    int32_t left = count;
+    while (left > 0) {
+        // A cassette that is not there at all is not appended, whatever the count claimed.
+        if (in.size() == 0 && !in.more(1))
+            return LoadStatus::Truncated;
+        RecordDecoder records(in.begin(), in.end());
+        left -= records.cassettes(cassettes, left);
+        const bool cutOne = records.position() != in.end();
+        in.consumeTo(records.position());
+        if (left == 0)
+            break;
+        if (in.ended())
+            return LoadStatus::Truncated; // cut for good: what was there stays
+        if (cutOne)
             cassettes.removeAt(cassettes.itemCount - 1);
-            in.more(in.size()); // twice as many bytes, so a long record costs its length, not its square
-        }
+        // Twice as many bytes as are left, so a long record costs its length, not its square.
+        in.more(std::max(in.size(), size_t(1)));
     }
     // Bytes after the records the count announces are damage too, not a silent partial load.
     return in.size() == 0 && !in.more(1) ? LoadStatus::Ok : LoadStatus::Truncated;

@@ -11,33 +11,62 @@ bool RecordDecoder::cassetteHead(CCassette& cassette, int32_t& filmCount) {
     return int32(filmCount); // a count that was not read is never used
 }
 
-bool RecordDecoder::cassette(CCassette& cassette) {
-    int32_t count = 0;
-    if (!cassetteHead(cassette, count))
-        return false;
-    for (int32_t i = 0; i < count; ++i) {
-        // Stop at the end: a damaged count must not append films that are not there.
-        if (atEnd())
-            return false;
-        Film record;
-        film(record);
-        cassette.films.emplace(record.title, record.startSeconds, record.endSeconds, record.isStandardPlay,
-                               record.genre);
+int32_t RecordDecoder::cassettes(CItemList<CCassette>& cassettes, int32_t count) {
+    // The records go through a copy of the cursor and a film list of their own, which the compiler can
+    // keep in registers: for all it knows, the text copies might write into the originals. One function,
+    // so that nothing of it is passed by address.
+    RecordDecoder in(*this);
+    int32_t whole = 0;
+    for (; whole < count && !in.atEnd(); ++whole) {
+        const char* start = in.p;
+        int32_t number = 0;
+        int32_t lengthMinutes = CCassette::kNewLengthMinutes;
+        int32_t filmCount = 0;
+        in.int32(number);
+        const std::string_view label = in.text();
+        in.int32(lengthMinutes);
+        const bool counted = in.int32(filmCount); // a count that was not read is never used
+        CCassette* cassette = in.appendCassette(cassettes, number, label, lengthMinutes);
+        CItemList<CFilm> films;
+        for (int32_t i = 0; counted && i < filmCount; ++i) {
+            // Stop at the end: a damaged count must not append films that are not there.
+            if (in.atEnd()) {
+                in.wasCut = true;
+                break;
+            }
+            Film film;
+            in.film(film);
+            if (!in.fitsInSteps(film.title) || !in.fitsInSteps(film.genre)) {
+                films.emplace(film.title, film.startSeconds, film.endSeconds, film.isStandardPlay,
+                              film.genre);
+                continue;
+            }
+            // The node and both texts in one allocation.
+            void* blocks[3];
+            allocateSmallTogether(
+                {CItemList<CFilm>::nodeSize(), film.title.size() + 1, film.genre.size() + 1}, blocks);
+            films.emplaceAt(blocks[0], TextBytes(film.title, static_cast<char*>(blocks[1])),
+                            film.startSeconds, film.endSeconds, film.isStandardPlay,
+                            TextBytes(film.genre, static_cast<char*>(blocks[2])));
+        }
+        cassette->films.splice(films);
+        if (in.wasCut) {
+            in.p = start;
+            break;
+        }
     }
-    return !wasCut;
+    *this = in;
+    return whole;
 }
 
-bool RecordDecoder::cassettes(CItemList<CCassette>& cassettes) {
-    int32_t count = 0;
-    if (!int32(count))
-        return false;
-    for (int32_t i = 0; i < count; ++i) {
-        if (atEnd())
-            return false;
-        if (!cassette(*cassettes.emplace()))
-            return false;
-    }
-    return true;
+CCassette* RecordDecoder::appendCassette(CItemList<CCassette>& cassettes, int32_t number,
+                                         std::string_view label, int32_t lengthMinutes) {
+    if (!fitsInSteps(label))
+        return cassettes.emplace(number, label, lengthMinutes);
+    void* blocks[2];
+    allocateSmallTogether({CItemList<CCassette>::nodeSize(), label.size() + 1}, blocks);
+    return cassettes.emplaceAt(blocks[0], number, TextBytes(label, static_cast<char*>(blocks[1])),
+                               lengthMinutes);
 }
 
 void RecordEncoder::film(const CFilm& film) {

@@ -43,9 +43,7 @@ public:
     bool int32(int32_t& value) {
         if (size_t(limit - p) < catalogformat::kInt32Size)
             return stop();
-        const auto* b = reinterpret_cast<const unsigned char*>(p);
-        value = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                                     uint32_t(b[3]) << 24);
+        value = littleEndian32(p);
         p += catalogformat::kInt32Size;
         return true;
     }
@@ -69,6 +67,8 @@ public:
     }
 
     void film(Film& film) {
+        if (filmInWindow(film))
+            return;
         film.title = text();
         int32(film.startSeconds);
         int32(film.endSeconds);
@@ -77,15 +77,22 @@ public:
             film.isStandardPlay = speed != 0 ? catalogformat::kSpeedSP : catalogformat::kSpeedLP;
         film.genre = text();
     }
-    // A cassette record up to its film count; false when the bytes end before the count.
+    // A cassette record up to its film count, into an existing cassette; false when the bytes end before
+    // the count.
     bool cassetteHead(CCassette& cassette, int32_t& filmCount);
-    // A whole cassette record, its films appended; false when the bytes end inside it.
-    bool cassette(CCassette& cassette);
-    // The cassette count and the records after it, appended; false when the bytes end inside them. A
-    // cassette or film that has not one byte left is not appended, whatever the count says.
-    bool cassettes(CItemList<CCassette>& cassettes);
+    // Cassette records appended to cassettes with their films, until `count` are read or the bytes end;
+    // returns how many were read whole. A cassette the bytes end inside is appended as far as it goes,
+    // and position() is then its start; one with not one byte left is not appended, and neither is a
+    // film, whatever a count says.
+    int32_t cassettes(CItemList<CCassette>& cassettes, int32_t count);
 
 private:
+    static int32_t littleEndian32(const char* at) {
+        const auto* b = reinterpret_cast<const unsigned char*>(at);
+        return static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
+                                    uint32_t(b[3]) << 24);
+    }
+
     // memchr for the short texts of a catalogue, without its call: 32 bytes at a time while 32 are left,
     // so that most titles take one step.
     static const char* findTextEnd(const char* from, const char* limit) {
@@ -102,6 +109,53 @@ private:
 #endif
         return static_cast<const char*>(std::memchr(from, catalogformat::kTextEnd, size_t(limit - from)));
     }
+
+    // The film record when all of it lies in the next 64 bytes, as most do: both of its 0x00 found in one
+    // scan of them, so that finding the genre does not wait for the title's end. False, with nothing
+    // consumed, for any other record; film() then reads it field by field.
+    bool filmInWindow(Film& film) {
+#if defined(__SSE2__)
+        constexpr unsigned kWindow = 64;
+        if (size_t(limit - p) < kWindow)
+            return false;
+        const __m128i zero = _mm_setzero_si128();
+        uint64_t zeros = 0; // bit i: byte i is 0x00
+        for (unsigned at = 0; at < kWindow; at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            zeros |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)))) << at;
+        }
+        if (zeros == 0)
+            return false;
+        const unsigned titleEnd = unsigned(__builtin_ctzll(zeros));
+        const unsigned genreStart = titleEnd + 1 + unsigned(catalogformat::kFilmNumbersSize);
+        if (genreStart >= kWindow || (zeros >> genreStart) == 0)
+            return false;
+        const unsigned genreEnd = genreStart + unsigned(__builtin_ctzll(zeros >> genreStart));
+        const char* numbers = p + titleEnd + 1;
+        film.title = std::string_view(p, titleEnd);
+        film.startSeconds = littleEndian32(numbers);
+        film.endSeconds = littleEndian32(numbers + catalogformat::kInt32Size);
+        film.isStandardPlay =
+            numbers[2 * catalogformat::kInt32Size] != 0 ? catalogformat::kSpeedSP : catalogformat::kSpeedLP;
+        film.genre = std::string_view(p + genreStart, genreEnd - genreStart);
+        p += genreEnd + 1;
+        return true;
+#else
+        (void)film;
+        return false;
+#endif
+    }
+
+    // A text of the decoded bytes that may go into a block cut with its record (see TextBytes): it fits
+    // a small block, and its 0x00 and the bytes up to the block's rounded size are there to be read. A
+    // text the limit cut has no 0x00 and never fits.
+    bool fitsInSteps(std::string_view text) const {
+        return text.size() < smallblocks::kLargest &&
+               size_t(limit - text.data()) >= smallblocks::roundedSize(text.size() + 1);
+    }
+    // The cassette appended in one allocation with its label where the label allows it.
+    CCassette* appendCassette(CItemList<CCassette>& cassettes, int32_t number, std::string_view label,
+                              int32_t lengthMinutes);
 
     bool stop() {
         p = limit;

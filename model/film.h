@@ -14,8 +14,7 @@ constexpr int kMatchAnywhere = 0x100; // the pattern may stand anywhere in the t
 class CFilm {
 public:
     CFilm() = default;
-    CFilm(std::string_view title, int32_t startSeconds, int32_t endSeconds, uint8_t isStandardPlay,
-          std::string_view genre)
+    CFilm(TextBytes title, int32_t startSeconds, int32_t endSeconds, uint8_t isStandardPlay, TextBytes genre)
         : title(title), startSeconds(startSeconds), endSeconds(endSeconds), isStandardPlay(isStandardPlay),
           genre(genre) {}
     CFilm(const CFilm& other) = default; // CText copies its buffer

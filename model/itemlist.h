@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <utility>
 
 // An owning doubly linked list with a cursor. Every item is a heap copy made by append; a pointer to an
@@ -28,6 +29,14 @@ public:
     template <typename... Args> T* emplace(Args&&... args) {
         return link(new Holder(std::forward<Args>(args)...));
     }
+
+    // Like emplace, in a block the caller cut already: a small block of nodeSize() bytes (see
+    // allocateSmallTogether), which the list owns from then on.
+    template <typename... Args> T* emplaceAt(void* block, Args&&... args) {
+        return link(::new (block) Holder(std::forward<Args>(args)...));
+    }
+    // The size of the block that holds one item.
+    static constexpr size_t nodeSize();
 
     // Moves every item of other to the end of this list, as if appended one by one (the cursor ends on the
     // last item), without copying them: pointers to them stay valid. other is left empty.
@@ -186,3 +195,7 @@ private:
         }
     }
 };
+
+template <typename T> constexpr size_t CItemList<T>::nodeSize() {
+    return sizeof(Holder);
+}

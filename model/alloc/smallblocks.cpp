@@ -90,6 +90,10 @@ void* smallblocks::allocateOther(size_t size) {
     return allocateSmall(size);
 }
 
+void smallblocks::startNewSlab() {
+    startSlab();
+}
+
 void smallblocks::limitNewSlabs(long slabs) {
     slabsLeft = slabs < 0 ? -1 : slabs;
 }

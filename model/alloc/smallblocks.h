@@ -41,6 +41,8 @@ extern char* currentEnd;
 
 // A large block, or a block when the current slab is full.
 void* allocateOther(size_t size);
+// Leaves the current slab to its blocks and starts cutting from a new one.
+void startNewSlab();
 
 // For tests of what runs out of memory: after `slabs` more slabs, taking one throws std::bad_alloc, as a
 // failed allocation of the system's would. A negative number lifts the limit.
@@ -62,4 +64,46 @@ inline void* allocateSmall(size_t size) {
     ++current->liveBlocks;
     ASAN_UNPOISON_MEMORY_REGION(block, size);
     return block;
+}
+
+// Several small blocks cut in one step, one right after the other, for a record and the texts it owns:
+// one bump of the cursor instead of one each. Every size is at most smallblocks::kLargest; each block is
+// given back on its own with releaseSmall, as if it had been cut alone.
+template <size_t N> inline void allocateSmallTogether(const size_t (&sizes)[N], void* (&blocks)[N]) {
+    using namespace smallblocks;
+    size_t total = 0;
+    for (size_t size : sizes)
+        total += roundedSize(size);
+    if (size_t(currentEnd - cursor) < total)
+        startNewSlab();
+    for (size_t i = 0; i < N; ++i) {
+        blocks[i] = cursor;
+        ASAN_UNPOISON_MEMORY_REGION(cursor, sizes[i]);
+        cursor += roundedSize(sizes[i]);
+    }
+    current->liveBlocks += N;
+}
+
+// Copies size bytes into a small block of that size in whole 16-byte steps, up to the block's rounded
+// size, which is the block's own: so from must be readable that far. For the short texts of a loaded
+// catalogue, whose copy by length would cost a call and a mispredicted branch each.
+inline void copyIntoSmallBlock(void* block, const void* from, size_t size) {
+    using namespace smallblocks;
+    static_assert(kAlign == 16, "the steps are the rounding");
+    const size_t rounded = roundedSize(size);
+    auto* to = static_cast<char*>(block);
+    const auto* source = static_cast<const char*>(from);
+    ASAN_UNPOISON_MEMORY_REGION(to, rounded);
+    if (rounded <= 48) {
+        // Three steps without a branch on the length; steps that fall together write the same bytes
+        // twice.
+        const size_t middle = rounded > 32 ? 16 : rounded - 16;
+        __builtin_memcpy(to, source, 16);
+        __builtin_memcpy(to + middle, source + middle, 16);
+        __builtin_memcpy(to + rounded - 16, source + rounded - 16, 16);
+    } else {
+        for (size_t at = 0; at < rounded; at += 16)
+            __builtin_memcpy(to + at, source + at, 16);
+    }
+    ASAN_POISON_MEMORY_REGION(to + size, rounded - size);
 }

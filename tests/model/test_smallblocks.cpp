@@ -1,7 +1,10 @@
 // The block store behind texts and list nodes: blocks never overlap, keep what was written into them
 // while they live, and freed slabs are used again.
 #include "model/alloc/smallblocks.h"
+#include "model/catalog.h"
 #include "model/text.h"
+
+#include "tests/model/catalogbytes.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +104,77 @@ TEST(SmallBlocks, EmptiedSlabsAreUsedAgain) {
         releaseSmall(b, 120);
 }
 
+// Blocks cut together for a record and its texts are blocks of their own: none overlaps another, each
+// keeps its bytes while the others are given back, and once all are back their slabs serve again.
+TEST(SmallBlocks, BlocksCutTogetherAreGivenBackOneByOne) {
+    std::mt19937 random(11);
+    std::vector<Block> live;
+    std::vector<uintptr_t> slabs;
+    for (int round = 0; round < 5000; ++round) {
+        const size_t sizes[3] = {104, 1 + random() % 64, 1 + random() % 256};
+        void* blocks[3];
+        allocateSmallTogether(sizes, blocks);
+        for (size_t i = 0; i < 3; ++i) {
+            Block b{static_cast<unsigned char*>(blocks[i]), sizes[i], static_cast<unsigned char>(random())};
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(b.bytes) % alignof(std::max_align_t), 0u);
+            EXPECT_EQ(slabOf(b.bytes), slabOf(blocks[0])) << "one record's blocks share its slab";
+            std::memset(b.bytes, b.fill, b.size);
+            live.push_back(b);
+            slabs.push_back(slabOf(b.bytes));
+        }
+        // Give back a third of what lives, in any order, the parts of one record apart.
+        while (live.size() > 2 * 3 * size_t(round + 1) / 3 + 3) {
+            const size_t i = random() % live.size();
+            for (size_t k = 0; k < live[i].size; ++k)
+                ASSERT_EQ(live[i].bytes[k], live[i].fill) << "a block was overwritten";
+            release(live[i]);
+            live[i] = live.back();
+            live.pop_back();
+        }
+    }
+    for (Block& b : live) {
+        for (size_t k = 0; k < b.size; ++k)
+            ASSERT_EQ(b.bytes[k], b.fill);
+        release(b);
+    }
+    std::sort(slabs.begin(), slabs.end());
+    for (int i = 0; i < 1000; ++i) {
+        const size_t sizes[2] = {104, 40};
+        void* blocks[2];
+        allocateSmallTogether(sizes, blocks);
+        EXPECT_TRUE(std::binary_search(slabs.begin(), slabs.end(), slabOf(blocks[0])))
+            << "the slabs given back are used again";
+        releaseSmall(blocks[0], sizes[0]);
+        releaseSmall(blocks[1], sizes[1]);
+    }
+}
+
+// The copy in whole steps for every size up to past the largest block: the block gets exactly the bytes,
+// and the blocks cut right before and after it keep theirs.
+TEST(SmallBlocks, CopyInStepsFillsTheBlockAndTouchesNoOther) {
+    std::vector<unsigned char> source(600);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<unsigned char>(i * 7 + 1);
+    for (size_t size = 1; size <= smallblocks::kLargest; ++size) {
+        const size_t sizes[3] = {24, size, 24};
+        void* blocks[3];
+        allocateSmallTogether(sizes, blocks);
+        auto* before = static_cast<unsigned char*>(blocks[0]);
+        auto* target = static_cast<unsigned char*>(blocks[1]);
+        auto* after = static_cast<unsigned char*>(blocks[2]);
+        std::memset(before, 0xAA, 24);
+        std::memset(after, 0xBB, 24);
+        copyIntoSmallBlock(target, source.data() + size % 5, size);
+        ASSERT_EQ(std::memcmp(target, source.data() + size % 5, size), 0) << size << " bytes";
+        for (int k = 0; k < 24; ++k) {
+            ASSERT_EQ(before[k], 0xAA) << "the block before, copying " << size << " bytes";
+            ASSERT_EQ(after[k], 0xBB) << "the block after, copying " << size << " bytes";
+        }
+        for (size_t i = 0; i < 3; ++i)
+            releaseSmall(blocks[i], sizes[i]);
+    }
+}
+
 // The hook the out-of-memory tests use: past the limit a new slab fails as the system's allocation
 // would, the blocks already lent out stay good, and lifting the limit makes the store work again.
 TEST(SmallBlocks, ASlabPastTheLimitThrowsBadAllocAndNothingElseChanges) {
@@ -151,6 +225,42 @@ TEST(SmallBlocksSanitizer, UseOfFreedOrUnlentBytesIsReported) {
     auto* text = new CText("Pel\xED\x9Aky");
     EXPECT_EQ(text->chars[2], 'l');
     delete text;
+}
+
+// A loaded film's texts are cut with its node in one step; each is still a block of its own to the tool.
+TEST(SmallBlocksSanitizer, TextsLoadedWithTheirFilmAreSeenOnTheirOwn) {
+    if (!smallblocks::poisonsFreedBlocks())
+        GTEST_SKIP() << "only a build with AddressSanitizer poisons the blocks";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CatalogBytes bytes;
+    bytes.magic().i32(1).cassette(1, "Kazeta", 240, 3);
+    for (const char* title : {"Obecn\xE1 \x9Akola", "Kolja",
+                              "Vesni\xE8ko m\xE1 st\xF8"
+                              "edisk\xE1"})
+        bytes.film(title, 0, 600, 1, "Komedie");
+    CCatalog catalog;
+    ASSERT_EQ(catalog
+                  .loadBytes(
+                      std::string_view(reinterpret_cast<const char*>(bytes.bytes.data()), bytes.bytes.size()))
+                  .status,
+              LoadStatus::Ok);
+    auto* node = catalog.cassettes.first->item->films.first;
+    CFilm* film = node->item;
+    ASSERT_EQ(film->title.chars,
+              reinterpret_cast<char*>(node) + smallblocks::roundedSize(CItemList<CFilm>::nodeSize()))
+        << "the title was cut together with its node";
+    const char* title = film->title.chars;
+    EXPECT_DEATH(std::printf("%d", *static_cast<const volatile char*>(title + std::strlen(title) + 1)),
+                 "AddressSanitizer");
+    EXPECT_DEATH(
+        {
+            film->title.assign("Jin\xFD a del\x9A\xED n\xE1zev");
+            std::printf("%d", *static_cast<const volatile char*>(title));
+        },
+        "AddressSanitizer: use-after-poison");
+    // The genre right behind it lives on when the title goes.
+    film->title.assign("Jin\xFD");
+    EXPECT_STREQ(film->genre.chars, "Komedie");
 }
 
 // Declared weak, so that this file links in builds without the sanitizer too.
