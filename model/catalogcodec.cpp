@@ -11,6 +11,16 @@ bool RecordDecoder::cassetteHead(CCassette& cassette, int32_t& filmCount) {
     return int32(filmCount); // a count that was not read is never used
 }
 
+inline CCassette* RecordDecoder::appendCassette(CItemList<CCassette>& cassettes, int32_t number,
+                                                std::string_view label, int32_t lengthMinutes) {
+    if (!fitsInSteps(label))
+        return cassettes.emplace(number, label, lengthMinutes);
+    void* blocks[2];
+    allocateSmallTogether({CItemList<CCassette>::nodeSize(), label.size() + 1}, blocks);
+    return cassettes.emplaceAt(blocks[0], number, TextBytes(label, static_cast<char*>(blocks[1])),
+                               lengthMinutes);
+}
+
 int32_t RecordDecoder::cassettes(CItemList<CCassette>& cassettes, int32_t count) {
     // The records go through a copy of the cursor and a film list of their own, which the compiler can
     // keep in registers: for all it knows, the text copies might write into the originals. One function,
@@ -57,16 +67,6 @@ int32_t RecordDecoder::cassettes(CItemList<CCassette>& cassettes, int32_t count)
     }
     *this = in;
     return whole;
-}
-
-CCassette* RecordDecoder::appendCassette(CItemList<CCassette>& cassettes, int32_t number,
-                                         std::string_view label, int32_t lengthMinutes) {
-    if (!fitsInSteps(label))
-        return cassettes.emplace(number, label, lengthMinutes);
-    void* blocks[2];
-    allocateSmallTogether({CItemList<CCassette>::nodeSize(), label.size() + 1}, blocks);
-    return cassettes.emplaceAt(blocks[0], number, TextBytes(label, static_cast<char*>(blocks[1])),
-                               lengthMinutes);
 }
 
 void RecordEncoder::film(const CFilm& film) {
