@@ -17,9 +17,15 @@ ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 
 echo "== release build"
 # The configuration the README's benchmark commands build, as written there (warnings do not stop it);
-# built here so it cannot break unseen. The benchmarks themselves are not run.
+# built here so it cannot break unseen, and from scratch so that a warning in it fails the run. The
+# benchmarks themselves are not run.
 cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build-rel -j "$jobs"
+cmake --build build-rel --target clean
+cmake --build build-rel -j "$jobs" 2>&1 | tee build-rel/build.log
+if grep -q "warning:" build-rel/build.log; then
+    echo "the Release build has warnings" >&2
+    exit 1
+fi
 
 echo "== sanitizers"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRALO_SANITIZE=ON -DRALO_BENCH=OFF -DRALO_WERROR=ON
