@@ -29,6 +29,21 @@ void release(Block& b) {
     releaseSmall(b.bytes, b.size);
 }
 
+// Checks that live[i] still holds its bytes, gives it back and drops it from live.
+void checkAndRelease(std::vector<Block>& live, size_t i) {
+    Block& b = live[i];
+    for (size_t k = 0; k < b.size; ++k)
+        ASSERT_EQ(b.bytes[k], b.fill) << "block of " << b.size << " bytes overwritten";
+    release(b);
+    live[i] = live.back();
+    live.pop_back();
+}
+
+void checkAndReleaseAll(std::vector<Block>& live) {
+    while (!live.empty())
+        checkAndRelease(live, live.size() - 1);
+}
+
 } // namespace
 
 TEST(SmallBlocks, LiveBlocksKeepTheirBytesThroughFreesAndReuse) {
@@ -45,20 +60,10 @@ TEST(SmallBlocks, LiveBlocksKeepTheirBytesThroughFreesAndReuse) {
             std::memset(b.bytes, b.fill, size);
             live.push_back(b);
         } else {
-            const size_t i = random() % live.size();
-            Block& b = live[i];
-            for (size_t k = 0; k < b.size; ++k)
-                ASSERT_EQ(b.bytes[k], b.fill) << "block of " << b.size << " bytes overwritten";
-            release(b);
-            live[i] = live.back();
-            live.pop_back();
+            checkAndRelease(live, random() % live.size());
         }
     }
-    for (Block& b : live) {
-        for (size_t k = 0; k < b.size; ++k)
-            ASSERT_EQ(b.bytes[k], b.fill);
-        release(b);
-    }
+    checkAndReleaseAll(live);
 }
 
 TEST(SmallBlocks, BlocksAreAlignedAndDoNotOverlap) {
@@ -122,21 +127,10 @@ TEST(SmallBlocks, BlocksCutTogetherAreGivenBackOneByOne) {
             live.push_back(b);
             slabs.push_back(slabOf(b.bytes));
         }
-        // Give back a third of what lives, in any order, the parts of one record apart.
-        while (live.size() > 2 * 3 * size_t(round + 1) / 3 + 3) {
-            const size_t i = random() % live.size();
-            for (size_t k = 0; k < live[i].size; ++k)
-                ASSERT_EQ(live[i].bytes[k], live[i].fill) << "a block was overwritten";
-            release(live[i]);
-            live[i] = live.back();
-            live.pop_back();
-        }
+        // One block in three goes back, any of those that live: the parts of a record go apart.
+        checkAndRelease(live, random() % live.size());
     }
-    for (Block& b : live) {
-        for (size_t k = 0; k < b.size; ++k)
-            ASSERT_EQ(b.bytes[k], b.fill);
-        release(b);
-    }
+    checkAndReleaseAll(live);
     std::sort(slabs.begin(), slabs.end());
     for (int i = 0; i < 1000; ++i) {
         const size_t sizes[2] = {104, 40};
