@@ -124,10 +124,12 @@ void BM_RawWrite(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fx.bytes.size()));
 }
 
+// Five runs each: the ratios are taken between medians, since a run of a fraction of a millisecond
+// moves by a tenth from one to the next on a shared machine.
 void sizes(benchmark::internal::Benchmark* b) {
     for (int n : kSizes)
         b->Arg(n);
-    b->Unit(benchmark::kMicrosecond);
+    b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
 BENCHMARK(BM_RawRead)->Apply(sizes);
