@@ -49,10 +49,14 @@ bool CCassette::read(FILE* file) {
     (void)(pullBytes(file, kInt32Size, head) && pullText(file, head) &&
            pullBytes(file, 2 * kInt32Size, head));
     RecordDecoder in(head);
-    int32_t count = 0;
-    if (!in.cassetteHead(*this, count))
+    RecordDecoder::CassetteHead fields{number, {}, lengthMinutes, 0};
+    const bool counted = in.cassetteHead(fields);
+    number = fields.number;
+    label.assign(fields.label);
+    lengthMinutes = fields.lengthMinutes;
+    if (!counted)
         return false;
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < fields.filmCount; ++i) {
         // Stop at the end: a damaged count must not append films that are not there.
         const int c = getc(file);
         if (c == EOF)

@@ -4,13 +4,6 @@
 
 using namespace catalogformat;
 
-bool RecordDecoder::cassetteHead(CCassette& cassette, int32_t& filmCount) {
-    int32(cassette.number);
-    cassette.label.assign(text());
-    int32(cassette.lengthMinutes);
-    return int32(filmCount); // a count that was not read is never used
-}
-
 inline CCassette* RecordDecoder::appendCassette(CItemList<CCassette>& cassettes, int32_t number,
                                                 std::string_view label, int32_t lengthMinutes) {
     if (!fitsInSteps(label))
@@ -29,16 +22,11 @@ int32_t RecordDecoder::cassettes(CItemList<CCassette>& cassettes, int32_t count)
     int32_t whole = 0;
     for (; whole < count && !in.atEnd(); ++whole) {
         const char* start = in.p;
-        int32_t number = 0;
-        int32_t lengthMinutes = CCassette::kNewLengthMinutes;
-        int32_t filmCount = 0;
-        in.int32(number);
-        const std::string_view label = in.text();
-        in.int32(lengthMinutes);
-        const bool counted = in.int32(filmCount); // a count that was not read is never used
-        CCassette* cassette = in.appendCassette(cassettes, number, label, lengthMinutes);
+        CassetteHead head;
+        const bool counted = in.cassetteHead(head);
+        CCassette* cassette = in.appendCassette(cassettes, head.number, head.label, head.lengthMinutes);
         CItemList<CFilm> films;
-        for (int32_t i = 0; counted && i < filmCount; ++i) {
+        for (int32_t i = 0; counted && i < head.filmCount; ++i) {
             // Stop at the end: a damaged count must not append films that are not there.
             if (in.atEnd()) {
                 in.wasCut = true;

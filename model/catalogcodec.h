@@ -77,9 +77,20 @@ public:
             film.isStandardPlay = speed != 0 ? catalogformat::kSpeedSP : catalogformat::kSpeedLP;
         film.genre = text();
     }
-    // A cassette record up to its film count, into an existing cassette; false when the bytes end before
-    // the count.
-    bool cassetteHead(CCassette& cassette, int32_t& filmCount);
+    // A cassette record's fields before its films; the label points into the decoded bytes.
+    struct CassetteHead {
+        int32_t number = 0;
+        std::string_view label;
+        int32_t lengthMinutes = CCassette::kNewLengthMinutes;
+        int32_t filmCount = 0;
+    };
+    // False when the bytes end before the film count; a field not reached keeps its value.
+    bool cassetteHead(CassetteHead& head) {
+        int32(head.number);
+        head.label = text();
+        int32(head.lengthMinutes);
+        return int32(head.filmCount); // a count that was not read is never used
+    }
     // Cassette records appended to cassettes with their films, until `count` are read or the bytes end;
     // returns how many were read whole. A cassette the bytes end inside is appended as far as it goes,
     // and position() is then its start; one with not one byte left is not appended, and neither is a
