@@ -158,17 +158,11 @@ void printSummary(const MedianReporter& r) {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printSummary(reporter);
-    benchmark::Shutdown();
+    const int status = runWithMedians(argc, argv, printSummary);
     const std::string dir = benchWorkDir();
     for (int n : kSizes)
         for (const char* what : {"source", "save", "raw"})
             std::remove(pathFor(what, n).c_str());
     rmdir(dir.c_str());
-    return 0;
+    return status;
 }

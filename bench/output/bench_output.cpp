@@ -195,15 +195,27 @@ BENCHMARK(BM_Copy)->Apply(sizes);
 constexpr int kPrintPages = 100;
 const QPageLayout kA4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 
+// An A4 PDF written into memory, and the print device over it, each made ready before the next.
+struct PdfInMemory {
+    QBuffer buffer;
+    QPdfWriter writer{opened(buffer)};
+    QtPrintDevice device{laidOut(writer)};
+
+    static QIODevice* opened(QBuffer& b) {
+        b.open(QIODevice::WriteOnly);
+        return &b;
+    }
+    static QPdfWriter* laidOut(QPdfWriter& w) {
+        w.setPageLayout(kA4);
+        return &w;
+    }
+};
+
 std::vector<CFilm*> filmsForPages(int pages) {
     Fixture& fx = fixture(kSizes[0]);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageLayout(kA4);
-    QtPrintDevice device(&writer);
+    PdfInMemory pdf;
     std::vector<CFilm*> films = fx.rows;
-    const int perPage = int(films.size()) / filmListPageCount(device, films, fx.settings);
+    const int perPage = int(films.size()) / filmListPageCount(pdf.device, films, fx.settings);
     films.resize(size_t(perPage * pages));
     return films;
 }
@@ -212,12 +224,8 @@ void BM_PrintFilmList(benchmark::State& state) {
     Fixture& fx = fixture(kSizes[0]);
     const std::vector<CFilm*> films = filmsForPages(kPrintPages);
     for (auto _ : state) {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setPageLayout(kA4);
-        QtPrintDevice device(&writer);
-        printFilmList(device, films, fx.catalog, fx.settings);
+        PdfInMemory pdf;
+        printFilmList(pdf.device, films, fx.catalog, fx.settings);
     }
     state.counters["pages/s"] =
         benchmark::Counter(double(kPrintPages), benchmark::Counter::kIsIterationInvariantRate);
@@ -266,12 +274,8 @@ void BM_DrawSameTextOnImage(benchmark::State& state) {
     Fixture& fx = fixture(kSizes[0]);
     const std::vector<CFilm*> films = filmsForPages(kPrintPages);
     QImage page(827, 1169, QImage::Format_ARGB32_Premultiplied); // A4 at 100 dpi
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageLayout(kA4);
-    QtPrintDevice measure(&writer);
-    TextRecorder recorder(measure);
+    PdfInMemory pdf;
+    TextRecorder recorder(pdf.device);
     printFilmList(recorder, films, fx.catalog, fx.settings);
     const double scale = 100.0 / 254.0; // pixels per 0.1 mm
     std::vector<QFont> fonts;
@@ -302,12 +306,8 @@ void BM_PrintLabels(benchmark::State& state) {
          c = c->nextNode)
         cassettes.push_back(c->item);
     for (auto _ : state) {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setPageLayout(kA4);
-        QtPrintDevice device(&writer);
-        printLabels(device, cassettes, fx.settings);
+        PdfInMemory pdf;
+        printLabels(pdf.device, cassettes, fx.settings);
     }
     state.counters["pages/s"] =
         benchmark::Counter(double(kPrintPages), benchmark::Counter::kIsIterationInvariantRate);
@@ -369,15 +369,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printSummary(reporter);
-    benchmark::Shutdown();
+    const int status = runWithMedians(argc, argv, printSummary);
     for (const char* what : {"raw", "export", "sorted", "peak"})
         std::remove(outputPath(what).c_str());
     rmdir(benchWorkDir().c_str());
-    return 0;
+    return status;
 }

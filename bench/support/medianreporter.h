@@ -44,3 +44,16 @@ private:
     std::map<std::string, double> times;
     std::set<std::string> medians;
 };
+
+// A benchmark program's main: runs the benchmarks the command line chose through a MedianReporter, then
+// prints the ratios with summary. 1 for an option Google Benchmark does not know, otherwise 0.
+template <typename Summary> int runWithMedians(int& argc, char** argv, Summary&& summary) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    summary(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,7 @@
 #include "cassettes/cassetterows.h"
 
 #include "tests/cassettes/cassettefixture.h"
+#include "tests/support/xorshift.h"
 
 #include <algorithm>
 #include <climits>
@@ -148,13 +149,7 @@ TEST(CompareCassettes, TheKeySortGivesTheOrderOfAStableSortWithCompareCassettes)
 TEST(CompareCassettes, ManyCassettesSortAsCompareCassettesSorts) {
     // Enough rows for the radix sort of the keys, with labels sharing long prefixes.
     const char* const pieces[] = {"Dovolen\xE1", " 20", "1", "\x80", "\xFF", "Z", "a", ""};
-    uint32_t state = 88172645u;
-    const auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    };
+    XorShift32 next(88172645u);
     CCatalog catalog;
     std::vector<CCassette*> rows;
     for (int i = 0; i < 6000; ++i) {

@@ -1,6 +1,7 @@
 #include "films/filmrows.h"
 
 #include "tests/support/catalogfixture.h"
+#include "tests/support/xorshift.h"
 
 #include <algorithm>
 #include <climits>
@@ -280,13 +281,7 @@ TEST(SortFilmRows, ManyRowsWithSharedPrefixesSortAsCompareFilmsSorts) {
     // pieces, so prefixes of eight, sixteen and more bytes repeat, texts end at and around those lengths, and
     // equal titles abound.
     const char* const pieces[] = {"Star Tre", "k", "\xE8", "\x80", "\xFF", "Z", "a", " ", ""};
-    uint32_t state = 2463534242u;
-    const auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    };
+    XorShift32 next(2463534242u);
     CCatalog catalog;
     CCassette cassette;
     for (int i = 0; i < 40000; ++i) {
