@@ -1,7 +1,7 @@
 #include "output/export.h"
 
+#include "model/cp1250.h"
 #include "model/lengthtext.h"
-#include "output/cp1250text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -159,7 +159,7 @@ void writeClipboardText(const ExportLines& lines, char16_t* out) {
     lines.forEach([&](std::string_view line) {
         line.remove_suffix(2);
         for (const char c : line)
-            *out++ = unicodeOfCp1250(static_cast<unsigned char>(c));
+            *out++ = cp1250ToUnicode(static_cast<unsigned char>(c));
         *out++ = u'\n';
         return true;
     });

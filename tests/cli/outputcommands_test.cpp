@@ -1,7 +1,7 @@
 #include "cli/outputcommands.h"
 
 #include "model/catalog.h"
-#include "output/cp1250text.h"
+#include "model/cp1250.h"
 #include "platform/cp1250.h"
 #include "settings/settings.h"
 #include "tests/support/tempdir.h"

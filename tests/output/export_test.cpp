@@ -1,7 +1,6 @@
 #include "output/export.h"
 
 #include "model/lengthtext.h"
-#include "output/cp1250text.h"
 
 #include "tests/output/fixtures.h"
 #include "tests/support/tempdir.h"
@@ -250,25 +249,6 @@ TEST_F(ExportText, ClipboardTextHasLfLineEndsAndItsExactLength) {
     const std::vector<CFilm*> noRows;
     const ExportLines none(noRows, catalog, tabs);
     EXPECT_EQ(clipboardTextLength(none), 0u);
-}
-
-TEST(Cp1250ToUtf8, OneTwoAndThreeByteForms) {
-    struct Case {
-        const char* cp1250;
-        const char* utf8;
-    } cases[] = {
-        {"A z~", "A z~"},
-        {"\x8A\x9A\xE8\xF8", "Šščř"},
-        {"\x80", "€"},                    // U+20AC: three bytes
-        {"\x84\x93", "„“"},               // Czech quotes
-        {"\x81\x98", "\xC2\x81\xC2\x98"}, // undefined in code page 1250: U+0080 + n
-        {"\xA0\xFF", "\xC2\xA0˙"},
-    };
-    for (const Case& c : cases) {
-        std::string out = "x";
-        appendUtf8FromCp1250(out, c.cp1250);
-        EXPECT_EQ(out, std::string("x") + c.utf8) << c.utf8;
-    }
 }
 
 TEST_F(ExportText, WriteExportReportsANullFileAndAFullDisk) {

@@ -117,3 +117,22 @@ TEST(Cp1250, EmptyAndNullTexts) {
     EXPECT_TRUE(fromCp1250(CText()).isEmpty());
     EXPECT_TRUE(toCp1250(QString()).isEmpty());
 }
+
+// The codec and the model's UTF-8 helpers read one table; Qt's own UTF-8 is the referee between them.
+TEST(Cp1250, AgreesWithTheModelsUtf8ForEveryByteAndCharacter) {
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += char(b);
+    std::string utf8;
+    appendUtf8FromCp1250(utf8, all);
+    EXPECT_EQ(fromCp1250(all.data(), qsizetype(all.size())).toUtf8(), QByteArray::fromStdString(utf8));
+
+    for (char32_t u = 1; u < 0x10000; ++u) {
+        if (u >= 0xD800 && u <= 0xDFFF)
+            continue;
+        const QString one = QString::fromUcs4(&u, 1);
+        std::string viaModel;
+        appendCp1250FromUtf8(viaModel, one.toUtf8().toStdString());
+        ASSERT_EQ(toCp1250(one).toStdString(), viaModel) << int(u);
+    }
+}
