@@ -1,11 +1,13 @@
 #include "output/filmlistprint.h"
 
 #include "model/lengthtext.h"
+#include "output/fittext.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -19,38 +21,54 @@ bool printed(const CSettings& settings, int column) {
     return settings.printColumns[column].isPrinted != 0;
 }
 
-void drawRow(PrintDevice& dc, const CFilm& film, const CCassette* cassette, int y,
-             const int (&x)[kPrintColumnCount], const CSettings& settings) {
+// What one page's rows share: the columns' x and how far each column's font sits below the row's top,
+// so that every text stands on the title font's baseline.
+struct RowLayout {
+    int x[kPrintColumnCount];
+    int drop[kPrintColumnCount];
+};
+
+struct Field {
+    int column;
+    int64_t left;
+    std::string text;
+};
+
+void drawRow(PrintDevice& dc, const CFilm& film, const CCassette* cassette, int64_t y,
+             const RowLayout& layout, const CSettings& settings) {
     const PrintColumn* columns = settings.printColumns;
-    if (printed(settings, kColumnTitle)) {
-        dc.selectFont(columns[kColumnTitle].font);
-        dc.textOut(x[kColumnTitle], y, film.title.data());
-    }
-    if (printed(settings, kColumnGenre)) {
-        dc.selectFont(columns[kColumnGenre].font);
-        dc.textOut(x[kColumnGenre], y, film.genre.data());
-    }
+    Field fields[kPrintColumnCount];
+    int count = 0;
+    auto add = [&](int column, int64_t left, std::string text) {
+        if (printed(settings, column))
+            fields[count++] = {column, left, std::move(text)};
+    };
+    add(kColumnTitle, layout.x[kColumnTitle], film.title.data());
+    add(kColumnGenre, layout.x[kColumnGenre], film.genre.data());
     if (printed(settings, kColumnLength)) {
-        const std::string length = formatLength(filmMinutes(film), settings.showHoursMinutes != 0, " min.");
+        std::string length = formatLength(filmMinutes(film), settings.showHoursMinutes != 0, " min.");
         dc.selectFont(columns[kColumnLength].font);
-        dc.textOut(toCoordinate(int64_t(x[kColumnLength]) - dc.textExtent(length.c_str()).cx), y,
-                   length.c_str());
+        const int64_t left = int64_t(layout.x[kColumnLength]) - dc.textExtent(length.c_str()).cx;
+        add(kColumnLength, left, std::move(length));
     }
-    if (cassette != nullptr && printed(settings, kColumnCassette)) {
+    if (cassette != nullptr) {
         char number[16];
         std::snprintf(number, sizeof number, "%03i  ", int(cassette->number));
-        const std::string text = std::string(number) + cassette->label.data();
-        dc.selectFont(columns[kColumnCassette].font);
-        dc.textOut(x[kColumnCassette], y, text.c_str());
+        add(kColumnCassette, layout.x[kColumnCassette], std::string(number) + cassette->label.data());
     }
     char position[16];
-    if (printed(settings, kColumnStart)) {
-        dc.selectFont(columns[kColumnStart].font);
-        dc.textOut(x[kColumnStart], y, film.formatStart(position));
-    }
-    if (printed(settings, kColumnEnd)) {
-        dc.selectFont(columns[kColumnEnd].font);
-        dc.textOut(x[kColumnEnd], y, film.formatEnd(position));
+    add(kColumnStart, layout.x[kColumnStart], film.formatStart(position));
+    add(kColumnEnd, layout.x[kColumnEnd], film.formatEnd(position));
+
+    int64_t lefts[kPrintColumnCount];
+    for (int i = 0; i < count; ++i)
+        lefts[i] = fields[i].left;
+    for (int i = 0; i < count; ++i) {
+        const Field& field = fields[i];
+        dc.selectFont(columns[field.column].font);
+        const std::string text =
+            fitField(dc, field.text.c_str(), field.left, nextFieldStart(lefts, count, field.left));
+        dc.textOut(toCoordinate(field.left), toCoordinate(y - layout.drop[field.column]), text.c_str());
     }
 }
 
@@ -62,9 +80,9 @@ int printFilmPage(PrintDevice& dc, const std::vector<CFilm*>& films, int start,
     if (start < 0 || start >= n || films[start] == nullptr)
         return start;
 
-    int x[kPrintColumnCount];
+    RowLayout layout;
     for (int c = 0; c < kPrintColumnCount; ++c)
-        x[c] =
+        layout.x[c] =
             toCoordinate(int64_t(settings.printColumns[c].position) + 10 * int64_t(settings.listMarginLeft));
     const int64_t bottomLimit = 10 * (int64_t(settings.listMarginBottom) - dc.pageHeightMm());
 
@@ -73,11 +91,16 @@ int printFilmPage(PrintDevice& dc, const std::vector<CFilm*>& films, int start,
     // title column is not printed, so unticking it keeps the spacing.
     dc.selectFont(settings.printColumns[kColumnTitle].font);
     const int64_t step = dc.textExtent("TEST").cy;
+    const int titleAscent = dc.textAscent();
+    for (int c = 0; c < kPrintColumnCount; ++c) {
+        dc.selectFont(settings.printColumns[c].font);
+        layout.drop[c] = toCoordinate(int64_t(titleAscent) - dc.textAscent());
+    }
 
     int64_t y = -10 * int64_t(settings.listMarginTop);
     int i = start;
     while (y > bottomLimit && i < n && films[i] != nullptr) {
-        drawRow(dc, *films[i], cassettes.cassetteOf(films[i]), toCoordinate(y), x, settings);
+        drawRow(dc, *films[i], cassettes.cassetteOf(films[i]), y, layout, settings);
         y -= step;
         ++i;
     }

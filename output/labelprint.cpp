@@ -1,6 +1,7 @@
 #include "output/labelprint.h"
 
 #include "model/lengthtext.h"
+#include "output/fittext.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -55,8 +56,19 @@ void printLabel(PrintDevice& dc, const CCassette* cassette, LabelPosition& posit
     char number[16];
     std::snprintf(number, sizeof number, "%03i", int(cassette->number));
     dc.selectFont(labelFont(settings, kNumberFontHeight, kWeightBold, kTurnedClockwise));
-    const int numberWidth = dc.textExtent(number).cx;
-    dc.textOut(at(x, 1430), at(y, -100 + int64_t(numberWidth) / 2), number);
+    const PrintDevice::Size numberSize = dc.textExtent(number);
+    dc.textOut(at(x, 1430), at(y, -100 + int64_t(numberSize.cx) / 2), number);
+
+    // A film's texts share its line: start, title, genre, length, speed, then the turned number, whose
+    // cell lies left of its reference line. Each text ends before the next begins.
+    enum { kStart, kTitle, kGenre, kLength, kSpeed, kNumber, kFieldCount };
+    int64_t lefts[kFieldCount] = {int64_t(x) + 30,   int64_t(x) + 180,  int64_t(x) + 910,
+                                  int64_t(x) + 1240, int64_t(x) + 1260, int64_t(x) + 1430 - numberSize.cy};
+    auto draw = [&](int field, int64_t top, const char* text) {
+        const std::string fitted =
+            fitField(dc, text, lefts[field], nextFieldStart(lefts, kFieldCount, lefts[field]));
+        dc.textOut(toCoordinate(lefts[field]), toCoordinate(top), fitted.c_str());
+    };
 
     const bool hoursMinutes = settings.showHoursMinutes != 0;
     int k = 0;
@@ -65,17 +77,19 @@ void printLabel(PrintDevice& dc, const CCassette* cassette, LabelPosition& posit
         const int64_t titleY = int64_t(y) - 10 - int64_t(k) * step;
         const int64_t detailY = titleY - step / 8;
 
+        dc.selectFont(detailFont);
+        const std::string length = formatLength(filmMinutes(film), hoursMinutes, "min.");
+        lefts[kLength] = int64_t(x) + 1240 - dc.textExtent(length.c_str()).cx;
+
         dc.selectFont(titleFont);
-        dc.textOut(at(x, 180), toCoordinate(titleY), film.title.data());
+        draw(kTitle, titleY, film.title.data());
 
         dc.selectFont(detailFont);
         char start[16];
-        dc.textOut(at(x, 30), toCoordinate(detailY), film.formatStart(start));
-        dc.textOut(at(x, 910), toCoordinate(detailY), film.genre.data());
-        const std::string length = formatLength(filmMinutes(film), hoursMinutes, "min.");
-        dc.textOut(at(x, 1240 - int64_t(dc.textExtent(length.c_str()).cx)), toCoordinate(detailY),
-                   length.c_str());
-        dc.textOut(at(x, 1260), toCoordinate(detailY), film.isStandardPlay ? "SP" : "LP");
+        draw(kStart, detailY, film.formatStart(start));
+        draw(kGenre, detailY, film.genre.data());
+        draw(kLength, detailY, length.c_str());
+        draw(kSpeed, detailY, film.isStandardPlay ? "SP" : "LP");
     }
 }
 

@@ -26,5 +26,7 @@ public:
     // (x, y) is the top-left of the character cell.
     virtual void textOut(int x, int y, const char* text) = 0;
     virtual Size textExtent(const char* text) = 0;
+    // The selected font's ascent, from the top of its cell to the baseline, in 0.1 mm.
+    virtual int textAscent() = 0;
     virtual void roundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) = 0;
 };

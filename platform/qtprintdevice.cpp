@@ -189,6 +189,10 @@ PrintDevice::Size QtPrintDevice::textExtent(const char* text) {
     return size;
 }
 
+int QtPrintDevice::textAscent() {
+    return int(std::lround(current->metrics.ascent() / pixelsPerUnitY));
+}
+
 void QtPrintDevice::roundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
     if (!painter || !painter->isActive())
         return;

@@ -36,6 +36,7 @@ public:
     void selectFont(const LogFontA& font) override;
     void textOut(int x, int y, const char* text) override;
     Size textExtent(const char* text) override;
+    int textAscent() override;
     void roundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) override;
 
     // The font that selectFont makes of a LogFontA, at 0.1 mm per unit.

@@ -261,6 +261,7 @@ public:
         texts.push_back({page, current, x, y, QString::fromLatin1(text)});
     }
     Size textExtent(const char* text) override { return measure.textExtent(text); }
+    int textAscent() override { return measure.textAscent(); }
     void roundRect(int, int, int, int, int, int) override {}
 
     QtPrintDevice& measure;

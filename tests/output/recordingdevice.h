@@ -8,7 +8,7 @@
 #include <vector>
 
 // Stores every call; measures a text as 10 x bytes x height / 40 wide and |lfHeight| high, so layouts can
-// be checked to the tenth of a millimetre.
+// be checked to the tenth of a millimetre; the ascent is three quarters of the height.
 class RecordingDevice : public PrintDevice {
 public:
     struct Text {
@@ -57,6 +57,8 @@ public:
         const int height = std::abs(current.lfHeight);
         return {int(10 * std::strlen(text) * height / 40), height};
     }
+    // Three quarters of the cell lie above the baseline.
+    int textAscent() override { return std::abs(current.lfHeight) * 3 / 4; }
     void roundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) override {
         rects.push_back({inPage ? pages : 0, left, top, right, bottom, ellipseWidth, ellipseHeight});
     }
