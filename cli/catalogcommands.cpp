@@ -3,7 +3,6 @@
 
 #include "model/catalog.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -25,14 +24,8 @@ std::string filmLine(const CFilm& film) {
            cli::fieldText(film.genre.chars) + (film.isStandardPlay ? "\tSP\n" : "\tLP\n");
 }
 
-} // namespace
-
-int runDump(const std::vector<std::string>& args) {
-    const std::string& path = args[0];
-    if (path.empty()) {
-        std::fprintf(stderr, "ralo-cli: empty file name\n");
-        return kExitUsage;
-    }
+int runDump(const cli::Arguments& call) {
+    const std::string& path = call.files()[0];
     CCatalog catalog;
     const bool whole = cli::openCatalog(path, catalog);
     if (!whole) {
@@ -45,18 +38,14 @@ int runDump(const std::vector<std::string>& args) {
             lines += filmLine(*film->item);
         std::fwrite(lines.data(), 1, lines.size(), stdout);
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return cli::fail("stdout", "cannot be written (" + cli::reasonText(errno) + ")");
+    if (const int status = cli::finishStandardOutput(); status != kExitOk)
+        return status;
     return whole ? kExitOk : kExitError;
 }
 
-int runConvert(const std::vector<std::string>& args) {
-    const std::string& in = args[0];
-    const std::string& out = args[1];
-    if (in.empty() || out.empty()) {
-        std::fprintf(stderr, "ralo-cli: empty file name\n");
-        return kExitUsage;
-    }
+int runConvert(const cli::Arguments& call) {
+    const std::string& in = call.files()[0];
+    const std::string& out = call.files()[1];
     CCatalog catalog;
     if (!cli::openCatalog(in, catalog))
         return cli::fail(in, cli::describeLoad(catalog) + "; " + cli::printableName(out) + " not written");
@@ -65,3 +54,10 @@ int runConvert(const std::vector<std::string>& args) {
         return cli::fail(out, "cannot be saved (" + cli::reasonText(saved.error) + ")");
     return kExitOk;
 }
+
+} // namespace
+
+const Command kDumpCommand = {"dump", "FILE", "list every cassette and its films (UTF-8, tab-separated)",
+                              1,      1,      runDump};
+const Command kConvertCommand = {
+    "convert", "IN OUT", "read IN in either form and save it to OUT in the binary form", 2, 2, runConvert};

@@ -11,6 +11,8 @@
 #include "platform/qtprintdevice.h"
 #include "settings/settings.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -20,7 +22,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,65 +31,7 @@
 
 namespace {
 
-struct Options {
-    std::string catalogPath;
-    std::string outputPath;
-    std::string settingsPath;
-    std::string paper;
-    bool utf8 = false;
-};
-
-// ralo-cli's main adds the command's usage line to a wrong call.
-int wrongCall(const std::string& problem) {
-    std::fprintf(stderr, "ralo-cli: %s\n", problem.c_str());
-    return kExitUsage;
-}
-
 using cli::fail;
-
-// Fills the options; an empty result means the call was right, otherwise it says what is wrong.
-std::string parse(const std::vector<std::string>& args, bool allowUtf8, bool allowPaper, Options& options) {
-    bool haveOutput = false, haveSettings = false, havePaper = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        auto value = [&](bool& seen, std::string& target) -> std::string {
-            if (seen)
-                return word + " given twice";
-            if (i + 1 >= args.size() || args[i + 1].empty())
-                return word + " needs a value";
-            seen = true;
-            target = args[++i];
-            return {};
-        };
-        std::string problem;
-        if (word == "-o")
-            problem = value(haveOutput, options.outputPath);
-        else if (word == "--settings")
-            problem = value(haveSettings, options.settingsPath);
-        else if (word == "--paper" && allowPaper)
-            problem = value(havePaper, options.paper);
-        else if (word == "--utf8" && allowUtf8)
-            options.utf8 = true;
-        else if (word.size() > 1 && word[0] == '-')
-            problem = "unknown option " + cli::printableName(word);
-        else if (!options.catalogPath.empty())
-            problem = "more than one catalogue file: " + cli::printableName(word);
-        else if (word.empty())
-            problem = "empty file name";
-        else
-            options.catalogPath = word;
-        if (!problem.empty())
-            return problem;
-    }
-    if (options.catalogPath.empty())
-        return "no catalogue file given";
-    return {};
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    return std::filesystem::equivalent(a, b, ec) && !ec;
-}
 
 bool fileExists(const std::string& path) {
     struct stat st;
@@ -142,16 +85,6 @@ std::vector<CCassette*> allCassettes(const CCatalog& catalog) {
     return cassettes;
 }
 
-// Written through a temporary file, so a failed write leaves an existing OUT as it was; the catalogue
-// itself is never the target.
-int writeOutput(const Options& options, const std::function<bool(FILE*)>& write) {
-    if (sameFile(options.outputPath, options.catalogPath))
-        return fail(options.outputPath, "is the catalogue itself; it is not overwritten");
-    if (!saveFileAtomically(options.outputPath.c_str(), write))
-        return fail(options.outputPath, "cannot be written (" + cli::reasonText(errno) + ")");
-    return kExitOk;
-}
-
 // "page 3 of 120" on one line of a terminal, rewritten in place; nothing when stderr is a file or a pipe,
 // so scripts see only the errors.
 PageProgress terminalProgress() {
@@ -203,90 +136,119 @@ private:
 };
 
 // The catalogue and the settings every output command works from.
-int loadInputs(const Options& options, CCatalog& catalog, CSettings& settings) {
-    if (const int rc = loadCatalog(options.catalogPath, catalog); rc != kExitOk)
+int loadInputs(const cli::Arguments& call, CCatalog& catalog, CSettings& settings) {
+    if (const int rc = loadCatalog(call.files()[0], catalog); rc != kExitOk)
         return rc;
-    return loadSettings(options.settingsPath, settings);
+    return loadSettings(call.value("settings"), settings);
 }
 
 using PrintJob =
     std::function<PrintResult(PrintDevice&, const CCatalog&, const CSettings&, const PageProgress&)>;
 
-int runPrint(const std::vector<std::string>& args, const PrintJob& job) {
-    Options options;
-    const std::string problem = parse(args, false, true, options);
-    if (!problem.empty())
-        return wrongCall(problem);
-    if (options.outputPath.empty())
-        return wrongCall("no output file given (-o OUT.pdf)");
-    const std::optional<QPageSize> pageSize = pageSizeNamed(options.paper);
+// The whole PDF is made in memory first: OUT (or standard output) gets it only when every page printed.
+int runPrint(const cli::Arguments& call, const PrintJob& job) {
+    const std::string output = call.value("o");
+    if (output.empty())
+        return cli::wrongCall("no output file given (-o OUT.pdf)");
+    const std::optional<QPageSize> pageSize = pageSizeNamed(call.value("paper"));
     if (!pageSize)
-        return wrongCall("unknown paper size " + options.paper);
+        return cli::wrongCall("unknown paper size " + cli::printableName(call.value("paper")));
 
     CCatalog catalog;
     CSettings settings(CSettings::FirstRun::DoNotWrite);
-    if (const int rc = loadInputs(options, catalog, settings); rc != kExitOk)
+    if (const int rc = loadInputs(call, catalog, settings); rc != kExitOk)
         return rc;
 
     GuiForPrinting gui;
     if (!gui.ready())
-        return fail(options.outputPath,
-                    "printing needs a QGuiApplication, and another kind of application runs");
+        return fail(output, "printing needs a QGuiApplication, and another kind of application runs");
 
-    if (sameFile(options.outputPath, options.catalogPath))
-        return fail(options.outputPath, "is the catalogue itself; it is not overwritten");
     // The whole sheet is the printable area; the settings' margins place everything on it.
     const QPageLayout layout(*pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
     const PageProgress progress = terminalProgress();
-    const PdfFileResult pdf = printToPdfFile(options.outputPath.c_str(), layout, 1200, [&](PrintDevice& dc) {
-        return job(dc, catalog, settings, progress);
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    const PrintResult result =
+        printToPdf(pdf, layout, 1200, [&](PrintDevice& dc) { return job(dc, catalog, settings, progress); });
+    pdf.close();
+    const std::string& catalogPath = call.files()[0];
+    if (result == PrintResult::NothingFits)
+        return fail(catalogPath, "no label fits on the page between the label margins; nothing printed");
+    if (pdf.data().isEmpty())
+        return fail(catalogPath, "nothing to print");
+    if (result != PrintResult::Printed)
+        return fail(catalogPath, "the print job did not finish; nothing written");
+    const QByteArray& bytes = pdf.data();
+    return cli::writeOutput(output, catalogPath, [&](FILE* file) {
+        return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file) == size_t(bytes.size());
     });
-    if (pdf.result == PrintResult::NothingFits)
-        return fail(options.catalogPath,
-                    "no label fits on the page between the label margins; nothing printed");
-    if (pdf.empty)
-        return fail(options.catalogPath, "nothing to print");
-    if (!pdf.written)
-        return fail(options.outputPath, std::string("cannot be written (") + std::strerror(pdf.error) + ")");
-    return kExitOk;
 }
 
-} // namespace
-
-int runExport(const std::vector<std::string>& args) {
-    Options options;
-    const std::string problem = parse(args, true, false, options);
-    if (!problem.empty())
-        return wrongCall(problem);
-
+int runExport(const cli::Arguments& call) {
     CCatalog catalog;
     CSettings settings(CSettings::FirstRun::DoNotWrite);
-    if (const int rc = loadInputs(options, catalog, settings); rc != kExitOk)
+    if (const int rc = loadInputs(call, catalog, settings); rc != kExitOk)
         return rc;
 
     const std::vector<CFilm*> films = allFilms(catalog);
-    const ExportEncoding encoding = options.utf8 ? ExportEncoding::Utf8 : ExportEncoding::Cp1250;
-    auto write = [&](FILE* file) {
+    const ExportEncoding encoding = call.isSet("utf8") ? ExportEncoding::Utf8 : ExportEncoding::Cp1250;
+    const std::string output = call.isSet("o") ? call.value("o") : std::string("-");
+    return cli::writeOutput(output, call.files()[0], [&](FILE* file) {
         return writeExport(file, films, catalog, settings.exportFormat, encoding);
-    };
-    if (options.outputPath.empty()) {
-        if (!write(stdout))
-            return fail("stdout", std::string("cannot be written (") + std::strerror(errno) + ")");
-        return kExitOk;
-    }
-    return writeOutput(options, write);
+    });
 }
 
-int runPrintList(const std::vector<std::string>& args) {
-    return runPrint(args, [](PrintDevice& dc, const CCatalog& catalog, const CSettings& settings,
+int runPrintList(const cli::Arguments& call) {
+    return runPrint(call, [](PrintDevice& dc, const CCatalog& catalog, const CSettings& settings,
                              const PageProgress& progress) {
         return printFilmList(dc, allFilms(catalog), catalog, settings, progress);
     });
 }
 
-int runPrintLabels(const std::vector<std::string>& args) {
-    return runPrint(args, [](PrintDevice& dc, const CCatalog& catalog, const CSettings& settings,
+int runPrintLabels(const cli::Arguments& call) {
+    return runPrint(call, [](PrintDevice& dc, const CCatalog& catalog, const CSettings& settings,
                              const PageProgress& progress) {
         return printLabels(dc, allCassettes(catalog), settings, progress);
     });
 }
+
+const char kOutputSummary[] = "write to OUT; \"-\" is standard output";
+const char kSettingsSummary[] = "read the settings from INI instead of ralo.ini in the current folder";
+const char kPaperSummary[] = "the paper: A4 (the default), Letter, A5 or any page size Qt knows";
+
+const CommandOption kExportOptions[] = {
+    {"o", "OUT", kOutputSummary},
+    {"utf8", nullptr, "convert the text to UTF-8"},
+    {"settings", "INI", kSettingsSummary},
+};
+
+const CommandOption kPrintOptions[] = {
+    {"o", "OUT.pdf", kOutputSummary},
+    {"paper", "NAME", kPaperSummary},
+    {"settings", "INI", kSettingsSummary},
+};
+
+} // namespace
+
+const Command kExportCommand = {
+    "export",
+    "FILE [-o OUT] [--utf8] [--settings INI]",
+    "every film as the program exports it (code page 1250, CR LF) to OUT or stdout",
+    1,
+    1,
+    runExport,
+    kExportOptions};
+const Command kPrintListCommand = {"print-list",
+                                   "FILE -o OUT.pdf [--paper A4|Letter|A5|...] [--settings INI]",
+                                   "print the film list of every film to a PDF file",
+                                   1,
+                                   1,
+                                   runPrintList,
+                                   kPrintOptions};
+const Command kPrintLabelsCommand = {"print-labels",
+                                     "FILE -o OUT.pdf [--paper A4|Letter|A5|...] [--settings INI]",
+                                     "print a label for every cassette to a PDF file",
+                                     1,
+                                     1,
+                                     runPrintLabels,
+                                     kPrintOptions};

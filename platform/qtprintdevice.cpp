@@ -208,6 +208,15 @@ void QtPrintDevice::roundRect(int left, int top, int right, int bottom, int elli
     painter->restore();
 }
 
+PrintResult printToPdf(QIODevice& out, const QPageLayout& layout, int resolution,
+                       const std::function<PrintResult(PrintDevice&)>& job) {
+    QPdfWriter writer(&out);
+    writer.setResolution(resolution);
+    writer.setPageLayout(layout);
+    QtPrintDevice device(&writer);
+    return job(device);
+}
+
 PdfFileResult printToPdfFile(const char* path, const QPageLayout& layout, int resolution,
                              const std::function<PrintResult(PrintDevice&)>& job) {
     PdfFileResult outcome;
@@ -215,13 +224,7 @@ PdfFileResult printToPdfFile(const char* path, const QPageLayout& layout, int re
         QFile file;
         if (!file.open(stream, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
             return false;
-        {
-            QPdfWriter writer(&file);
-            writer.setResolution(resolution);
-            writer.setPageLayout(layout);
-            QtPrintDevice device(&writer);
-            outcome.result = job(device);
-        }
+        outcome.result = printToPdf(file, layout, resolution, job);
         outcome.empty = outcome.result == PrintResult::Printed && file.pos() == 0;
         const bool complete = file.error() == QFileDevice::NoError;
         file.close(); // flushes Qt's buffer into the stream, which the save then writes out

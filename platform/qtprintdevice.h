@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -67,6 +68,10 @@ private:
     double pixelsPerUnitY = 1.0;
     QPointF originOffset; // device pixels from the painter's origin to the exact printable area
 };
+
+// A print job as a PDF into out (a file, a buffer); nothing is written to out when the job makes no page.
+PrintResult printToPdf(QIODevice& out, const QPageLayout& layout, int resolution,
+                       const std::function<PrintResult(PrintDevice&)>& job);
 
 // A print job into a PDF file through a temporary file in its folder that becomes the file only when the
 // job printed every page: a cancelled, failed or empty job leaves whatever was under that name as it was.

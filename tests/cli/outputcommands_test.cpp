@@ -1,5 +1,6 @@
 #include "cli/outputcommands.h"
 
+#include "cli/clicommon.h"
 #include "model/catalog.h"
 #include "model/cp1250.h"
 #include "platform/cp1250.h"
@@ -218,9 +219,9 @@ protected:
     }
 
     // Runs a command with stderr caught; returns the exit code.
-    int run(int (*command)(const std::vector<std::string>&), const std::vector<std::string>& args) {
+    int run(const Command& command, const std::vector<std::string>& args) {
         Capture capture(stderr, dir.file("stderr.txt"));
-        const int rc = command(args);
+        const int rc = cli::runCommand(command, args);
         errors = capture.text();
         return rc;
     }
@@ -233,7 +234,7 @@ protected:
 
 TEST_F(OutputCommands, ExportWritesTheProgramsBytesToAFile) {
     const std::string out = dir.file("filmy.txt");
-    ASSERT_EQ(run(runExport, {catalogPath, "-o", out}), 0) << errors;
+    ASSERT_EQ(run(kExportCommand, {catalogPath, "-o", out}), 0) << errors;
     const std::string expected =
         cp("Pelíšky\tKomedie\t90 min.\tPohádky\t00:00:00\t01:30:00\r\n"
            "Šíleně smutná princezna\tPohádka\t90 min.\tPohádky\t01:30:00\t03:00:00\r\n"
@@ -244,7 +245,7 @@ TEST_F(OutputCommands, ExportWritesTheProgramsBytesToAFile) {
 
 TEST_F(OutputCommands, ExportToStdoutInUtf8) {
     Capture out(stdout, dir.file("stdout.txt"));
-    const int rc = runExport({"--utf8", catalogPath});
+    const int rc = cli::runCommand(kExportCommand, {"--utf8", catalogPath});
     const std::string text = out.text();
     ASSERT_EQ(rc, 0);
     EXPECT_EQ(text.substr(0, text.find('\n') + 1),
@@ -262,14 +263,15 @@ TEST_F(OutputCommands, SettingsFromTheCurrentDirectoryOrNamed) {
     const std::vector<unsigned char> before = readBytes(dir.file("ralo.ini"));
 
     const std::string out = dir.file("padded.txt");
-    ASSERT_EQ(run(runExport, {catalogPath, "-o", out}), 0) << errors;
+    ASSERT_EQ(run(kExportCommand, {catalogPath, "-o", out}), 0) << errors;
     EXPECT_EQ(slurp(out).substr(0, 19), cp("Pelíšky  01:30:0 \r\n"));
     EXPECT_EQ(readBytes(dir.file("ralo.ini")), before);
 
     // A named file wins over ralo.ini.
     settings.exportFormat.columnWidths[0] = 4;
     ASSERT_TRUE(settings.saveFile(dir.file("other.ini").c_str()));
-    ASSERT_EQ(run(runExport, {catalogPath, "-o", out, "--settings", dir.file("other.ini")}), 0) << errors;
+    ASSERT_EQ(run(kExportCommand, {catalogPath, "-o", out, "--settings", dir.file("other.ini")}), 0)
+        << errors;
     EXPECT_EQ(slurp(out).substr(0, 14), cp("Pel 01:30:0 \r\n"));
 }
 
@@ -288,7 +290,7 @@ TEST_F(OutputCommands, ErrorsNameTheFileAndExitWithOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
-        EXPECT_EQ(run(runExport, c.args), 1);
+        EXPECT_EQ(run(kExportCommand, c.args), 1);
         EXPECT_NE(errors.find(c.named), std::string::npos) << errors;
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     }
@@ -296,38 +298,41 @@ TEST_F(OutputCommands, ErrorsNameTheFileAndExitWithOne) {
 
 TEST_F(OutputCommands, OutputNeverReplacesTheCatalogueAndAnErrorLeavesAnOldFile) {
     const std::string catalogue = slurp(catalogPath);
-    EXPECT_EQ(run(runExport, {catalogPath, "-o", catalogPath}), 1);
-    EXPECT_EQ(run(runPrintList, {catalogPath, "-o", catalogPath}), 1);
+    EXPECT_EQ(run(kExportCommand, {catalogPath, "-o", catalogPath}), 1);
+    EXPECT_EQ(run(kPrintListCommand, {catalogPath, "-o", catalogPath}), 1);
     EXPECT_EQ(slurp(catalogPath), catalogue);
 
     const std::string out = dir.file("old.txt");
     writeBytes(out, {'o', 'l', 'd'});
-    EXPECT_EQ(run(runExport, {dir.file("none.rlo"), "-o", out}), 1);
+    EXPECT_EQ(run(kExportCommand, {dir.file("none.rlo"), "-o", out}), 1);
     EXPECT_EQ(slurp(out), "old");
 }
 
 TEST_F(OutputCommands, WrongCallsSayWhatIsWrongAndExitWithTwo) {
-    using Command = int (*)(const std::vector<std::string>&);
     struct Case {
-        Command command;
+        const Command& command;
         std::vector<std::string> args;
     } cases[] = {
-        {runExport, {}},
-        {runExport, {catalogPath, catalogPath}},
-        {runExport, {catalogPath, "-o"}},
-        {runExport, {catalogPath, "--bogus"}},
-        {runExport, {catalogPath, "--paper", "A4"}},
-        {runPrintList, {catalogPath}}, // no -o
-        {runPrintList, {catalogPath, "-o", "x.pdf", "--utf8"}},
-        {runPrintList, {catalogPath, "-o", "x.pdf", "--paper", "Napkin"}},
-        {runPrintLabels, {"-o", "x.pdf"}},
-        {runPrintLabels, {catalogPath, "-o", "x.pdf", "-o", "y.pdf"}},
+        {kExportCommand, {}},
+        {kExportCommand, {catalogPath, catalogPath}},
+        {kExportCommand, {catalogPath, "-o"}},
+        {kExportCommand, {catalogPath, "--bogus"}},
+        {kExportCommand, {catalogPath, "--paper", "A4"}},
+        {kPrintListCommand, {catalogPath}}, // no -o
+        {kPrintListCommand, {catalogPath, "-o", "x.pdf", "--utf8"}},
+        {kPrintListCommand, {catalogPath, "-o", "x.pdf", "--paper", "Napkin"}},
+        {kPrintLabelsCommand, {"-o", "x.pdf"}},
+        {kPrintLabelsCommand, {catalogPath, "-o", "x.pdf", "-o", "y.pdf"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         EXPECT_EQ(run(c.command, c.args), 2);
+        // What is wrong, then the command's usage line.
         EXPECT_EQ(errors.rfind("ralo-cli: ", 0), 0u) << errors;
-        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+        EXPECT_NE(errors.find(std::string("\nusage: ralo-cli ") + c.command.name + " FILE"),
+                  std::string::npos)
+            << errors;
     }
     EXPECT_FALSE(fileExists(dir.file("x.pdf")));
 }
@@ -343,7 +348,7 @@ TEST_F(OutputCommands, FilmListPdfHasEveryTextInItsPlace) {
         ASSERT_TRUE(settings.saveFile(dir.file("ralo.ini").c_str()));
     }
     const std::string out = dir.file("seznam.pdf");
-    ASSERT_EQ(run(runPrintList, {catalogPath, "-o", out}), 0) << errors;
+    ASSERT_EQ(run(kPrintListCommand, {catalogPath, "-o", out}), 0) << errors;
     const PdfText pdf = readPdf(out, dir.file("seznam.html"));
     ASSERT_EQ(pdf.pageSizes.size(), 1u);
     EXPECT_NEAR(pdf.pageSizes[0].first, 210, 0.5);
@@ -376,7 +381,7 @@ TEST_F(OutputCommands, FilmListRunsOverPagesOnTheChosenPaper) {
 
     // A5 is 210 mm high: the limit 200 mm from the top; rows from 10 mm at 4 mm: 10, 14, ... 198: 48 a page.
     const std::string out = dir.file("a5.pdf");
-    ASSERT_EQ(run(runPrintList, {dir.file("big.rlo"), "--paper", "a5", "-o", out}), 0) << errors;
+    ASSERT_EQ(run(kPrintListCommand, {dir.file("big.rlo"), "--paper", "a5", "-o", out}), 0) << errors;
     const PdfText pdf = readPdf(out, dir.file("a5.html"));
     ASSERT_EQ(pdf.pageSizes.size(), 2u);
     EXPECT_NEAR(pdf.pageSizes[0].second, 210, 0.5);
@@ -390,7 +395,7 @@ TEST_F(OutputCommands, FilmListRunsOverPagesOnTheChosenPaper) {
 // and 1 mm down, rows 4.5 mm apart; start 3 mm in, genre 91 mm, length ending at 124 mm, SP/LP at 126 mm.
 TEST_F(OutputCommands, LabelsPdfHasEveryTextInItsPlace) {
     const std::string out = dir.file("stitky.pdf");
-    ASSERT_EQ(run(runPrintLabels, {catalogPath, "-o", out, "--paper", "Letter"}), 0) << errors;
+    ASSERT_EQ(run(kPrintLabelsCommand, {catalogPath, "-o", out, "--paper", "Letter"}), 0) << errors;
     const PdfText pdf = readPdf(out, dir.file("stitky.html"));
     ASSERT_EQ(pdf.pageSizes.size(), 1u);
     EXPECT_NEAR(pdf.pageSizes[0].first, 215.9, 0.5);
@@ -420,11 +425,11 @@ TEST_F(OutputCommands, EmptyCatalogueHasNoFilmListButOneEmptyLabelPage) {
     CCatalog empty;
     empty.fileName.assign(dir.file("empty.rlo").c_str());
     ASSERT_TRUE(empty.save());
-    EXPECT_EQ(run(runPrintList, {dir.file("empty.rlo"), "-o", dir.file("list.pdf")}), 1);
+    EXPECT_EQ(run(kPrintListCommand, {dir.file("empty.rlo"), "-o", dir.file("list.pdf")}), 1);
     EXPECT_NE(errors.find("nothing to print"), std::string::npos) << errors;
     EXPECT_FALSE(fileExists(dir.file("list.pdf")));
 
-    ASSERT_EQ(run(runPrintLabels, {dir.file("empty.rlo"), "-o", dir.file("labels.pdf")}), 0) << errors;
+    ASSERT_EQ(run(kPrintLabelsCommand, {dir.file("empty.rlo"), "-o", dir.file("labels.pdf")}), 0) << errors;
     const PdfText pdf = readPdf(dir.file("labels.pdf"), dir.file("labels.html"));
     EXPECT_EQ(pdf.pageSizes.size(), 1u);
     EXPECT_TRUE(pdf.words.empty());
@@ -438,7 +443,7 @@ TEST_F(OutputCommands, LabelsThatCannotFitPrintNothingAndExitWithOne) {
     settings.labelMarginBottom = 140;
     ASSERT_TRUE(settings.saveFile(dir.file("tight.ini").c_str()));
     const std::string out = dir.file("labels.pdf");
-    EXPECT_EQ(run(runPrintLabels, {catalogPath, "-o", out, "--settings", dir.file("tight.ini")}), 1);
+    EXPECT_EQ(run(kPrintLabelsCommand, {catalogPath, "-o", out, "--settings", dir.file("tight.ini")}), 1);
     EXPECT_NE(errors.find("no label fits"), std::string::npos) << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     EXPECT_FALSE(fileExists(out));
@@ -446,14 +451,15 @@ TEST_F(OutputCommands, LabelsThatCannotFitPrintNothingAndExitWithOne) {
     // 7 mm less margin and one label fits on A4 (297 mm): the file is written.
     settings.labelMarginBottom = 127;
     ASSERT_TRUE(settings.saveFile(dir.file("fits.ini").c_str()));
-    EXPECT_EQ(run(runPrintLabels, {catalogPath, "-o", out, "--settings", dir.file("fits.ini")}), 0) << errors;
+    EXPECT_EQ(run(kPrintLabelsCommand, {catalogPath, "-o", out, "--settings", dir.file("fits.ini")}), 0)
+        << errors;
     EXPECT_TRUE(fileExists(out));
 }
 
 // Progress goes to stderr only when it is a terminal: a file or a pipe gets only errors.
 TEST_F(OutputCommands, NoProgressWhenStderrIsNoTerminal) {
-    for (auto command : {runPrintList, runPrintLabels}) {
-        EXPECT_EQ(run(command, {catalogPath, "-o", dir.file("out.pdf")}), 0) << errors;
+    for (const Command* command : {&kPrintListCommand, &kPrintLabelsCommand}) {
+        EXPECT_EQ(run(*command, {catalogPath, "-o", dir.file("out.pdf")}), 0) << errors;
         EXPECT_EQ(errors, "");
     }
 }

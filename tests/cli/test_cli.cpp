@@ -323,6 +323,94 @@ TEST_F(Cli, DoubleDashEndsTheOptionsForANameWithADash) {
     EXPECT_EQ(readBytes(work.file("-y.rlo")), readBytes(sample));
 }
 
+// Every command reads its words with the same parser: "--" ends the options, "--name=value" is
+// "--name value", "-o -" is standard output, and a wrong call is one line and the usage line with status 2.
+// The fixture checks that no file named "-" is left behind.
+TEST_F(Cli, EveryCommandParsesItsWordsAlike) {
+    const std::string sample = sourceFile("resources/sample.rlo");
+    put("-x.rlo", readBytes(sample));
+    expect("-y.rlo");
+    const std::string exportStart = "Pel\xED\x9Aky\t"; // code page 1250
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string outStart; // for 0
+        std::string problem;  // for 2: the first line of stderr
+    };
+    const Case cases[] = {
+        // "--" ends the options
+        {{"dump", "--", "-x.rlo"}, 0, "001\t", ""},
+        {{"dump", "-x.rlo"}, 2, "", "unknown option 'x.rlo'"},
+        {{"convert", "--", "-x.rlo", "-y.rlo"}, 0, "", ""},
+        {{"export", "--", "-x.rlo"}, 0, exportStart, ""},
+        {{"export", "-x.rlo"}, 2, "", "unknown option 'x.rlo'"},
+        {{"print-list", "-o", "-", "--", "-x.rlo"}, 0, "%PDF-", ""},
+        {{"print-labels", "-o", "-", "--", "-x.rlo"}, 0, "%PDF-", ""},
+        {{"print-labels", "--", sample, "-o", "-"}, 2, "", "too many arguments"},
+        // --name=value, and a value where none belongs
+        {{"export", sample, "--settings=" + work.file("none.ini")}, 1, "", ""},
+        {{"print-list", sample, "-o", "-", "--settings=" + work.file("none.ini")}, 1, "", ""},
+        {{"print-labels", sample, "--paper=Napkin", "-o", "-"}, 2, "", "unknown paper size Napkin"},
+        {{"print-labels", sample, "--paper=Letter", "--output=-"}, 2, "", "unknown option 'output'"},
+        {{"export", sample, "--utf8=yes"}, 2, "", "unexpected value after '--utf8'"},
+        {{"export", sample, "--settings="}, 2, "", "--settings needs a value"},
+        {{"dump", "--bogus=1", sample}, 2, "", "unknown option 'bogus'"},
+        {{"convert", sample, "--bogus=1", "out.rlo"}, 2, "", "unknown option 'bogus'"},
+        // -o -
+        {{"export", sample, "-o", "-"}, 0, exportStart, ""},
+        {{"export", "-o=-", "--utf8", sample}, 0, "Pel\xC3\xAD\xC5\xA1ky\t", ""},
+        {{"print-list", sample, "-o", "-"}, 0, "%PDF-", ""},
+        {{"print-labels", sample, "-o", "-"}, 0, "%PDF-", ""},
+        {{"print-list", sample, "-o", "-", "-o", "-"}, 2, "", "-o given twice"},
+        {{"dump", sample, "-o", "-"}, 2, "", "unknown option 'o'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Result r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.status == 0) {
+            EXPECT_EQ(r.out.rfind(c.outStart, 0), 0u) << r.out.substr(0, 40);
+        } else if (c.status == 1) {
+            EXPECT_EQ(r.err, "ralo-cli: " + work.file("none.ini") +
+                                 ": settings file cannot be read (No such file or directory)\n");
+        } else {
+            EXPECT_EQ(r.out, "");
+            const std::string usage = c.args[0] == "convert" ? "IN OUT\n"
+                                      : c.args[0] == "dump"  ? "FILE\n"
+                                                             : "FILE ";
+            EXPECT_EQ(
+                r.err.rfind("ralo-cli: " + c.problem + "\nusage: ralo-cli " + c.args[0] + " " + usage, 0), 0u)
+                << r.err;
+            EXPECT_EQ(lineCount(r.err), 2) << r.err;
+        }
+    }
+}
+
+// "-o -" gives what "-o FILE" writes; "--name=value" means what "--name value" means.
+TEST_F(Cli, DashAndEqualsGiveTheSameOutputAsTheirLongForms) {
+    const std::string sample = sourceFile("resources/sample.rlo");
+    const std::string file = expect("films.txt");
+    ASSERT_EQ(run({"export", sample, "-o", file}).status, 0);
+    EXPECT_EQ(run({"export", sample, "-o", "-"}).out, readText(file));
+    EXPECT_EQ(run({"export", sample, "--o=-"}).out, readText(file));
+
+    // The PDFs differ in their time stamps; the paper is in every page's MediaBox.
+    auto mediaBox = [](const std::string& pdf) {
+        const size_t at = pdf.find("/MediaBox");
+        return at == std::string::npos ? std::string() : pdf.substr(at, pdf.find(']', at) - at);
+    };
+    for (const char* command : {"print-list", "print-labels"}) {
+        SCOPED_TRACE(command);
+        const std::string pdf = expect(std::string(command) + ".pdf");
+        ASSERT_EQ(run({command, sample, "--paper", "A5", "-o", pdf}).status, 0);
+        const Result equals = run({command, sample, "--paper=A5", "-o", "-"});
+        ASSERT_EQ(equals.status, 0) << equals.err;
+        EXPECT_EQ(mediaBox(equals.out), "/MediaBox [0 0 420.000000 595.000000");
+        EXPECT_EQ(mediaBox(equals.out), mediaBox(readText(pdf)));
+        EXPECT_EQ(equals.out.size(), readText(pdf).size());
+    }
+}
+
 TEST_F(Cli, ErrorLinesShowControlCharactersInNamesEscaped) {
     const std::string name = work.file("a\nb\x1b[31m\tc\\d\x9b"
                                        "e\xc2\x9b"
