@@ -31,8 +31,7 @@ void CMainFrame::onNew() {
     askBeforeOverwrite = false;
     cassettePanel->fillAll();
     filmList->fillAll();
-    modified = false;
-    updateTitle();
+    forgetHistory();
 }
 
 void CMainFrame::onOpen() {
@@ -59,8 +58,7 @@ void CMainFrame::onOpen() {
                 catalog->fileName = loaded.fileName;
                 cassettePanel->fillAll();
                 filmList->fillAll();
-                modified = false;
-                updateTitle();
+                forgetHistory();
             }
         }
         if (status == LoadStatus::OutOfMemory)
@@ -124,8 +122,7 @@ bool CMainFrame::saveCatalogue() {
         return false;
     }
     askBeforeOverwrite = false;
-    modified = false;
-    updateTitle();
+    markSaved();
     return true;
 }
 

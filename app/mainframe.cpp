@@ -4,6 +4,7 @@
 #include "app/catalogapp.h"
 #include "app/helpwindow.h"
 #include "app/windowstate.h"
+#include "cassettes/cataloghistory.h"
 #include "model/catalog.h"
 #include "platform/controlid.h"
 #include "platform/icons.h"
@@ -46,6 +47,8 @@ enum Command {
     kPreviewFilmList = 40030,
     kPreviewLabels = 40031,
     kHelp = 40032,
+    kUndo = 40033,
+    kRedo = 40034,
     kExit = 57665,
 };
 
@@ -83,6 +86,8 @@ bool CMainFrame::startMainWindow(CCatalogApp& app) {
 
 bool CMainFrame::createChildren() {
     setWindowIcon(loadIcon(kProgramIcon));
+    // Before the menus, whose undo items follow it.
+    history = new CatalogHistory(*catalog, this, this);
     createMenus();
 
     tabs = new QTabWidget(this);
@@ -92,8 +97,16 @@ bool CMainFrame::createChildren() {
     tabs->tabBar()->setAccessibleName(QStringLiteral("Karty"));
     setCentralWidget(tabs);
 
-    cassettePanel = new CCassettePanel(catalog, settings, this, tabs);
+    cassettePanel = new CCassettePanel(catalog, settings, this, tabs, history);
     filmList = new CFilmListWnd(catalog, settings, this, tabs);
+    // The film list takes a whole edit's messages before it changes its rows.
+    connect(history, &CatalogHistory::editStarting, filmList, &CFilmListWnd::beginChanges);
+    connect(history, &CatalogHistory::editFinished, filmList, &CFilmListWnd::endChanges);
+    // Undoing back to the saved state leaves nothing to save.
+    connect(&history->stack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
+        modified = !clean;
+        updateTitle();
+    });
     tabs->addTab(cassettePanel, QStringLiteral("Kazety"));
     tabs->addTab(filmList, QStringLiteral("Filmy"));
     tabs->setCurrentIndex(0);
@@ -148,6 +161,13 @@ void CMainFrame::createMenus() {
     connect(exitAction, &QAction::triggered, this, &QWidget::close);
 
     QMenu* list = bar->addMenu(QStringLiteral("S&eznam"));
+    addCommand(list, QString::fromUtf8("Zpět\tCtrl+Z"), kUndo, &CMainFrame::onUndo);
+    addCommand(list, QString::fromUtf8("Znovu\tCtrl+Y"), kRedo, &CMainFrame::onRedo);
+    action(kRedo)->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    list->addSeparator();
+    connect(&history->stack(), &QUndoStack::indexChanged, this, &CMainFrame::updateUndoActions);
+    connect(&history->stack(), &QUndoStack::cleanChanged, this, &CMainFrame::updateUndoActions);
     addCommand(list, QString::fromUtf8("Přidat...\tIns"), kAddCassette, nullptr);
     addCommand(list, QString::fromUtf8("Změnit...\tEnter"), kChangeCassette, nullptr);
     addCommand(list, QStringLiteral("Odstranit\tDel"), kDeleteCassette, nullptr);
@@ -159,6 +179,8 @@ void CMainFrame::createMenus() {
             [this] { listCommand(&CCassettePanel::onDeleteCassette); });
     // Both Enter keys change the cassette.
     action(kChangeCassette)->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+
+    updateUndoActions();
 
     QMenu* find = bar->addMenu(QStringLiteral("&Hledej"));
     addCommand(find, QStringLiteral("&Najdi...\tF7"), kFind, &CMainFrame::onFind);
@@ -253,6 +275,41 @@ void CMainFrame::listCommand(void (CCassettePanel::*command)()) {
         return;
     (cassettePanel->*command)();
     cassettePanel->update();
+}
+
+void CMainFrame::updateUndoActions() {
+    // "Zpět: Odstranit kazety (3)"; greyed with nothing to undo.
+    const QUndoStack& stack = history->stack();
+    const auto show = [this](int id, const char* utf8Name, bool can, const QString& what, const char* key) {
+        QString text = QString::fromUtf8(utf8Name);
+        if (can && !what.isEmpty())
+            text += QStringLiteral(": ") + what;
+        QAction* act = action(id);
+        act->setText(text + QLatin1Char('\t') + QLatin1String(key));
+        act->setEnabled(can);
+    };
+    show(kUndo, "Zpět", stack.canUndo(), stack.undoText(), "Ctrl+Z");
+    show(kRedo, "Znovu", stack.canRedo(), stack.redoText(), "Ctrl+Y");
+}
+
+void CMainFrame::onUndo() {
+    history->stack().undo();
+}
+
+void CMainFrame::onRedo() {
+    history->stack().redo();
+}
+
+void CMainFrame::markSaved() {
+    history->setClean();
+    modified = false;
+    updateTitle();
+}
+
+void CMainFrame::forgetHistory() {
+    history->clear();
+    modified = false;
+    updateTitle();
 }
 
 void CMainFrame::onCatalogChanged(int wParam, CCassette* cassette) {

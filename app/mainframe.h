@@ -10,6 +10,7 @@
 
 class CCatalogApp;
 class CSettings;
+class CatalogHistory;
 class QAction;
 class QTabWidget;
 class QToolBar;
@@ -39,6 +40,14 @@ public:
     // After a catalogue was loaded: a file that could not be read whole (or at all) is reported, and the
     // next Save asks before overwriting it.
     void noteLoadResult(LoadStatus status, int error);
+    // The catalogue is now what its file holds (a save): undoing back to here clears modified again.
+    void markSaved();
+    // Another catalogue (New, Open): the history is emptied and the catalogue is unmodified.
+    void forgetHistory();
+
+    // Undo and redo of the last change of the catalogue ("S&eznam").
+    void onUndo();
+    void onRedo();
 
     // Find.
     void onFind();
@@ -66,6 +75,8 @@ public:
     // The unsaved-changes flag, the two tabs and the bars, for the output commands' helpers and tests.
     bool isModified() const { return modified; }
     CCassettePanel* panel() const { return cassettePanel; }
+    // The catalogue's edit path: every change of its content goes through it, as one undo step.
+    CatalogHistory* catalogHistory() const { return history; }
     CFilmListWnd* films() const { return filmList; }
     QTabWidget* tabWidget() const { return tabs; }
     QToolBar* toolBarWidget() const { return toolBar; }
@@ -81,6 +92,7 @@ private:
     bool panelShown() const;
     void onTabChanged();
     void listCommand(void (CCassettePanel::*command)());
+    void updateUndoActions();
     QString displayFileName() const;
     // Save and Save As: true when the catalogue is in its file afterwards.
     bool saveCatalogue();
@@ -92,6 +104,7 @@ private:
     CCatalog* catalog = nullptr;
     CSettings* settings = nullptr;
     bool modified = false;
+    CatalogHistory* history = nullptr;
     // The two tabs, children of the tab widget.
     CCassettePanel* cassettePanel = nullptr;
     CFilmListWnd* filmList = nullptr;

@@ -4,13 +4,13 @@
 #include "cassettes/cassetteform.h"
 #include "cassettes/cassetterowmodel.h"
 #include "cassettes/cassetterows.h"
+#include "cassettes/cataloghistory.h"
 #include "model/catalog.h"
 #include "platform/controlid.h"
 #include "platform/icons.h"
 #include "platform/messagebox.h"
 #include "platform/reportview.h"
 #include "platform/waitcursor.h"
-#include "platform/windowmessages.h"
 #include "settings/settings.h"
 
 #include <QCloseEvent>
@@ -35,15 +35,21 @@ const char* const kSplitterKey = "cassetteList/splitter";
 
 } // namespace
 
-CCassettePanel::CCassettePanel(CCatalog* catalog, CSettings* settings, QObject* frame, QWidget* parent)
-    : QWidget(parent), catalog(catalog), settings(settings), frame(frame) {
+CCassettePanel::CCassettePanel(CCatalog* catalog, CSettings* settings, QObject* frame, QWidget* parent,
+                               CatalogHistory* history)
+    : QWidget(parent), catalog(catalog), settings(settings), frame(frame), history(history) {
+    if (this->history == nullptr && catalog != nullptr)
+        this->history = new CatalogHistory(*catalog, frame, this);
+    if (this->history != nullptr) {
+        this->history->addListener(this);
+        connect(this->history, &CatalogHistory::showCassettes, this, &CCassettePanel::selectCassettes);
+    }
     createWindow();
 }
 
-CCassettePanel::~CCassettePanel() = default;
-
-void CCassettePanel::setCatalog(CCatalog* c) {
-    catalog = c;
+CCassettePanel::~CCassettePanel() {
+    if (history != nullptr)
+        history->removeListener(this);
 }
 
 void CCassettePanel::createWindow() {
@@ -221,26 +227,23 @@ void CCassettePanel::fillAll() {
 }
 
 void CCassettePanel::onNewCassette() {
-    if (catalog == nullptr || model == nullptr)
+    if (catalog == nullptr || model == nullptr || history == nullptr)
         return;
-    CCassette* cassette = catalog->cassettes.append(CCassette());
-    cassette->number = catalog->cassettes.itemCount;
+    // The dialog edits a cassette of its own; only OK puts it in the catalogue, at its end.
+    CItemList<CCassette> fresh;
+    CCassette* cassette = fresh.append(CCassette());
+    cassette->number = catalog->cassettes.itemCount + 1;
     CCassetteDlg dialog(settings, this);
     dialog.setCassette(cassette);
     if (dialog.exec() == QDialog::Accepted) {
-        model->appendRow(cassette);
-        fitColumns();
-        selectRow(model->rowCount() - 1);
-        list->setFocus();
-        sendWindowMessage(frame, KL_KAZ_CHANGED, 0, cassette);
-    } else {
-        catalog->cassettes.removeAt(catalog->cassettes.indexOf(cassette));
-        list->setFocus();
+        history->addCassettes(fresh);
+        selectRow(findCassetteRow(cassette));
     }
+    list->setFocus();
 }
 
 void CCassettePanel::onChangeCassette() {
-    if (model == nullptr)
+    if (model == nullptr || history == nullptr)
         return;
     const int row = firstSelectedRow();
     CCassette* cassette = model->cassetteAt(row);
@@ -249,18 +252,9 @@ void CCassettePanel::onChangeCassette() {
     CCassette copy(*cassette);
     CCassetteDlg dialog(settings, this);
     dialog.setCassette(&copy);
-    if (dialog.exec() == QDialog::Accepted) {
-        sendWindowMessage(frame, KL_KAZ_CHANGED, 1, cassette);
-        cassette->copyFrom(copy);
-        model->rowChanged(row);
-        fitColumns();
-        // A rewritten row counts as a changed row: the pane shows the new films.
-        followRow(row);
-        list->setFocus();
-        sendWindowMessage(frame, KL_KAZ_CHANGED, 0, cassette);
-    } else {
-        list->setFocus();
-    }
+    if (dialog.exec() == QDialog::Accepted)
+        history->changeCassette(cassette, copy);
+    list->setFocus();
 }
 
 void CCassettePanel::onDeleteCassette() {
@@ -277,28 +271,94 @@ void CCassettePanel::onDeleteCassette() {
 }
 
 void CCassettePanel::deleteCassettes(const std::vector<int>& rows) {
-    if (catalog == nullptr || model == nullptr)
+    if (model == nullptr || history == nullptr)
         return;
     const WaitCursor wait;
+    // The rows in order from the top, as taking the first selected row again and again would give them.
+    std::vector<CCassette*> doomed;
+    doomed.reserve(rows.size());
+    for (int row : rows)
+        if (CCassette* cassette = model->cassetteAt(row))
+            doomed.push_back(cassette);
+    history->removeCassettes(doomed);
+}
+
+void CCassettePanel::editStarting() {
+    announced.clear();
+    arrived.clear();
+}
+
+void CCassettePanel::cassetteAboutToChange(CCassette& cassette) {
+    announced.push_back(&cassette);
+}
+
+void CCassettePanel::cassetteChanged(CCassette& cassette) {
+    arrived.push_back(&cassette);
+    // A rewritten row counts as a changed row: the pane shows the new films.
+    const int row = findCassetteRow(&cassette);
+    if (row >= 0) {
+        model->rowChanged(row);
+        followRow(row);
+    }
+}
+
+void CCassettePanel::editFinished() {
+    if (model == nullptr)
+        return;
+    const std::unordered_set<const CCassette*> back(arrived.begin(), arrived.end());
+    std::unordered_set<const CCassette*> gone;
+    for (CCassette* cassette : announced)
+        if (back.count(cassette) == 0)
+            gone.insert(cassette);
     // While rows go, the current row moves to a neighbour; the pane must not jump along with it.
     followPaused = true;
-    // The rows in order from the top, as taking the first selected row again and again would give them.
-    // Each cassette is announced while it exists; once no row shows any of them, the catalogue drops them
-    // all in one pass (one by one, finding each in the list, costs a walk per cassette).
-    std::unordered_set<const CCassette*> doomed;
-    doomed.reserve(rows.size());
-    for (int row : rows) {
-        CCassette* cassette = model->cassetteAt(row);
-        if (cassette == nullptr)
-            continue;
-        sendWindowMessage(frame, KL_KAZ_CHANGED, 1, cassette);
-        clearPaneIfShowing(cassette);
-        model->emptyRow(row);
-        doomed.insert(cassette);
+    if (!gone.empty()) {
+        if (gone.count(detailPane->cassette()) != 0)
+            clearPaneIfShowing(detailPane->cassette());
+        model->removeRowsOf(gone);
     }
-    catalog->cassettes.removeIf([&doomed](const CCassette* cassette) { return doomed.count(cassette) != 0; });
-    model->removeEmptiedRows();
+    // Cassettes new to the list: where the catalogue has them while the list shows its order, else at
+    // the end.
+    std::vector<CCassette*> rowless;
+    for (CCassette* cassette : arrived)
+        if (findCassetteRow(cassette) < 0)
+            rowless.push_back(cassette);
+    if (!rowless.empty())
+        model->insertCassetteRows(rowless, *catalog);
     followPaused = false;
+    announced.clear();
+    arrived.clear();
+    fitColumns();
+}
+
+void CCassettePanel::selectCassettes(const std::vector<CCassette*>& cassettes) {
+    if (model == nullptr)
+        return;
+    const std::unordered_set<const CCassette*> wanted(cassettes.begin(), cassettes.end());
+    // One range for each block of rows.
+    QItemSelection selection;
+    int first = -1;
+    int blockStart = -1;
+    const int count = model->rowCount();
+    for (int row = 0; row <= count; ++row) {
+        const bool chosen = row < count && wanted.count(model->cassetteAt(row)) != 0;
+        if (chosen && blockStart < 0)
+            blockStart = row;
+        if (!chosen && blockStart >= 0) {
+            selection.select(model->index(blockStart, 0), model->index(row - 1, kCassetteColumnCount - 1));
+            blockStart = -1;
+        }
+        if (chosen && first < 0)
+            first = row;
+    }
+    if (first < 0) {
+        list->clearSelection();
+        return;
+    }
+    list->selectionModel()->setCurrentIndex(model->index(first, 0), QItemSelectionModel::NoUpdate);
+    list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    list->scrollTo(model->index(first, 0));
+    followRow(first);
 }
 
 void CCassettePanel::selectCassette(CCassette* cassette) {

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "cassettes/cataloghistory.h"
+#include "model/catalogeditor.h"
+
+#include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 class CCatalog;
@@ -15,24 +20,29 @@ class CassetteRowModel;
 class ReportColumns;
 
 // The "Kazety" tab: the cassette list (control 1006), a read-only detail pane under it and four icon
-// buttons. Every committed change is reported to the frame with KL_KAZ_CHANGED.
-class CCassettePanel : public QWidget {
+// buttons. Every committed change goes through the catalogue's history, which reports it to the frame
+// with KL_KAZ_CHANGED; the rows follow what the history tells its listeners, undo and redo included.
+class CCassettePanel : public QWidget, private CatalogListener {
     Q_OBJECT
 public:
-    // Made as a child of parent, on the catalogue and settings it shows; frame receives its window
-    // messages. The panel is the cassette panel (control 108) from the start.
-    CCassettePanel(CCatalog* catalog, CSettings* settings, QObject* frame, QWidget* parent);
+    // Made as a child of parent, on the catalogue and settings it shows, changing the catalogue through
+    // history (the frame's); without one the panel keeps a history of its own whose messages go to
+    // frame. The panel is the cassette panel (control 108) from the start.
+    CCassettePanel(CCatalog* catalog, CSettings* settings, QObject* frame, QWidget* parent,
+                   CatalogHistory* history = nullptr);
     ~CCassettePanel() override;
 
-    void setCatalog(CCatalog* catalog);
+    CatalogHistory* catalogHistory() const { return history; }
     void fillAll();
     void onNewCassette();
     void onChangeCassette();
     void onDeleteCassette();
-    // The confirmed part of onDeleteCassette: each cassette announced while it exists, then destroyed;
-    // their rows leave together at the end.
+    // The confirmed part of onDeleteCassette: one step that takes the rows' cassettes out, each
+    // announced while it is in the catalogue; their rows leave together at the end.
     void deleteCassettes(const std::vector<int>& rows);
     void selectCassette(CCassette* cassette);
+    // Only these rows selected, the first of them current and in view; the pane shows it.
+    void selectCassettes(const std::vector<CCassette*>& cassettes);
     int findCassetteRow(const CCassette* cassette) const;
     std::vector<CCassette*> getSelectedCassettes() const;
     int findFilm(const char* text, int matchOptions, bool fromStart);
@@ -49,6 +59,12 @@ protected:
 
 private:
     void closeEvent(QCloseEvent* event) override;
+    // What the history tells: cassettes that were announced and did not come back have left; the rows of
+    // those that came back are put in at the end of the edit.
+    void editStarting() override;
+    void cassetteAboutToChange(CCassette& cassette) override;
+    void cassetteChanged(CCassette& cassette) override;
+    void editFinished() override;
     QPushButton* makeButton(int id, int icon, const char* utf8Tip, std::function<void()> action);
     void followRow(int row);
     // Decided: the pane never keeps a cassette that is about to be destroyed.
@@ -64,6 +80,10 @@ private:
     CCatalog* catalog = nullptr;
     CSettings* settings = nullptr;
     QObject* frame = nullptr;
+    QPointer<CatalogHistory> history;
+    // The cassettes the edit under way announced, and those it reported changed, in order.
+    std::vector<CCassette*> announced;
+    std::vector<CCassette*> arrived;
     QTableView* list = nullptr;
     CassetteRowModel* model = nullptr;
     ReportColumns* columns = nullptr;

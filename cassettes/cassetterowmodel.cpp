@@ -1,6 +1,7 @@
 #include "cassettes/cassetterowmodel.h"
 
 #include "cassettes/cassetterows.h"
+#include "model/catalog.h"
 #include "platform/cp1250.h"
 #include "settings/settings.h"
 
@@ -65,17 +66,9 @@ void CassetteRowModel::setRows(std::vector<CCassette*> rows) {
     beginResetModel();
     cassettes = std::move(rows);
     sortedColumn = -1;
+    catalogueOrder = true;
     hasEmptiedRows = false;
     endResetModel();
-}
-
-void CassetteRowModel::appendRow(CCassette* cassette) {
-    removeEmptiedRows();
-    sortedColumn = -1;
-    const int row = rowCount();
-    beginInsertRows(QModelIndex(), row, row);
-    cassettes.push_back(cassette);
-    endInsertRows();
 }
 
 void CassetteRowModel::emptyRow(int row) {
@@ -113,6 +106,69 @@ void CassetteRowModel::removeEmptiedRows() {
     endResetModel();
 }
 
+void CassetteRowModel::removeRowsOf(const std::unordered_set<const CCassette*>& doomed) {
+    for (size_t row = 0; row < cassettes.size(); ++row)
+        if (cassettes[row] != nullptr && doomed.count(cassettes[row]) != 0)
+            emptyRow(int(row));
+    removeEmptiedRows();
+}
+
+void CassetteRowModel::insertCassetteRows(const std::vector<CCassette*>& newcomers, const CCatalog& catalog) {
+    removeEmptiedRows();
+    if (newcomers.empty())
+        return;
+    sortedColumn = -1;
+    // Each newcomer with the row it goes to, ascending.
+    std::vector<std::pair<int, CCassette*>> placed;
+    if (catalogueOrder && cassettes.size() + newcomers.size() == size_t(catalog.cassettes.itemCount)) {
+        const std::unordered_set<const CCassette*> coming(newcomers.begin(), newcomers.end());
+        int index = 0;
+        for (auto* node = catalog.cassettes.first; node != nullptr; node = node->nextNode, ++index)
+            if (coming.count(node->item) != 0)
+                placed.emplace_back(index, node->item);
+    } else {
+        catalogueOrder = false;
+        int row = rowCount();
+        for (CCassette* cassette : newcomers)
+            placed.emplace_back(row++, cassette);
+    }
+    // One insertion for each block of rows; many blocks in one reset.
+    size_t blocks = 0;
+    for (size_t i = 0; i < placed.size(); ++i)
+        if (i == 0 || placed[i].first != placed[i - 1].first + 1)
+            ++blocks;
+    constexpr size_t kMaxBlocks = 32;
+    if (blocks > kMaxBlocks) {
+        beginResetModel();
+        std::vector<CCassette*> merged;
+        merged.reserve(cassettes.size() + placed.size());
+        size_t old = 0;
+        for (const auto& [row, cassette] : placed) {
+            while (merged.size() < size_t(row) && old < cassettes.size())
+                merged.push_back(cassettes[old++]);
+            merged.push_back(cassette);
+        }
+        merged.insert(merged.end(), cassettes.begin() + long(old), cassettes.end());
+        cassettes = std::move(merged);
+        endResetModel();
+        return;
+    }
+    size_t i = 0;
+    while (i < placed.size()) {
+        size_t end = i + 1;
+        while (end < placed.size() && placed[end].first == placed[end - 1].first + 1)
+            ++end;
+        const int first = std::min(placed[i].first, rowCount());
+        std::vector<CCassette*> block;
+        for (size_t k = i; k < end; ++k)
+            block.push_back(placed[k].second);
+        beginInsertRows(QModelIndex(), first, first + int(block.size()) - 1);
+        cassettes.insert(cassettes.begin() + first, block.begin(), block.end());
+        endInsertRows();
+        i = end;
+    }
+}
+
 void CassetteRowModel::rowChanged(int row) {
     if (row < 0 || row >= rowCount())
         return;
@@ -125,6 +181,7 @@ void CassetteRowModel::sortByColumn(CassetteColumn column) {
     if (sortedColumn == int(column))
         return;
     sortedColumn = int(column);
+    catalogueOrder = false;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const std::vector<int> order = sortedCassetteOrder(cassettes, column);
     std::vector<CCassette*> sorted(cassettes.size());

@@ -3,9 +3,11 @@
 #include "cassettes/cassetterows.h"
 
 #include <QAbstractTableModel>
+#include <unordered_set>
 #include <vector>
 
 class CCassette;
+class CCatalog;
 class CSettings;
 
 // The rows of the cassette list: cassette pointers into the catalogue, not owned. Cells are made from
@@ -22,11 +24,16 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     void setRows(std::vector<CCassette*> cassettes);
-    void appendRow(CCassette* cassette);
     // The row forgets its cassette at once (it is about to be destroyed); emptied rows leave together
     // at removeEmptiedRows, so deleting many cassettes costs one pass over the rows.
     void emptyRow(int row);
     void removeEmptiedRows();
+    // The rows of these cassettes leave together.
+    void removeRowsOf(const std::unordered_set<const CCassette*>& cassettes);
+    // Rows for cassettes that have none: at the rows their places in the catalogue give while the rows
+    // are in catalogue order (every cassette of the catalogue then has a row, these excepted), else at
+    // the end in the order given.
+    void insertCassetteRows(const std::vector<CCassette*>& newcomers, const CCatalog& catalog);
     // The row's cells changed (the cassette was overwritten).
     void rowChanged(int row);
     // Ascending and stable; selection and current row move with their cassettes. Sorting again by the
@@ -41,6 +48,7 @@ public:
 
 private:
     std::vector<CCassette*> cassettes;
-    int sortedColumn = -1; // -1 when a change may have spoilt the order
+    int sortedColumn = -1;      // -1 when a change may have spoilt the order
+    bool catalogueOrder = true; // the rows are in the catalogue's order
     bool hasEmptiedRows = false;
 };

@@ -83,15 +83,26 @@ void CFilmListWnd::onCassetteChanged(CCassette* cassette, bool removeRows) {
         return;
     if (removeRows) {
         model->removeCassetteRows(*cassette);
-        // The emptied rows leave when the caller is done with its messages.
-        if (model->hasPendingRemovals() && !flushPosted) {
-            flushPosted = true;
-            QMetaObject::invokeMethod(
-                this, [this] { flushRemovals(); }, Qt::QueuedConnection);
-        }
+        if (changesOpen == 0)
+            keepSelection([this] { model->flushRemovals(); });
+        return;
+    }
+    if (changesOpen > 0) {
+        model->queueUpdate(*cassette);
         return;
     }
     keepSelection([&] { model->updateCassetteRows(*cassette); });
+    fitColumns();
+}
+
+void CFilmListWnd::beginChanges() {
+    ++changesOpen;
+}
+
+void CFilmListWnd::endChanges() {
+    if (changesOpen == 0 || --changesOpen > 0 || model == nullptr)
+        return;
+    keepSelection([this] { model->flushUpdates(); });
     fitColumns();
 }
 
@@ -110,7 +121,6 @@ void CFilmListWnd::selectFilm(const CFilm* film) {
 }
 
 std::vector<CFilm*> CFilmListWnd::getSelectedFilms() const {
-    flushRemovals();
     std::vector<CFilm*> films;
     for (int row : selectedRows())
         films.push_back(rows()[size_t(row)]);
@@ -120,7 +130,6 @@ std::vector<CFilm*> CFilmListWnd::getSelectedFilms() const {
 int CFilmListWnd::findFilm(const char* text, int matchOptions, bool fromStart) {
     if (text == nullptr || model == nullptr)
         return -1;
-    flushRemovals();
     int firstRow = 0;
     if (!fromStart) {
         int firstSelected = -1;
@@ -150,17 +159,7 @@ void CFilmListWnd::sortByColumn(int column) {
 
 const std::vector<CFilm*>& CFilmListWnd::rows() const {
     static const std::vector<CFilm*> none;
-    flushRemovals();
     return model != nullptr ? model->films() : none;
-}
-
-void CFilmListWnd::flushRemovals() const {
-    flushPosted = false;
-    if (model == nullptr || !model->hasPendingRemovals())
-        return;
-    // The model's change, not the window's: the rows it shows were already empty.
-    auto* self = const_cast<CFilmListWnd*>(this);
-    self->keepSelection([self] { self->model->flushRemovals(); });
 }
 
 void CFilmListWnd::fitColumns() {
@@ -182,7 +181,6 @@ int CFilmListWnd::rowCount() const {
 bool CFilmListWnd::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick && list != nullptr && watched == list->viewport()) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        flushRemovals();
         if (mouse->button() == Qt::LeftButton)
             sendSelectCassette(list->indexAt(mouse->position().toPoint()).row());
     }

@@ -21,10 +21,12 @@ public:
     CFilmListWnd(CCatalog* catalog, CSettings* settings, QObject* frame, QWidget* parent);
     ~CFilmListWnd() override;
     void fillAll();
-    // KL_KAZ_CHANGED: removeRows drops the cassette's film rows, else rewrites or appends them. Rows
-    // dropped for many cassettes in a row leave the view together, once the caller is done or the list
-    // is next asked for its rows, so deleting n cassettes costs about one pass over the rows.
+    // KL_KAZ_CHANGED: removeRows drops the cassette's film rows, else rewrites or appends them. Between
+    // beginChanges and endChanges (one edit of the catalogue) the rows change together at the end, so
+    // deleting or bringing back n cassettes costs about one pass over the rows; outside, at once.
     void onCassetteChanged(CCassette* cassette, bool removeRows);
+    void beginChanges();
+    void endChanges();
     int findFilmRow(const CFilm* film) const;
     void selectFilm(const CFilm* film);
     std::vector<CFilm*> getSelectedFilms() const;
@@ -32,7 +34,8 @@ public:
     // A header click: column 3 ("kazeta") refills in catalogue order, the others sort ascending.
     void sortByColumn(int column);
 
-    // The rows in the order shown, for export and printing. Rows still to be dropped leave first.
+    // The rows in the order shown, for export and printing; null for a row waiting to leave inside an
+    // edit.
     const std::vector<CFilm*>& rows() const;
     int rowCount() const;
     QTableView* listCtrl() const { return list; }
@@ -47,7 +50,6 @@ private:
     // Runs a change of the model; if it reset the model, the films selected before are selected again.
     template <typename Change> void keepSelection(Change change);
     void sendSelectCassette(int row);
-    void flushRemovals() const;
     void fitColumns();
 
     // The list and its model, then fillAll.
@@ -59,5 +61,5 @@ private:
     FilmRowModel* model = nullptr;
     ReportColumns* columns = nullptr;
     QObject* frame = nullptr; // receives RLFW_SEL_KAZ
-    mutable bool flushPosted = false;
+    int changesOpen = 0;      // beginChanges without its endChanges yet
 };

@@ -30,6 +30,7 @@ void FilmRowModel::fill(const CCatalog* catalog) {
     rowData = collectFilmRows(catalog, &rowExtents);
     syncFilms();
     pendingRemovals = 0;
+    pendingUpdates.clear();
     sortedColumn = -1;
     dropIndex();
     finishReset();
@@ -49,6 +50,9 @@ bool FilmRowModel::sortBy(FilmColumn column) {
 }
 
 void FilmRowModel::removeCassetteRows(const CCassette& cassette) {
+    if (!pendingUpdates.empty())
+        pendingUpdates.erase(std::remove(pendingUpdates.begin(), pendingUpdates.end(), &cassette),
+                             pendingUpdates.end());
     // One cassette alone (a change) takes one scan; the index pays off from the second in a row.
     if (!indexValid && pendingRemovals == 0) {
         for (size_t row = 0; row < rowData.size(); ++row) {
@@ -114,7 +118,25 @@ void FilmRowModel::flushRemovals() {
 }
 
 void FilmRowModel::updateCassetteRows(CCassette& cassette) {
+    updateRowsOf({&cassette});
+}
+
+void FilmRowModel::queueUpdate(CCassette& cassette) {
+    if (std::find(pendingUpdates.begin(), pendingUpdates.end(), &cassette) == pendingUpdates.end())
+        pendingUpdates.push_back(&cassette);
+}
+
+void FilmRowModel::flushUpdates() {
     flushRemovals();
+    std::vector<CCassette*> updates;
+    updates.swap(pendingUpdates);
+    updateRowsOf(updates);
+}
+
+void FilmRowModel::updateRowsOf(const std::vector<CCassette*>& cassettes) {
+    flushRemovals();
+    if (cassettes.empty())
+        return;
     std::unordered_set<const CFilm*> shown;
     int firstChanged = -1;
     int lastChanged = -1;
@@ -124,20 +146,30 @@ void FilmRowModel::updateCassetteRows(CCassette& cassette) {
         firstChanged = firstChanged < 0 ? row : std::min(firstChanged, row);
         lastChanged = std::max(lastChanged, row);
     };
-    if (indexValid) {
-        const auto found = rowsOfCassette.find(&cassette);
+    if (cassettes.size() == 1 && indexValid) {
+        const auto found = rowsOfCassette.find(cassettes.front());
         if (found != rowsOfCassette.end())
             for (uint32_t i = found->second.first; i < found->second.first + found->second.count; ++i)
                 rewrite(int(cassetteRows[i]));
-    } else {
+    } else if (cassettes.size() == 1) {
         for (size_t row = 0; row < rowData.size(); ++row)
-            if (rowData[row].cassette == &cassette)
+            if (rowData[row].cassette == cassettes.front())
+                rewrite(int(row));
+    } else {
+        const std::unordered_set<const CCassette*> changed(cassettes.begin(), cassettes.end());
+        for (size_t row = 0; row < rowData.size(); ++row)
+            if (changed.count(rowData[row].cassette) != 0)
                 rewrite(int(row));
     }
-    std::vector<CFilm*> added;
-    for (auto* f = cassette.films.first; f != nullptr; f = f->nextNode)
-        if (shown.count(f->item) == 0)
-            added.push_back(f->item);
+    std::vector<FilmRow> added;
+    std::unordered_set<const CCassette*> done;
+    for (CCassette* cassette : cassettes) {
+        if (!done.insert(cassette).second)
+            continue;
+        for (auto* f = cassette->films.first; f != nullptr; f = f->nextNode)
+            if (shown.empty() || shown.count(f->item) == 0)
+                added.push_back({f->item, cassette});
+    }
     sortedColumn = -1;
     if (firstChanged >= 0)
         Q_EMIT dataChanged(index(firstChanged, 0), index(lastChanged, kFilmColumnCount - 1));
@@ -145,10 +177,12 @@ void FilmRowModel::updateCassetteRows(CCassette& cassette) {
         return;
     const int first = int(rowData.size());
     beginInsertRows(QModelIndex(), first, first + int(added.size()) - 1);
-    for (CFilm* film : added) {
-        rowData.push_back({film, &cassette});
-        filmPtrs.push_back(film);
-        rowExtents.include(rowData.back());
+    rowData.reserve(rowData.size() + added.size());
+    filmPtrs.reserve(filmPtrs.size() + added.size());
+    for (const FilmRow& row : added) {
+        rowData.push_back(row);
+        filmPtrs.push_back(row.film);
+        rowExtents.include(row);
     }
     endInsertRows();
     dropIndex();

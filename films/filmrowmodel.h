@@ -14,7 +14,8 @@ class CSettings;
 //
 // Removing a cassette's rows is cheap however many cassettes go one after the other: the rows are found
 // through an index from cassette to rows, lose their film at once (so no row points at a film that is
-// about to be destroyed) and leave the model together at the next flushRemovals.
+// about to be destroyed) and leave the model together at the next flushRemovals. Updates may wait the
+// same way (queueUpdate), so that many cassettes coming back cost one pass and one insertion.
 class FilmRowModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -35,6 +36,12 @@ public:
     void flushRemovals();
     // Rewrites the rows of the cassette's films in place and appends rows for films not shown yet.
     void updateCassetteRows(CCassette& cassette);
+    // The same for several cassettes in one pass over the rows; new rows are appended in their order.
+    void updateRowsOf(const std::vector<CCassette*>& cassettes);
+    // The cassette's rows are brought up to date at flushUpdates (after the removals); a removal of its
+    // rows before then cancels the update.
+    void queueUpdate(CCassette& cassette);
+    void flushUpdates();
 
     // In row order; null for a row emptied and not flushed yet.
     const std::vector<CFilm*>& films() const { return filmPtrs; }
@@ -74,4 +81,5 @@ private:
     std::unordered_map<const CCassette*, RowRange> rowsOfCassette;
     std::vector<uint32_t> cassetteRows;
     bool indexValid = false;
+    std::vector<CCassette*> pendingUpdates;
 };

@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 // An owning doubly linked list with a cursor. Every item is a heap copy made by append; a pointer to an
 // item stays valid until that item is removed. The cursor makes a loop over getAt(0), getAt(1), ... cost
@@ -96,6 +98,65 @@ public:
         return removed;
     }
 
+    // A node taken out of its list with its item: the item keeps its address, and the node destroys it
+    // unless it is put back with insertAll.
+    struct NodeDeleter {
+        void operator()(ItemNode* node) const;
+    };
+    using DetachedNode = std::unique_ptr<ItemNode, NodeDeleter>;
+    // A detached node and the index it had, or is to have, in its list.
+    using PlacedNode = std::pair<int, DetachedNode>;
+
+    // Takes out, in one pass, every item for which doomed(item) is true, without destroying it: each node
+    // with the index it had, ascending. The cursor goes back to the first item, as after removeAt.
+    template <typename Pred> std::vector<PlacedNode> detachIf(Pred doomed) {
+        std::vector<PlacedNode> taken;
+        int index = 0;
+        ItemNode* node = first;
+        while (node != nullptr) {
+            ItemNode* next = node->nextNode;
+            if (doomed(node->item)) {
+                unchain(node);
+                taken.emplace_back(index, DetachedNode(node));
+            }
+            ++index;
+            node = next;
+        }
+        cursorIndex = itemCount == 0 ? -1 : 0;
+        cursorNode = first;
+        return taken;
+    }
+
+    // Puts detached nodes in at their indices, in one pass: ascending, each index counted with the nodes
+    // before it already in, so detachIf's nodes go back exactly where they were. An index past the end
+    // appends. The nodes are the list's afterwards; the cursor goes to the first item.
+    void insertAll(std::vector<PlacedNode>& nodes) {
+        ItemNode* next = first; // the node the next insertion goes before; null at the end
+        int index = 0;
+        for (PlacedNode& placed : nodes) {
+            while (next != nullptr && index < placed.first) {
+                next = next->nextNode;
+                ++index;
+            }
+            ItemNode* node = placed.second.release();
+            node->nextNode = next;
+            node->prevNode = next != nullptr ? next->prevNode : last;
+            if (node->prevNode != nullptr)
+                node->prevNode->nextNode = node;
+            else
+                first = node;
+            if (next != nullptr)
+                next->prevNode = node;
+            else
+                last = node;
+            ++itemCount;
+            ++index;
+        }
+        nodes.clear();
+        cursorIndex = itemCount == 0 ? -1 : 0;
+        cursorNode = first;
+    }
+
     // The index of that very object, or -1; compares pointers, never contents.
     int indexOf(const T* item) const {
         int index = 0;
@@ -157,6 +218,12 @@ private:
 
     // Takes node out of the chain and destroys it; the caller puts the cursor right.
     void unlink(ItemNode* node) {
+        unchain(node);
+        delete static_cast<Holder*>(node);
+    }
+
+    // Takes node out of the chain; it stays whole. The caller puts the cursor right.
+    void unchain(ItemNode* node) {
         if (node->prevNode != nullptr)
             node->prevNode->nextNode = node->nextNode;
         else
@@ -165,7 +232,7 @@ private:
             node->nextNode->prevNode = node->prevNode;
         else
             last = node->prevNode;
-        delete static_cast<Holder*>(node);
+        node->prevNode = node->nextNode = nullptr;
         --itemCount;
     }
 
@@ -198,4 +265,8 @@ private:
 
 template <typename T> constexpr size_t CItemList<T>::nodeSize() {
     return sizeof(Holder);
+}
+
+template <typename T> void CItemList<T>::NodeDeleter::operator()(ItemNode* node) const {
+    delete static_cast<Holder*>(node);
 }

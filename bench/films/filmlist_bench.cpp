@@ -242,8 +242,15 @@ struct DeleteFixture {
         wnd = new CFilmListWnd(&catalog, nullptr, &frame, &parent);
         panel = new CCassettePanel(&catalog, nullptr, &frame, &parent);
         frame.films = wnd;
+        // As the frame does: the film list takes a whole edit's messages before its rows change.
+        QObject::connect(panel->catalogHistory(), &CatalogHistory::editStarting, wnd,
+                         &CFilmListWnd::beginChanges);
+        QObject::connect(panel->catalogHistory(), &CatalogHistory::editFinished, wnd,
+                         &CFilmListWnd::endChanges);
     }
     void rebuild() {
+        // The steps of the last run hold its cassettes.
+        panel->catalogHistory()->clear();
         catalog.cassettes.clear();
         buildCatalogue(catalog, cassettes);
         panel->fillAll();

@@ -84,6 +84,11 @@ protected:
         panel = new CCassettePanel(&catalog, settings.get(), &frame, &host);
         films = new CFilmListWnd(&catalog, settings.get(), &frame, &host);
         frame.films = films;
+        // As the frame does: the film list takes a whole edit's messages before its rows change.
+        QObject::connect(panel->catalogHistory(), &CatalogHistory::editStarting, films,
+                         &CFilmListWnd::beginChanges);
+        QObject::connect(panel->catalogHistory(), &CatalogHistory::editFinished, films,
+                         &CFilmListWnd::endChanges);
         panel->show();
         host.resize(width, 500);
         panel->setGeometry(0, 0, width, 500);
@@ -186,16 +191,22 @@ TEST_F(ListUseTest, DeletingEveryCassetteEmptiesBothLists) {
     EXPECT_EQ(panel->detail()->cassette(), nullptr);
 }
 
-TEST_F(ListUseTest, TheEmptiedFilmRowsLeaveOnceTheEventLoopRuns) {
+TEST_F(ListUseTest, TheFilmRowsLeaveTogetherWhenTheEditEnds) {
     addFive();
     create();
+    films->sortByColumn(int(FilmColumn::Title));
+    const auto* model = qobject_cast<FilmRowModel*>(films->listCtrl()->model());
+    QSignalSpy removals(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
     list->selectAll();
     panel->deleteCassettes({1, 3});
-    // Nothing asked the film list for its rows yet; its own queued call drops them.
-    QCoreApplication::processEvents();
+    // Nothing else runs: the rows are gone when the edit returns, one removal for each of the two
+    // blocks they form after the sort, not one for each cassette's.
     EXPECT_EQ(films->listCtrl()->model()->rowCount(), 6);
-    const auto* model = qobject_cast<FilmRowModel*>(films->listCtrl()->model());
     EXPECT_EQ(std::count(model->films().begin(), model->films().end(), nullptr), 0);
+    EXPECT_EQ(removals.count(), 2);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(frame.rowsOfDestroyedFilms, 0);
 }
 
 TEST_F(ListUseTest, KeysMoveTheCurrentRowAndTheSelectionTogether) {

@@ -488,8 +488,11 @@ TEST_F(FilmListTest, OneBlockOfRowsLeavesWithoutAReset) {
     clickRow(3);
     QSignalSpy resets(model(), &QAbstractItemModel::modelReset);
     QSignalSpy removals(model(), &QAbstractItemModel::rowsRemoved);
+    // One edit of the catalogue that takes out both cassettes.
+    wnd->beginChanges();
     wnd->onCassetteChanged(a, true);
     wnd->onCassetteChanged(b, true);
+    wnd->endChanges();
     EXPECT_EQ(wnd->rowCount(), 1);
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(removals.count(), 1) << "one removal for the rows of both cassettes";

@@ -235,3 +235,60 @@ TEST(ItemList, RemoveIfDropsTheChosenItemsInOnePassAndKeepsTheRest) {
         EXPECT_EQ(Tracked::alive, 0);
     }
 }
+
+namespace {
+
+TEST(ItemList, DetachedItemsKeepTheirAddressesAndGoBackWhereTheyWere) {
+    // Which of six items are taken out, as bits.
+    for (int taken : {0b000000, 0b000001, 0b100000, 0b010110, 0b111111, 0b101010}) {
+        CItemList<Tracked> list;
+        fill(list, 6);
+        std::vector<Tracked*> before;
+        for (auto* node = list.first; node != nullptr; node = node->nextNode)
+            before.push_back(node->item);
+
+        auto nodes = list.detachIf([&](const Tracked* t) { return (taken >> (t->value / 10) & 1) != 0; });
+        EXPECT_EQ(Tracked::alive, 6) << "nothing destroyed";
+        EXPECT_EQ(list.itemCount + int(nodes.size()), 6);
+        EXPECT_EQ(forwardValues(list), backwardValues(list));
+        for (const auto& [index, node] : nodes) {
+            EXPECT_EQ(node->item, before[size_t(index)]) << "each with the index it had";
+            EXPECT_EQ(list.indexOf(node->item), -1);
+        }
+        list.insertAll(nodes);
+        EXPECT_TRUE(nodes.empty());
+        std::vector<Tracked*> after;
+        for (auto* node = list.first; node != nullptr; node = node->nextNode)
+            after.push_back(node->item);
+        EXPECT_EQ(after, before) << "taken " << taken;
+        EXPECT_EQ(forwardValues(list), backwardValues(list));
+        EXPECT_EQ(list.getAt(5), before[5]) << "the cursor walks the new chain";
+        EXPECT_EQ(list.getAt(0), before[0]);
+    }
+    EXPECT_EQ(Tracked::alive, 0);
+}
+
+TEST(ItemList, ADetachedNodeNotPutBackIsDestroyedAndAnIndexPastTheEndAppends) {
+    CItemList<Tracked> list;
+    fill(list, 3);
+    {
+        auto nodes = list.detachIf([](const Tracked* t) { return t->value == 10; });
+        ASSERT_EQ(nodes.size(), 1u);
+    }
+    EXPECT_EQ(Tracked::alive, 2);
+
+    CItemList<Tracked> other;
+    fill(other, 2);
+    auto moved = other.detachIf([](const Tracked*) { return true; });
+    moved[0].first = 1000;
+    moved[1].first = 1001;
+    list.insertAll(moved);
+    EXPECT_EQ(forwardValues(list), (std::vector<int>{0, 20, 0, 10}));
+    EXPECT_EQ(forwardValues(list), backwardValues(list));
+    EXPECT_EQ(other.itemCount, 0);
+    EXPECT_EQ(other.first, nullptr);
+    list.clear();
+    EXPECT_EQ(Tracked::alive, 0);
+}
+
+} // namespace
