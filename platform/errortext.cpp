@@ -37,6 +37,8 @@ const char* czechReason(int error) {
     case EBUSY:
     case ETXTBSY:
         return "soubor je používán";
+    case ENXIO:
+        return "na druhém konci roury nikdo nečte";
     case kErrorNotRegularFile:
         return "není to obyčejný soubor";
     default:

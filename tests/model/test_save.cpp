@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -16,15 +17,19 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <grp.h>
 #include <random>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -562,6 +567,230 @@ TEST_F(SaveFile, RootSavingAUsersFileKeepsItsOwnerAndGroup) {
         EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
         EXPECT_EQ(readBytes(path), workedExample());
         EXPECT_EQ(filesIn(folder), std::vector<std::string>{"users.rlo"});
+    }
+}
+
+// Runs body in a child process and gives back its save result; for saves as another user or in a
+// mount namespace of their own.
+SaveResult inChild(const std::function<SaveResult()>& body) {
+    int channel[2];
+    EXPECT_EQ(pipe(channel), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(channel[0]);
+        const SaveResult result = body();
+        (void)!write(channel[1], &result, sizeof result);
+        _exit(0);
+    }
+    close(channel[1]);
+    SaveResult result = SaveResult::failure(-2);
+    EXPECT_EQ(read(channel[0], &result, sizeof result), ssize_t(sizeof result));
+    close(channel[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return result;
+}
+
+TEST_F(SaveFile, AHardLinkedFileIsWrittenInPlaceSoEveryNameShowsTheNewContent) {
+    const std::string path = dir.file("cat.rlo");
+    const std::string other = dir.file("other.rlo");
+    for (const SaveKind& kind : kSaveKinds) {
+        SCOPED_TRACE(kind.name);
+        writeBytes(path, Bytes(5000, 'x'));
+        ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+        const ino_t inode = statOf(path).st_ino;
+        ASSERT_TRUE(kind.save(path, workedExample()).ok);
+        EXPECT_EQ(readBytes(other), workedExample());
+        EXPECT_EQ(statOf(path).st_ino, inode);
+        EXPECT_EQ(statOf(other).st_ino, inode);
+        EXPECT_EQ(statOf(path).st_nlink, nlink_t(2));
+        EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"cat.rlo", "other.rlo"}));
+        ASSERT_EQ(unlink(other.c_str()), 0);
+    }
+}
+
+// A POSIX ACL as the kernel stores it in system.posix_acl_access: a version, then tag, permission, id.
+Bytes aclBytes(std::initializer_list<std::array<uint32_t, 3>> entries) {
+    Bytes bytes = {2, 0, 0, 0};
+    for (const auto& [tag, perm, id] : entries) {
+        for (uint32_t v : {tag | perm << 16, id})
+            for (int k = 0; k < 4; ++k)
+                bytes.push_back(static_cast<unsigned char>(v >> (8 * k)));
+    }
+    return bytes;
+}
+
+Bytes attribute(const std::string& path, const char* name) {
+    Bytes value(4096);
+    const ssize_t n = getxattr(path.c_str(), name, value.data(), value.size());
+    value.resize(n < 0 ? 0 : size_t(n));
+    return value;
+}
+
+constexpr uint32_t kAclUserObj = 0x01, kAclUser = 0x02, kAclGroupObj = 0x04, kAclMask = 0x10,
+                   kAclOther = 0x20, kAclUndefinedId = 0xFFFFFFFF;
+
+// setfacl -m u:1234:rw,g::r on a file of nobody: the mask makes the group bits rw, the owning group
+// itself may only read.
+TEST_F(SaveFile, AnAclAndUserAttributesStayAndTheGroupGainsNothing) {
+    if (!runningAsRoot())
+        GTEST_SKIP() << "needs root to act as the file's owner and as root";
+    const Bytes acl = aclBytes({{kAclUserObj, 6, kAclUndefinedId},
+                                {kAclUser, 6, 1234},
+                                {kAclGroupObj, 4, kAclUndefinedId},
+                                {kAclMask, 6, kAclUndefinedId},
+                                {kAclOther, 0, kAclUndefinedId}});
+    const std::string folder = folderFor(dir, "home", kNobody, 0755);
+    const std::string path = folder + "/acl.rlo";
+    const struct {
+        const char* who;
+        std::function<SaveResult()> save;
+    } savers[] = {
+        {"the owner", [&] { return saveAsNobody(path, workedExample()); }},
+        {"root", [&] { return kSaveKinds[0].save(path, workedExample()); }},
+    };
+    for (const auto& saver : savers) {
+        SCOPED_TRACE(saver.who);
+        fileFor(path, kNobody, 0640, Bytes(3, 'x'));
+        if (setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+            GTEST_SKIP() << "the file system takes no ACL: " << std::strerror(errno);
+        ASSERT_EQ(setxattr(path.c_str(), "user.origin", "tape", 4, 0), 0);
+        const mode_t mode = modeOf(path);
+        ASSERT_EQ(mode, mode_t(0660)) << "the group bits show the mask";
+
+        const SaveResult result = saver.save();
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(readBytes(path), workedExample());
+        EXPECT_EQ(attribute(path, "system.posix_acl_access"), acl);
+        EXPECT_EQ(attribute(path, "user.origin"), (Bytes{'t', 'a', 'p', 'e'}));
+        EXPECT_EQ(modeOf(path), mode);
+        EXPECT_EQ(statOf(path).st_uid, kNobody);
+        EXPECT_EQ(filesIn(folder), std::vector<std::string>{"acl.rlo"});
+    }
+}
+
+// A default ACL of the folder would give the new inode more than the file had: it is not taken over.
+TEST_F(SaveFile, AFoldersDefaultAclDoesNotWidenAFileWithoutOne) {
+    const std::string path = dir.file("plain.rlo");
+    writeBytes(path, Bytes(3, 'x'));
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    const Bytes everyone = aclBytes({{kAclUserObj, 7, kAclUndefinedId},
+                                     {kAclGroupObj, 7, kAclUndefinedId},
+                                     {kAclOther, 7, kAclUndefinedId}});
+    if (setxattr(dir.path().c_str(), "system.posix_acl_default", everyone.data(), everyone.size(), 0) != 0)
+        GTEST_SKIP() << "the file system takes no ACL: " << std::strerror(errno);
+    for (const SaveKind& kind : kSaveKinds) {
+        SCOPED_TRACE(kind.name);
+        ASSERT_TRUE(kind.save(path, workedExample()).ok);
+        EXPECT_EQ(modeOf(path), mode_t(0600));
+        EXPECT_TRUE(attribute(path, "system.posix_acl_access").empty());
+    }
+}
+
+// An attribute the owner cannot set on a new file (root's security. one) keeps the file where it is.
+TEST_F(SaveFile, AnAttributeTheNewFileCannotTakeMeansAnInPlaceWrite) {
+    if (!runningAsRoot())
+        GTEST_SKIP() << "needs root to set a security attribute and to act as the owner";
+    const std::string folder = folderFor(dir, "home", kNobody, 0755);
+    const std::string path = fileFor(folder + "/label.rlo", kNobody, 0640, Bytes(5000, 'x'));
+    if (setxattr(path.c_str(), "security.ralotest", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "no security attributes here: " << std::strerror(errno);
+    const ino_t inode = statOf(path).st_ino;
+    const SaveResult result = saveAsNobody(path, workedExample());
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(readBytes(path), workedExample());
+    EXPECT_EQ(statOf(path).st_ino, inode);
+    EXPECT_EQ(attribute(path, "security.ralotest"), (Bytes{'k', 'e', 'p', 't'}));
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"label.rlo"});
+}
+
+class RefusedRename : public SaveFile {
+protected:
+    ~RefusedRename() override { setSaveRename(nullptr); }
+};
+
+int renameBusy(const char*, const char*) {
+    errno = EBUSY;
+    return -1;
+}
+int renameAcross(const char*, const char*) {
+    errno = EXDEV;
+    return -1;
+}
+int renameDenied(const char*, const char*) {
+    errno = EACCES;
+    return -1;
+}
+
+TEST_F(RefusedRename, BusyOrAcrossFileSystemsFallsBackToAnInPlaceWrite) {
+    const std::string path = dir.file("mounted.rlo");
+    const struct {
+        const char* name;
+        SaveRename rename;
+        bool inPlace;
+    } cases[] = {{"EBUSY", renameBusy, true}, {"EXDEV", renameAcross, true}, {"EACCES", renameDenied, false}};
+    for (const auto& c : cases) {
+        for (const SaveKind& kind : kSaveKinds) {
+            SCOPED_TRACE(std::string(c.name) + ", " + kind.name);
+            writeBytes(path, Bytes(5000, 'x'));
+            const ino_t inode = statOf(path).st_ino;
+            setSaveRename(c.rename);
+            const SaveResult result = kind.save(path, workedExample());
+            setSaveRename(nullptr);
+            EXPECT_EQ(result.ok, c.inPlace);
+            EXPECT_EQ(readBytes(path), c.inPlace ? workedExample() : Bytes(5000, 'x'));
+            EXPECT_EQ(statOf(path).st_ino, inode);
+            EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"mounted.rlo"});
+        }
+    }
+}
+
+// The real thing: a file bind-mounted over another, in a mount namespace of the child's own.
+TEST_F(SaveFile, ABindMountedFileIsWrittenInPlace) {
+    const std::string source = dir.file("source.rlo");
+    const std::string path = dir.file("mounted.rlo");
+    writeBytes(source, Bytes(3, 's'));
+    writeBytes(path, Bytes(3, 'x'));
+    const SaveResult result = inChild([&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return SaveResult::failure(-1);
+        return saveFile(path.c_str(), [](FILE* f) { return writeContent(f, workedExample()); });
+    });
+    if (result.error == -1)
+        GTEST_SKIP() << "no mount namespace of our own here (needs root)";
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(readBytes(source), workedExample()) << "the mounted file took the content";
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"mounted.rlo", "source.rlo"}));
+}
+
+TEST_F(SaveFile, ANameOfMaximumLengthSavesAgainAndAgain) {
+    for (size_t length : {size_t(249), size_t(250), size_t(255)}) {
+        const std::string name = std::string(length - 4, 'n') + ".rlo";
+        const std::string path = dir.file(name);
+        for (const SaveKind& kind : kSaveKinds) {
+            SCOPED_TRACE(std::to_string(length) + " bytes, " + kind.name);
+            for (int round = 0; round < 2; ++round) {
+                const SaveResult result = kind.save(path, workedExample());
+                EXPECT_TRUE(result.ok) << "round " << round << ": " << std::strerror(result.error);
+            }
+            EXPECT_EQ(readBytes(path), workedExample());
+            EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{name});
+        }
+        ASSERT_EQ(unlink(path.c_str()), 0);
+    }
+}
+
+TEST_F(SaveFile, AFifoWithoutAReaderFailsAtOnceWithEnxio) {
+    const std::string fifo = dir.file("pipe.rlo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const SaveKind& kind : kSaveKinds) {
+        SCOPED_TRACE(kind.name);
+        // Were the open to wait for a reader, the test would hang here instead of failing.
+        const SaveResult result = kind.save(fifo, workedExample());
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, ENXIO);
+        EXPECT_TRUE(S_ISFIFO(statOf(fifo).st_mode));
     }
 }
 

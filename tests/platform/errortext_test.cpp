@@ -26,6 +26,7 @@ TEST(ErrorText, CzechReasonsForTheErrorsUsersMeet) {
         {EIO, "chyba vstupu/výstupu"},
         {EFBIG, "soubor je příliš velký"},
         {EBUSY, "soubor je používán"},
+        {ENXIO, "na druhém konci roury nikdo nečte"},
         {ETXTBSY, "soubor je používán"},
         {kErrorNotRegularFile, "není to obyčejný soubor"},
         // A failure that left errno alone is still a failure.
