@@ -1,5 +1,10 @@
 #include "app/catalogapp.h"
 
+#include "platform/displayname.h"
+#include "platform/messagebox.h"
+
+#include <QFile>
+
 #include <cstring>
 
 CCatalogApp::CCatalogApp() : ownSettings(CSettings::FirstRun::SaveDefaults) {}
@@ -42,6 +47,22 @@ std::string commandLineAnswer(int argc, const char* const* argv) {
     return {};
 }
 
+QString settingsProblemText(SettingsStatus status, const QString& path) {
+    const char* what = nullptr;
+    switch (status) {
+    case SettingsStatus::Damaged:
+        what = "Soubor nastavení „%1“ je poškozený: obsahuje příliš mnoho druhů nebo příliš dlouhý text.";
+        break;
+    case SettingsStatus::OutOfMemory:
+        what = "Na načtení souboru nastavení „%1“ není dost paměti.";
+        break;
+    default:
+        return {};
+    }
+    return QString::fromUtf8(what).arg(path) +
+           QString::fromUtf8("\nProgram použije výchozí nastavení a soubor ponechá beze změny.");
+}
+
 bool CCatalogApp::InitInstance(int argc, const char* const* argv) {
     const std::string name = catalogNameFromCommandLine(argc, argv);
     if (!name.empty())
@@ -51,7 +72,13 @@ bool CCatalogApp::InitInstance(int argc, const char* const* argv) {
     const LoadResult loaded = ownCatalogue.load();
 
     const bool result = CMainFrame::startMainWindow(*this);
-    if (frame != nullptr)
+    if (frame != nullptr) {
+        const QString settingsProblem =
+            settingsProblemText(ownSettings.status(), displayName(CSettings::filePath().data()));
+        if (!settingsProblem.isEmpty())
+            showMessage(frame.get(), settingsProblem, QString::fromUtf8("Nastavení"), MessageButtons::Ok,
+                        MessageIcon::Warning);
         frame->noteLoadResult(loaded.status, loaded.error);
+    }
     return result;
 }

@@ -4,6 +4,8 @@
 #include "model/catalog.h"
 #include "settings/settings.h"
 
+#include <QString>
+
 #include <memory>
 #include <string>
 
@@ -38,6 +40,10 @@ private:
 // blanks, split by the shell) are joined with single blanks. Taken verbatim, quotes included. The first
 // "--" is left out, so "ralo -- -x.rlo" names "-x.rlo". Empty when there are no arguments.
 std::string catalogNameFromCommandLine(int argc, const char* const* argv);
+
+// What the user is told at start-up about a ralo.ini that was not used (damaged, or too large for the
+// memory); empty when there is nothing to tell. path is shown as given.
+QString settingsProblemText(SettingsStatus status, const QString& path);
 
 // `ralo --help` or `ralo --version` (the option alone): the text to print before any settings or
 // window exist. Empty for every other command line, which names a catalogue.

@@ -1,12 +1,15 @@
 #include "app/catalogapp.h"
 #include "platform/appidentity.h"
 #include "platform/icons.h"
+#include "platform/messagebox.h"
 #include "platform/translations.h"
 #include "platform/windowmessages.h"
 
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -32,8 +35,17 @@ int main(int argc, char** argv) {
 
     std::vector<const char*> args(argv, argv + qtArgc);
     args.insert(args.end(), nameTail.begin(), nameTail.end());
-    CCatalogApp app;
-    if (!app.InitInstance(int(args.size()), args.data()))
+    // Out of memory while the settings and the catalogue are read is a message, not an abort.
+    std::unique_ptr<CCatalogApp> app;
+    try {
+        app = std::make_unique<CCatalogApp>();
+        if (!app->InitInstance(int(args.size()), args.data()))
+            return 1;
+    } catch (const std::bad_alloc&) {
+        app.reset();
+        showMessage(nullptr, QString::fromUtf8("Na spuštění programu není dost paměti."),
+                    QStringLiteral("Ralo 3"), MessageButtons::Ok, MessageIcon::Warning);
         return 1;
+    }
     return application.exec();
 }

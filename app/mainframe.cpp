@@ -7,6 +7,7 @@
 #include "cassettes/cataloghistory.h"
 #include "model/catalog.h"
 #include "platform/controlid.h"
+#include "platform/displayname.h"
 #include "platform/icons.h"
 #include "platform/windowmessages.h"
 #include "settings/settings.h"
@@ -249,11 +250,12 @@ QAction* CMainFrame::action(int commandId) const {
 QString CMainFrame::displayFileName() const {
     if (catalog == nullptr || catalog->fileName.isEmpty())
         return {};
-    return QFile::decodeName(QByteArray(catalog->fileName.data()));
+    return displayName(catalog->fileName.data());
 }
 
 void CMainFrame::updateTitle() {
-    QString title = QStringLiteral("Ralo 3: ") + displayFileName();
+    const QString name = displayFileName();
+    QString title = QStringLiteral("Ralo 3: ") + (name.isEmpty() ? QString::fromUtf8("Bez názvu") : name);
     if (modified)
         title += QLatin1Char('*');
     setWindowTitle(title);

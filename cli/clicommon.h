@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "model/catalog.h"
+#include "model/printablename.h"
 
 #include <cstdio>
 #include <functional>
@@ -61,10 +62,7 @@ int finishStandardOutput();
 // One line on stderr, "ralo-cli: FILE: problem", the file name made printable; returns kExitError.
 int fail(const std::string& file, const std::string& problem);
 
-// A file name as it may be shown on a terminal: control characters (C0, DEL and C1), bytes that are not
-// UTF-8 and the Unicode line and direction marks become \n, \t, \r or \xHH, and a backslash is doubled,
-// so that no name can split an error line or send an escape sequence to the terminal.
-std::string printableName(const std::string& name);
+using ::printableName;
 
 // The system's reason for an errno value, or for kErrorNotRegularFile.
 std::string reasonText(int error);

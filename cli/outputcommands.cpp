@@ -51,20 +51,32 @@ int loadSettings(const std::string& explicitPath, CSettings& settings) {
     const std::string path = named ? explicitPath : std::string("ralo.ini");
     if (!named && !fileExists(path))
         return kExitOk;
-    if (!settings.loadFile(path.c_str())) {
-        const int error = settings.lastError();
+    const SettingsLoadResult loaded = settings.loadFile(path.c_str());
+    switch (loaded.status) {
+    case SettingsStatus::Ok:
+        return kExitOk;
+    case SettingsStatus::Missing:
         // As the program does: a ralo.ini that is no regular file gives the defaults and is left alone.
-        if (!named && error == kErrorNotRegularFile) {
+        if (!named && loaded.error == kErrorNotRegularFile) {
             settings.applyDefaults();
             return kExitOk;
         }
-        return fail(path, "settings file cannot be read" +
-                              (error != 0 ? " (" + cli::reasonText(error) + ")" : std::string()));
-    }
-    if (settings.status() == SettingsStatus::UnknownVersion) {
+        return fail(path,
+                    "settings file cannot be read" +
+                        (loaded.error != 0 ? " (" + cli::reasonText(loaded.error) + ")" : std::string()));
+    case SettingsStatus::UnknownVersion:
         if (named)
             return fail(path, "settings file has an unknown version");
         settings.applyDefaults(); // as the program does: defaults in memory, the file left alone
+        return kExitOk;
+    case SettingsStatus::Damaged:
+    case SettingsStatus::OutOfMemory:
+        // The defaults are in the record already; the file stays as it is.
+        fail(path,
+             loaded.status == SettingsStatus::Damaged
+                 ? "settings file is damaged (a count or a text beyond its limit); the defaults are used"
+                 : "settings file does not fit in memory; the defaults are used");
+        return kExitOk;
     }
     return kExitOk;
 }

@@ -14,5 +14,12 @@ struct PrintColumn {
 static_assert(sizeof(PrintColumn) == 68);
 
 // Index of each column in CSettings::printColumns.
-enum PrintColumnIndex { kColumnTitle = 0, kColumnGenre, kColumnLength, kColumnCassette, kColumnStart, kColumnEnd };
+enum PrintColumnIndex {
+    kColumnTitle = 0,
+    kColumnGenre,
+    kColumnLength,
+    kColumnCassette,
+    kColumnStart,
+    kColumnEnd
+};
 constexpr int kPrintColumnCount = 6;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <new>
+#include <string>
 #include <unistd.h>
 
 using namespace settingsformat;
@@ -131,6 +133,19 @@ bool readExportFormat(FILE* file, ExportFormat& format) {
     return true;
 }
 
+// The stored form of a text of at most `limit` bytes, as CText::read reads it; false when it is longer,
+// which no settings file the program wrote can hold.
+bool readBoundedText(FILE* file, CText& text, size_t limit) {
+    std::string bytes;
+    for (int c; (c = std::getc(file)) != EOF && c != 0;) {
+        if (bytes.size() == limit)
+            return false;
+        bytes.push_back(char(c));
+    }
+    text.assign(std::string_view(bytes));
+    return true;
+}
+
 bool atEnd(FILE* file) {
     const int c = std::getc(file);
     if (c == EOF)
@@ -160,10 +175,12 @@ int readFormatVersion(FILE* file) {
 }
 
 // Reads the fields in file order straight into the record. Where the file ends, what was not reached keeps
-// its value, except for what an older version lacks, which gets its default.
-void readBody(CSettings& settings, FILE* file, int version) {
+// its value, except for what an older version lacks, which gets its default. False when a count or a
+// text is beyond its limit: the file is damaged and the rest is not read.
+bool readBody(CSettings& settings, FILE* file, int version) {
     settings.startupCatalogPath.clear();
-    settings.startupCatalogPath.read(file);
+    if (!readBoundedText(file, settings.startupCatalogPath, kMaxPathBytes))
+        return false;
     readInt32(file, settings.listMarginTop);
     readInt32(file, settings.listMarginBottom);
     readInt32(file, settings.listMarginLeft);
@@ -181,7 +198,8 @@ void readBody(CSettings& settings, FILE* file, int version) {
     readInt32(file, settings.labelMarginBottom);
     readInt32(file, settings.labelMarginLeft);
     settings.labelFontFace.clear();
-    settings.labelFontFace.read(file);
+    if (!readBoundedText(file, settings.labelFontFace, kMaxTextBytes))
+        return false;
     if (settings.labelFontFace.isEmpty())
         settings.labelFontFace.assign(kDefaultLabelFace);
 
@@ -189,11 +207,14 @@ void readBody(CSettings& settings, FILE* file, int version) {
     if (!readInt32(file, count)) {
         settings.resetGenres();
     } else {
+        if (count > kMaxGenres)
+            return false;
         settings.genres.clear();
         // A damaged count stops at the end of the file instead of appending empty names past it.
         for (int32_t i = 0; i < count && !atEnd(file); ++i) {
             CText name;
-            name.read(file);
+            if (!readBoundedText(file, name, kMaxTextBytes))
+                return false;
             settings.genres.append(name);
         }
     }
@@ -205,6 +226,7 @@ void readBody(CSettings& settings, FILE* file, int version) {
     settings.resetExportFormat();
     if (version == 2)
         readExportFormat(file, settings.exportFormat);
+    return true;
 }
 
 } // namespace
@@ -215,7 +237,8 @@ CSettings::CSettings(FirstRun firstRun) {
         startupDirectory.assign(getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".");
     }
     if (load()) {
-        // A version we do not know is somebody's file: defaults in memory, the file as it is.
+        // A version we do not know is somebody's file: defaults in memory, the file as it is. A damaged
+        // file or one that did not fit in memory has its defaults already.
         if (lastStatus == SettingsStatus::UnknownVersion)
             applyDefaults();
         return;
@@ -233,37 +256,33 @@ CText CSettings::filePath() {
 }
 
 bool CSettings::load() {
-    return loadFile(filePath().data());
+    return bool(loadFile(filePath().data()));
 }
 
 bool CSettings::save() {
-    return trySave().ok;
+    return store().ok;
 }
 
-SaveResult CSettings::trySave() {
+SaveResult CSettings::store() {
     return saveFile(filePath().data());
 }
 
-bool CSettings::loadFile(const char* path) {
+SettingsLoadResult CSettings::loadFile(const char* path) {
     // A FIFO, socket or device is never read: opening cannot block, and the file is not ours to parse.
     int error = ENOENT;
     FILE* file = path != nullptr ? openRegularFile(path, error) : nullptr;
     if (file == nullptr) {
         lastErrno = error;
         lastStatus = SettingsStatus::Missing;
-        // Callers that look at errno see the reason as well.
-        errno = error;
-        return false;
+        return {lastStatus, lastErrno};
     }
     readFrom(file);
     std::fclose(file);
-    return lastStatus != SettingsStatus::Missing;
+    return {lastStatus, lastErrno};
 }
 
 SaveResult CSettings::saveFile(const char* path) {
-    const SaveResult result = ::saveFile(path, [this](FILE* file) { return writeTo(file); });
-    lastErrno = result.error;
-    return result;
+    return ::saveFile(path, [this](FILE* file) { return writeTo(file); });
 }
 
 void CSettings::readFrom(FILE* file) {
@@ -284,8 +303,21 @@ void CSettings::readFrom(FILE* file) {
         lastStatus = SettingsStatus::UnknownVersion;
         return;
     }
-    readBody(*this, file, version);
-    lastStatus = SettingsStatus::Ok;
+    try {
+        lastStatus = readBody(*this, file, version) ? SettingsStatus::Ok : SettingsStatus::Damaged;
+    } catch (const std::bad_alloc&) {
+        lastErrno = ENOMEM;
+        lastStatus = SettingsStatus::OutOfMemory;
+        genres.clear(); // most likely what filled the memory
+    }
+    if (lastStatus == SettingsStatus::Ok)
+        return;
+    // Nothing half read stays: the defaults, which need little memory, and the file as it is.
+    try {
+        applyDefaults();
+    } catch (const std::bad_alloc&) {
+        genres.clear();
+    }
 }
 
 bool CSettings::writeTo(FILE* file) const {

@@ -19,6 +19,18 @@ enum class SettingsStatus {
     Ok,
     Missing,        // the file could not be opened
     UnknownVersion, // a version other than 0, 1, 2: nothing was read and the file must be left alone
+    Damaged,        // a count or a text beyond its limit (settingsformat.h): the defaults, the file alone
+    OutOfMemory,    // the file did not fit in memory: the defaults, the file alone
+};
+
+// What a load of a settings file found: the status and the system's error behind it (an errno value, or
+// kErrorNotRegularFile from model/fileio.h, for a file that could not be read; 0 otherwise).
+struct SettingsLoadResult {
+    SettingsStatus status = SettingsStatus::Ok;
+    int error = 0;
+
+    // The file was opened and read, whatever it held.
+    explicit operator bool() const { return status != SettingsStatus::Missing; }
 };
 
 // Every user preference; kept in the binary file startupDirectory + "/ralo.ini", written as version 2.
@@ -33,15 +45,15 @@ public:
     CSettings(const CSettings&) = delete;
     CSettings& operator=(const CSettings&) = delete;
 
-    // False only when the file cannot be opened (status Missing, lastError() says why: an errno value, or
-    // kErrorNotRegularFile for a FIFO, socket or device, which is never read); an unknown version returns
-    // true and changes nothing.
+    // False only when the file cannot be opened (status Missing); an unknown version returns true and
+    // changes nothing.
     bool load();
     // Writes ralo.ini; false when it could not be written, the record in memory unchanged either way.
     bool save();
     // save() with the reason it failed, for the dialogs that tell the user.
-    SaveResult trySave();
-    bool loadFile(const char* path);
+    SaveResult store();
+    // The same for another file, as ralo-cli and the tests read and write one.
+    SettingsLoadResult loadFile(const char* path);
     SaveResult saveFile(const char* path);
     // The binary form, version 2; false when a write failed.
     bool writeTo(FILE* file) const;
@@ -58,8 +70,9 @@ public:
     void appendGenre(const char* name);
     int32_t genreCount() const { return genres.itemCount; }
 
+    // What the last load found; for the load the constructor makes, which has no result to give.
     SettingsStatus status() const { return lastStatus; }
-    // errno (or kErrorNotRegularFile) of the last failed load or save, 0 after a successful one.
+    // errno (or kErrorNotRegularFile) of the last load that failed, 0 after one that read the file.
     int lastError() const { return lastErrno; }
     // startupDirectory + "/" + "ralo.ini".
     static CText filePath();

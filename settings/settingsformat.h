@@ -1,6 +1,8 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 
 // "ralo.ini", binary, no alignment. Integers are 32-bit two's complement, little-endian; texts are their
 // code-page-1250 bytes and one 0x00, no length prefix and no length limit. Version 2 is written; 0, 1
@@ -19,9 +21,16 @@
 //
 // A file without the magic, or whose magic is not followed by a NUL, is version 0 read from byte 0. Bytes
 // after the last field of a version are not read.
+//
+// Limits the program itself never comes near: a file beyond them is damaged, its settings are not used
+// (the defaults are) and the file is left as it is.
 namespace settingsformat {
 
 inline constexpr const char kFileName[] = "ralo.ini";
+
+inline constexpr int32_t kMaxGenres = 100000;
+inline constexpr size_t kMaxTextBytes = 4096;         // the label face and each genre name, without the NUL
+inline constexpr size_t kMaxPathBytes = PATH_MAX - 1; // the start-up path, without the NUL
 
 inline constexpr char kMagic[6] = {'R', 'A', 'L', 'O', '3', '\0'};
 inline constexpr size_t kMagicSize = sizeof(kMagic);

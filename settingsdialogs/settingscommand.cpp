@@ -18,8 +18,8 @@ bool runSettingsCommand(QWidget* parent, CSettings* settings) {
     if (dialog.exec() == QDialog::Accepted) {
         saveExportEncoding(dialog.exportEncoding());
         // A failed save keeps what the user set in memory; only the file is as it was.
-        if (!settings->save())
-            reportSettingsSaveFailure(parent, settings->lastError());
+        if (const SaveResult saved = settings->store(); !saved.ok)
+            reportSettingsSaveFailure(parent, saved.error);
         return settings->showHoursMinutes != shownBefore;
     }
     settings->load();

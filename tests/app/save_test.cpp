@@ -135,7 +135,8 @@ TEST_P(SaveQuestion, AsksAndThenGoesOnOrStops) {
         EXPECT_TRUE(frame->isVisible());
         EXPECT_EQ(cassettes().size(), loaded + 1);
         EXPECT_EQ(title(), QStringLiteral("Ralo 3: ") +
-                               (c.named ? QString::fromUtf8(path.c_str()) : QString()) + QLatin1Char('*'));
+                               (c.named ? QString::fromUtf8(path.c_str()) : QString::fromUtf8("Bez názvu")) +
+                               QLatin1Char('*'));
         EXPECT_TRUE(frame->isModified());
         return;
     }
@@ -144,7 +145,7 @@ TEST_P(SaveQuestion, AsksAndThenGoesOnOrStops) {
         EXPECT_TRUE(cassettes().empty());
         EXPECT_TRUE(filmRows().empty());
         EXPECT_EQ(frame->panel()->listCtrl()->model()->rowCount(), 0);
-        EXPECT_EQ(title(), QStringLiteral("Ralo 3: "));
+        EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: Bez názvu"));
         break;
     case Command::Open:
         EXPECT_EQ(cassettes().size(), 2u);
@@ -192,7 +193,7 @@ TEST_F(AppTest, NoThenACancelledOpenDialogKeepsTheChanges) {
     press(Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(pendingModalAnswers(), 0);
     EXPECT_EQ(cassettes().size(), 1u);
-    EXPECT_EQ(title(), QStringLiteral("Ralo 3: *"));
+    EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: Bez názvu*"));
 }
 
 TEST_F(AppTest, FailedSaveIsReportedAndKeepsTheChanges) {
@@ -228,7 +229,7 @@ TEST_F(AppTest, SaveWithoutANameAsksForOneAndCancellingChangesNothing) {
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(pendingModalAnswers(), 0);
     EXPECT_TRUE(frame->isModified());
-    EXPECT_EQ(title(), QStringLiteral("Ralo 3: *"));
+    EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: Bez názvu*"));
     EXPECT_TRUE(app->catalogue().fileName.isEmpty());
 
     // A name typed without the extension gets ".rlo".

@@ -83,13 +83,14 @@ TEST_F(AppTest, DoubleDashOpensANameThatLooksLikeAnOption) {
     start({"--", "-x.rlo"});
     std::filesystem::current_path(was);
     ASSERT_EQ(cassettes().size(), 1u) << path;
-    EXPECT_EQ(title(), QStringLiteral("Ralo 3: -x.rlo"));
+    EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: ") + QString::fromUtf8(path.c_str()))
+        << "the absolute path of the name given";
 }
 
 TEST_F(AppTest, NoFileOpensAnEmptyCatalogueOnTheCassetteTab) {
     failOnAnyDialog();
     start();
-    EXPECT_EQ(title(), QStringLiteral("Ralo 3: "));
+    EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: Bez názvu"));
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->tabWidget()->count(), 2);
     EXPECT_EQ(frame->tabWidget()->tabText(0), QStringLiteral("Kazety"));
@@ -152,7 +153,9 @@ TEST_F(AppTest, QuotedNameKeepsItsQuotesAndIsANewCatalogue) {
     const std::string quoted = "\"" + path + "\"";
     failOnAnyDialog();
     start({quoted});
-    EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: ") + QString::fromUtf8(quoted.c_str()));
+    EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: ") +
+                           QString::fromStdString(std::filesystem::current_path().string() + "/" + quoted))
+        << "a name in quotes is a relative one";
     EXPECT_TRUE(cassettes().empty());
 }
 
@@ -325,7 +328,7 @@ TEST_F(AppTest, CatalogueTooBigForMemoryAtStartIsReportedAndLosesItsName) {
     frame->noteLoadResult(LoadStatus::OutOfMemory, 0);
     EXPECT_TRUE(report.contains(QString::fromUtf8("není dost paměti"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QString::fromUtf8(path.c_str()))) << report.toStdString();
-    EXPECT_EQ(title(), QStringLiteral("Ralo 3: "));
+    EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: Bez názvu"));
     // Save asks for a name; the file that did not fit is never replaced by an empty catalogue.
     answerFileDialog("");
     press(Qt::Key_S, Qt::ControlModifier);
@@ -356,4 +359,47 @@ TEST_F(AppTest, FifosAsCatalogueAndSettingsAreNotReadAndNothingWaits) {
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A ralo.ini beyond the limits (2^31-1 genres, a 16 MB start-up path): the window starts with the
+// defaults, says so once, and leaves the file alone.
+TEST_F(AppTest, ADamagedSettingsFileIsToldOnceAndLeftAlone) {
+    const std::string ini = dir.file("ralo.ini");
+    const std::vector<std::vector<unsigned char>> files = {
+        [] {
+            std::vector<unsigned char> b = {'R', 'A', 'L', 'O', '3', 0, 2, 0};
+            b.resize(b.size() + 12 + 6 * 68 + 12, 0);
+            for (unsigned char c : std::string("Arial"))
+                b.push_back(c);
+            b.insert(b.end(), {0, 0xFF, 0xFF, 0xFF, 0x7F, 'D', 0});
+            return b;
+        }(),
+        [] {
+            std::vector<unsigned char> b = {'R', 'A', 'L', 'O', '3', 0, 2};
+            b.resize(b.size() + (16u << 20), 'p');
+            b.push_back(0);
+            return b;
+        }(),
+    };
+    for (const auto& bytes : files) {
+        writeBytes(ini, bytes);
+        std::vector<QString> reports;
+        whenModal([&](QWidget* box) {
+            reports.push_back(messageText(box));
+            acceptDialog(box);
+        });
+        failOnAnyDialog();
+        start();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_TRUE(reports[0].contains(QString::fromUtf8("poškozený"))) << reports[0].toStdString();
+        EXPECT_TRUE(reports[0].contains(QString::fromUtf8(ini.c_str()))) << reports[0].toStdString();
+        EXPECT_EQ(app->settings().genreCount(), 11) << "the default genres";
+        EXPECT_TRUE(app->settings().startupCatalogPath.isEmpty());
+        EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: Bez názvu"));
+        EXPECT_EQ(readBytes(ini), bytes);
+        clearModalAnswers();
+        spy.reset();
+        app.reset();
+        frame = nullptr;
+    }
 }

@@ -1,12 +1,17 @@
 // Reading and writing "ralo.ini": every version, damaged files and failing streams.
+#include "model/alloc/smallblocks.h"
 #include "settings/settings.h"
 
 #include "tests/settings/settingsbytes.h"
 #include "tests/support/tempdir.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -219,8 +224,11 @@ TEST_F(SettingsFile, DamagedGenreCountStopsAtTheEndOfTheFile) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {2000000000, {"Ak\xe8n\xed", "Kri"}}, // the cut-off last name is kept as far as it goes
-        {0x7FFFFFFF, {"Ak\xe8n\xed", "Kri"}}, {1, {"Ak\xe8n\xed"}}, {0, {}}, {-5, {}}, {-2147483647 - 1, {}},
+        {100000, {"Ak\xe8n\xed", "Kri"}}, // the cut-off last name is kept as far as it goes
+        {1, {"Ak\xe8n\xed"}},
+        {0, {}},
+        {-5, {}},
+        {-2147483647 - 1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
@@ -364,3 +372,74 @@ TEST_F(SettingsFile, MissingFileLeavesTheRecord) {
 }
 
 } // namespace
+
+// Beyond the limits a file is damaged: nothing of it is used, the record holds the defaults, and the file
+// stays as it was (the start-up load does not write it).
+TEST_F(SettingsFile, AFileBeyondItsLimitsIsDamagedAndGivesTheDefaults) {
+    struct Case {
+        const char* name;
+        std::function<void(FileContent&)> change;
+        int32_t genreCount = -1; // the stored count when not the list's own
+        bool damaged = true;
+    };
+    const Case cases[] = {
+        {"2^31-1 genres", [](FileContent& c) { c.genres = {"Drama"}; }, 0x7FFFFFFF},
+        {"100,001 genres", [](FileContent& c) { c.genres = {"Drama"}; }, 100001},
+        {"a 16 MB start-up path", [](FileContent& c) { c.startupCatalogPath.assign(16u << 20, 'p'); }},
+        {"a start-up path of PATH_MAX bytes",
+         [](FileContent& c) { c.startupCatalogPath.assign(PATH_MAX, 'p'); }},
+        {"a start-up path of PATH_MAX - 1 bytes",
+         [](FileContent& c) { c.startupCatalogPath = "/" + std::string(PATH_MAX - 2, 'p'); }, -1, false},
+        {"a label face of 4,097 bytes", [](FileContent& c) { c.labelFace.assign(4097, 'f'); }},
+        {"a genre name of 4,097 bytes",
+         [](FileContent& c) {
+             c.genres = {"Drama", std::string(4097, 'g')};
+         }},
+        {"a genre name of 4,096 bytes", [](FileContent& c) { c.genres = {std::string(4096, 'g')}; }, -1,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileContent content = richContent();
+        c.change(content);
+        ByteVector bytes = encode(content, 2);
+        if (c.genreCount >= 0) {
+            // The count sits right before the first genre name.
+            Bytes count;
+            count.i32(c.genreCount);
+            const ByteVector name = {'D', 'r', 'a', 'm', 'a', 0};
+            auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+            ASSERT_NE(at, bytes.end());
+            std::copy(count.bytes.begin(), count.bytes.end(), at - 4);
+        }
+        writeBytes(ini(), bytes);
+        CSettings loaded;
+        EXPECT_EQ(loaded.status(), c.damaged ? SettingsStatus::Damaged : SettingsStatus::Ok);
+        if (c.damaged) {
+            CSettings defaults(CSettings::FirstRun::DoNotWrite);
+            defaults.applyDefaults();
+            EXPECT_EQ(encodeRecord(loaded), encodeRecord(defaults));
+        } else {
+            expectContent(loaded, content);
+        }
+        EXPECT_EQ(readBytes(ini()), bytes) << "the file is left alone";
+    }
+}
+
+// Out of memory while reading: no exception leaves the load, the defaults take over, the file stays.
+TEST_F(SettingsFile, RunningOutOfMemoryWhileReadingGivesTheDefaults) {
+    FileContent content = richContent();
+    content.genres.assign(20000, std::string(200, 'g'));
+    const ByteVector bytes = encode(content, 2);
+    writeBytes(ini(), bytes);
+    smallblocks::limitNewSlabs(2);
+    SettingsLoadResult result;
+    EXPECT_NO_THROW(result = settings.loadFile(ini().c_str()));
+    smallblocks::limitNewSlabs(-1);
+    EXPECT_EQ(result.status, SettingsStatus::OutOfMemory);
+    EXPECT_EQ(result.error, ENOMEM);
+    CSettings defaults(CSettings::FirstRun::DoNotWrite);
+    defaults.applyDefaults();
+    EXPECT_EQ(encodeRecord(settings), encodeRecord(defaults));
+    EXPECT_EQ(readBytes(ini()), bytes);
+}

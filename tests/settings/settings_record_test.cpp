@@ -172,8 +172,9 @@ TEST_F(SettingsStartup, DirectoryWithNonAsciiNameHoldsTheFile) {
 
 TEST_F(SettingsStartup, SaveIntoMissingFolderFails) {
     CSettings settings(CSettings::FirstRun::DoNotWrite);
-    EXPECT_FALSE(settings.saveFile(dir.file("missing/ralo.ini").c_str()));
-    EXPECT_EQ(settings.lastError(), ENOENT);
+    const SaveResult missing = settings.saveFile(dir.file("missing/ralo.ini").c_str());
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.error, ENOENT);
     startupDirectory.assign(dir.file("missing").c_str());
     EXPECT_FALSE(settings.save());
     EXPECT_TRUE(filesIn(dir.path()).empty());
@@ -193,8 +194,9 @@ TEST_F(SettingsStartup, SaveThatFailsWhileWritingKeepsTheOldFile) {
     small.rlim_cur = 100;
     auto* previous = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = settings.save();
-    const int error = settings.lastError();
+    const SaveResult result = settings.store();
+    const bool ok = result.ok;
+    const int error = result.error;
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
 
@@ -292,16 +294,15 @@ TEST_F(SettingsStartup, AFailedSaveGivesItsReason) {
         SCOPED_TRACE(cases[i].first);
         startupDirectory.assign(dir.path().c_str());
         cases[i].second();
-        const SaveResult result = settings.trySave();
+        const SaveResult result = settings.store();
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.error, reasons[i]);
         EXPECT_FALSE(settings.save());
-        EXPECT_EQ(settings.lastError(), reasons[i]);
         EXPECT_EQ(settings.listMarginTop, 33);
         std::filesystem::remove(ini());
     }
     startupDirectory.assign(dir.path().c_str());
-    const SaveResult saved = settings.trySave();
+    const SaveResult saved = settings.store();
     EXPECT_TRUE(saved.ok);
     EXPECT_EQ(saved.error, 0);
     CSettings again(CSettings::FirstRun::DoNotWrite);
