@@ -48,3 +48,10 @@ inline constexpr int kExitUsage = 2; // a wrong call; the command's usage line f
 extern const Command kDumpCommand;
 // convert IN OUT: reads either form of IN and saves the binary form to OUT.
 extern const Command kConvertCommand;
+
+// export-csv FILE [-o OUT] [--sep ';'|','|tab] [--cp1250]: the catalogue as CSV for a spreadsheet.
+extern const Command kExportCsvCommand;
+// import-csv CSV -o OUT [--into CATALOGUE]: a CSV file's cassettes and films, saved to OUT.
+extern const Command kImportCsvCommand;
+// stats FILE: the overview of the catalogue.
+extern const Command kStatsCommand;

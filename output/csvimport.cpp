@@ -1,0 +1,595 @@
+#include "output/csvimport.h"
+
+#include "model/cp1250.h"
+#include "model/fileio.h"
+#include "model/film.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+// One field of a record as it stands in the file: quoted fields keep their quotes, to be undone when
+// the field is taken.
+struct RawField {
+    std::string_view raw;
+    bool quoted = false;
+};
+
+enum class RecordEnd { Line, File, OpenQuote };
+
+// Splits the bytes into records and fields (RFC 4180, with LF, CR LF or CR alone ending a record) and
+// counts the file's lines as it goes.
+class Scanner {
+public:
+    Scanner(std::string_view bytes, char separator)
+        : p(bytes.data()), end(bytes.data() + bytes.size()), separator(separator) {}
+
+    bool atEnd() const { return p == end; }
+    size_t line() const { return lineNumber; }
+
+    RecordEnd next(std::vector<RawField>& fields) {
+        fields.clear();
+        for (;;) {
+            const char* start = p;
+            RawField field;
+            if (p != end && *p == '"') {
+                field.quoted = true;
+                if (!skipQuoted()) {
+                    fields.push_back({std::string_view(start, size_t(end - start)), true});
+                    return RecordEnd::OpenQuote;
+                }
+            }
+            while (p != end && *p != separator && *p != '\n' && *p != '\r')
+                ++p;
+            field.raw = std::string_view(start, size_t(p - start));
+            fields.push_back(field);
+            if (p == end)
+                return RecordEnd::File;
+            if (*p == separator) {
+                ++p;
+                continue;
+            }
+            if (*p == '\r' && p + 1 != end && p[1] == '\n')
+                ++p;
+            ++p;
+            ++lineNumber;
+            return RecordEnd::Line;
+        }
+    }
+
+private:
+    // From an opening quote to just after its closing one; false when the file ends first.
+    bool skipQuoted() {
+        ++p;
+        for (;;) {
+            const char* quote = static_cast<const char*>(std::memchr(p, '"', size_t(end - p)));
+            countLines(p, quote == nullptr ? end : quote);
+            if (quote == nullptr) {
+                p = end;
+                return false;
+            }
+            p = quote + 1;
+            if (p != end && *p == '"') {
+                ++p;
+                continue;
+            }
+            return true;
+        }
+    }
+
+    void countLines(const char* from, const char* to) {
+        for (const char* c = from; c != to; ++c) {
+            if (*c == '\n' || (*c == '\r' && (c + 1 == end || c[1] != '\n')))
+                ++lineNumber;
+        }
+    }
+
+    const char* p;
+    const char* end;
+    char separator;
+    size_t lineNumber = 1;
+};
+
+// A quoted field without its quotes, its doubled quotes single again; anything after the closing quote
+// is kept as it stands.
+void unquote(const RawField& field, std::string& out) {
+    if (!field.quoted) {
+        out.append(field.raw);
+        return;
+    }
+    const std::string_view raw = field.raw;
+    size_t i = 1;
+    for (; i < raw.size(); ++i) {
+        if (raw[i] == '"') {
+            if (i + 1 < raw.size() && raw[i + 1] == '"') {
+                out += '"';
+                ++i;
+                continue;
+            }
+            ++i;
+            break;
+        }
+        out += raw[i];
+    }
+    out.append(raw.substr(std::min(i, raw.size())));
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A whole number in int32: an optional sign and digits.
+bool readWholeNumber(std::string_view text, int32_t& value) {
+    text = trimmed(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.size() > 10)
+        return false;
+    int64_t v = 0;
+    for (const char c : text) {
+        if (!isDigit(c))
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    if (negative)
+        v = -v;
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        return false;
+    value = int32_t(v);
+    return true;
+}
+
+int32_t wrap(int64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
+// A position or length in a form the film dialog reads: 1:30:15, 1.30.15, 1:30, 2, 90m, 1:30m or 2h,
+// with an optional leading minus as the export writes it. relative: the text holds an "m", which the
+// film dialog takes as a length from the start.
+bool readTime(std::string_view text, int32_t& seconds, bool& relative) {
+    text = trimmed(text);
+    bool negative = false;
+    if (!text.empty() && text.front() == '-') {
+        negative = true;
+        text.remove_prefix(1);
+    }
+    // H:MM:SS of the largest int32 is 12 characters; room for leading zeros.
+    if (text.empty() || text.size() > 24)
+        return false;
+    size_t i = 0;
+    int groups = 0;
+    for (;;) {
+        const size_t from = i;
+        while (i < text.size() && isDigit(text[i]))
+            ++i;
+        if (i == from)
+            return false;
+        ++groups;
+        if (i == text.size())
+            break;
+        const char c = text[i];
+        if ((c == 'm' || (c == 'h' && groups == 1)) && i + 1 == text.size() && groups <= 2)
+            break;
+        if ((c != ':' && c != '.') || groups == 3)
+            return false;
+        ++i;
+    }
+    char buffer[32];
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = 0;
+    const int32_t value = parseTime(buffer);
+    seconds = negative ? wrap(-int64_t(value)) : value;
+    relative = text.back() == 'm';
+    return true;
+}
+
+// A header name as the columns are told apart: ASCII letters in lower case, the Czech letters of the
+// names without their marks, surrounding blanks gone.
+std::string headerKey(std::string_view cp1250) {
+    std::string key;
+    for (const char c : trimmed(cp1250)) {
+        switch (static_cast<unsigned char>(c)) {
+        case 0xC8: // Č
+        case 0xE8: // č
+            key += 'c';
+            continue;
+        case 0xC1: // Á
+        case 0xE1: // á
+            key += 'a';
+            continue;
+        case 0xC9: // É
+        case 0xE9: // é
+            key += 'e';
+            continue;
+        case 0xCD: // Í
+        case 0xED: // í
+            key += 'i';
+            continue;
+        default:
+            break;
+        }
+        key += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    }
+    return key;
+}
+
+constexpr int kNoColumn = -1;
+
+// Which field holds each column; kNoColumn where the header has none.
+struct Columns {
+    std::array<int, kCsvColumnCount> index;
+    size_t headerFields = 0;
+    int recognised = 0;
+
+    int of(CsvColumn column) const { return index[size_t(column)]; }
+};
+
+Columns findColumns(const std::vector<std::string>& header) {
+    Columns columns;
+    columns.index.fill(kNoColumn);
+    columns.headerFields = header.size();
+    std::array<std::string, kCsvColumnCount> czech, english;
+    for (int c = 0; c < kCsvColumnCount; ++c) {
+        std::string bytes;
+        appendCp1250FromUtf8(bytes, csvColumnName(CsvColumn(c)));
+        czech[size_t(c)] = headerKey(bytes);
+        english[size_t(c)] = headerKey(csvEnglishColumnName(CsvColumn(c)));
+    }
+    for (size_t f = 0; f < header.size(); ++f) {
+        const std::string key = headerKey(header[f]);
+        for (size_t c = 0; c < size_t(kCsvColumnCount); ++c) {
+            if (columns.index[c] == kNoColumn && (key == czech[c] || key == english[c])) {
+                columns.index[c] = int(f);
+                ++columns.recognised;
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+// Takes fields of the file as code page 1250 text.
+class FieldReader {
+public:
+    explicit FieldReader(CsvEncoding encoding) : encoding(encoding) {}
+
+    void take(const RawField& field, std::string& out) {
+        out.clear();
+        const bool plain = !field.quoted;
+        if (encoding == CsvEncoding::Cp1250) {
+            unquote(field, out);
+            return;
+        }
+        if (plain && isAscii(field.raw)) {
+            out.append(field.raw);
+            return;
+        }
+        scratch.clear();
+        unquote(field, scratch);
+        replaced += appendCp1250FromUtf8(out, scratch);
+    }
+
+    size_t replaced = 0;
+
+private:
+    static bool isAscii(std::string_view s) {
+        for (const char c : s)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return false;
+        return true;
+    }
+
+    CsvEncoding encoding;
+    std::string scratch;
+};
+
+// Films told apart by their five fields, per cassette.
+struct FilmKey {
+    const CFilm* film;
+    const void* cassette;
+};
+
+struct FilmKeyHash {
+    size_t operator()(const FilmKey& k) const {
+        size_t h = std::hash<const void*>()(k.cassette);
+        auto mix = [&h](size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+        mix(std::hash<std::string_view>()(std::string_view(k.film->title.data())));
+        mix(std::hash<std::string_view>()(std::string_view(k.film->genre.data())));
+        mix(uint32_t(k.film->startSeconds) * 0x9E3779B1u ^ uint32_t(k.film->endSeconds));
+        mix(k.film->isStandardPlay != 0);
+        return h;
+    }
+};
+
+struct FilmKeyEqual {
+    bool operator()(const FilmKey& a, const FilmKey& b) const {
+        return a.cassette == b.cassette && a.film->startSeconds == b.film->startSeconds &&
+               a.film->endSeconds == b.film->endSeconds &&
+               (a.film->isStandardPlay != 0) == (b.film->isStandardPlay != 0) &&
+               std::strcmp(a.film->title.data(), b.film->title.data()) == 0 &&
+               std::strcmp(a.film->genre.data(), b.film->genre.data()) == 0;
+    }
+};
+
+// Where the films of one number go: a new cassette, or the catalogue's.
+struct Group {
+    CCassette* target = nullptr;       // the new cassette, or the catalogue's cassette of that number
+    CItemList<CFilm>* films = nullptr; // where the new films of this number are appended
+};
+
+class Importer {
+public:
+    Importer(const CCatalog& catalog, CsvImport& result) : catalog(catalog), result(result) {
+        for (auto* node = catalog.cassettes.first; node != nullptr; node = node->nextNode)
+            existing.emplace(node->item->number, node->item); // the first of a number stays
+    }
+
+    void run(std::string_view bytes);
+
+private:
+    void problem(size_t line, std::string text) {
+        ++result.problemCount;
+        if (result.problems.size() < CsvImport::kKeptProblems)
+            result.problems.push_back({line, std::move(text)});
+    }
+    bool readHeader(std::string_view bytes);
+    void row(const std::vector<RawField>& fields, size_t line);
+    Group& groupOf(int32_t number, std::string_view label, int32_t lengthMinutes);
+
+    const CCatalog& catalog;
+    CsvImport& result;
+    Columns columns;
+    std::unordered_map<int32_t, CCassette*> existing;
+    std::unordered_map<int32_t, Group> groups;
+    std::unordered_set<FilmKey, FilmKeyHash, FilmKeyEqual> films;
+    FieldReader* reader = nullptr;
+    std::string text[kCsvColumnCount];
+};
+
+// The separator whose split of the first line names the most columns (the number among them), ';'
+// before ',' before TAB on a tie.
+bool Importer::readHeader(std::string_view bytes) {
+    const char candidates[] = {';', ',', '\t'};
+    int best = -1;
+    std::vector<RawField> fields;
+    for (int i = 0; i < 3; ++i) {
+        Scanner scanner(bytes, candidates[i]);
+        if (scanner.next(fields) == RecordEnd::OpenQuote)
+            continue;
+        FieldReader names(result.encoding);
+        std::vector<std::string> header(fields.size());
+        for (size_t f = 0; f < fields.size(); ++f)
+            names.take(fields[f], header[f]);
+        const Columns found = findColumns(header);
+        if (found.of(CsvColumn::Number) == kNoColumn)
+            continue;
+        if (best < 0 || found.recognised > columns.recognised) {
+            best = i;
+            columns = found;
+        }
+    }
+    if (best < 0)
+        return false;
+    result.separator = candidates[best];
+    return true;
+}
+
+Group& Importer::groupOf(int32_t number, std::string_view label, int32_t lengthMinutes) {
+    auto [it, added] = groups.try_emplace(number);
+    Group& group = it->second;
+    if (!added)
+        return group;
+    ++result.cassetteCount;
+    if (auto found = existing.find(number); found != existing.end()) {
+        auto addition = std::make_unique<CsvFilmsForCassette>();
+        addition->cassette = found->second;
+        group.target = found->second;
+        group.films = &addition->films;
+        result.additions.push_back(std::move(addition));
+        // The films it holds already count as there.
+        for (auto* f = group.target->films.first; f != nullptr; f = f->nextNode)
+            films.insert({f->item, group.target});
+    } else {
+        group.target = result.newCassettes.emplace(number, TextBytes(label), lengthMinutes);
+        group.films = &group.target->films;
+    }
+    return group;
+}
+
+void Importer::row(const std::vector<RawField>& fields, size_t line) {
+    // A line of blanks (a spreadsheet's empty row) is no row.
+    bool blank = true;
+    for (const RawField& f : fields) {
+        if (f.quoted || !trimmed(f.raw).empty()) {
+            blank = false;
+            break;
+        }
+    }
+    if (blank)
+        return;
+    if (fields.size() < columns.headerFields) {
+        problem(line, "má " + std::to_string(fields.size()) + " z " + std::to_string(columns.headerFields) +
+                          " polí záhlaví");
+        return;
+    }
+    bool filmFields = false;
+    for (int c = 0; c < kCsvColumnCount; ++c) {
+        const int index = columns.index[size_t(c)];
+        if (index == kNoColumn) {
+            text[c].clear();
+            continue;
+        }
+        const RawField& field = fields[size_t(index)];
+        if (field.raw.size() > kCsvFieldLimit) {
+            problem(line, std::string("pole ") + csvColumnName(CsvColumn(c)) + " je delší než 1 MB");
+            return;
+        }
+        reader->take(field, text[c]);
+        if (c >= int(CsvColumn::Start) && !text[c].empty())
+            filmFields = true;
+    }
+    auto at = [this](CsvColumn c) -> const std::string& { return text[int(c)]; };
+
+    int32_t number = 0;
+    if (!readWholeNumber(at(CsvColumn::Number), number)) {
+        problem(line, "číslo není celé číslo");
+        return;
+    }
+    int32_t lengthMinutes = CCassette::kNewLengthMinutes;
+    if (!trimmed(at(CsvColumn::TapeLength)).empty() &&
+        !readWholeNumber(at(CsvColumn::TapeLength), lengthMinutes)) {
+        problem(line, "délka kazety není celé číslo");
+        return;
+    }
+    int32_t start = 0, end = 0, length = 0;
+    bool relative = false, endRelative = false;
+    const bool haveStart = !trimmed(at(CsvColumn::Start)).empty();
+    const bool haveEnd = !trimmed(at(CsvColumn::End)).empty();
+    const bool haveLength = !trimmed(at(CsvColumn::Length)).empty();
+    if (haveStart && !readTime(at(CsvColumn::Start), start, relative)) {
+        problem(line, "začátek není čas");
+        return;
+    }
+    if (haveEnd && !readTime(at(CsvColumn::End), end, endRelative)) {
+        problem(line, "konec není čas");
+        return;
+    }
+    if (haveLength && !readTime(at(CsvColumn::Length), length, relative)) {
+        problem(line, "délka není čas");
+        return;
+    }
+    Group& group = groupOf(number, at(CsvColumn::Label), lengthMinutes);
+    if (!filmFields)
+        return;
+    if (!haveEnd)
+        end = wrap(int64_t(start) + length);
+    else if (endRelative)
+        end = wrap(int64_t(start) + end); // as the film dialog takes "95m"
+    const std::string speed(trimmed(at(CsvColumn::Speed)));
+    const uint8_t sp = (!speed.empty() && (speed[0] == 'L' || speed[0] == 'l')) ? 0 : 1;
+
+    CFilm* film = group.films->emplace(TextBytes(at(CsvColumn::Title)), start, end, sp,
+                                       TextBytes(at(CsvColumn::Genre)));
+    if (!films.insert({film, group.target}).second) {
+        group.films->removeAt(group.films->itemCount - 1);
+        ++result.filmsAlreadyThere;
+        return;
+    }
+    ++result.filmsAdded;
+}
+
+void Importer::run(std::string_view bytes) {
+    if (bytes.empty()) {
+        result.problem = "soubor je prázdný";
+        return;
+    }
+    if (std::memchr(bytes.data(), 0, bytes.size()) != nullptr) {
+        result.problem = "není to text, ale binární soubor (obsahuje nulové bajty)";
+        return;
+    }
+    const bool bom = bytes.substr(0, kBom.size()) == kBom;
+    if (bom)
+        bytes.remove_prefix(kBom.size());
+    result.encoding = (bom || isUtf8(bytes)) ? CsvEncoding::Utf8 : CsvEncoding::Cp1250;
+    if (!readHeader(bytes)) {
+        result.problem = "první řádek není záhlaví se sloupcem „Číslo“ (nebo „Number“)";
+        return;
+    }
+    result.readable = true;
+    FieldReader fieldReader(result.encoding);
+    reader = &fieldReader;
+    Scanner scanner(bytes, result.separator);
+    std::vector<RawField> fields;
+    scanner.next(fields); // the header
+    films.reserve(bytes.size() / 48);
+    while (!scanner.atEnd()) {
+        const size_t line = scanner.line();
+        const RecordEnd end = scanner.next(fields);
+        if (end == RecordEnd::OpenQuote) {
+            problem(line, "uvozovky se do konce souboru neuzavřou");
+            break;
+        }
+        row(fields, line);
+    }
+    result.replacedCharacters = fieldReader.replaced;
+    reader = nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<CsvImport> readCsv(std::string_view bytes, const CCatalog& into) {
+    auto result = std::make_unique<CsvImport>();
+    Importer(into, *result).run(bytes);
+    return result;
+}
+
+void applyCsvImport(CsvImport& import, CCatalog& catalog) {
+    for (const auto& addition : import.additions)
+        addition->cassette->films.splice(addition->films);
+    catalog.cassettes.splice(import.newCassettes);
+}
+
+std::string csvImportSummary(const CsvImport& import, bool groupDigits, size_t maxProblems) {
+    if (!import.readable)
+        return "Soubor nelze načíst: " + import.problem + ".";
+    std::string text =
+        "Načte se " + czechCount(import.filmsAdded, "film", "filmy", "filmů", groupDigits) + " na " +
+        czechCount(import.cassetteCount, "kazetu", "kazety", "kazet", groupDigits) + " (" +
+        czechCount(import.newCassetteCount(), "nová kazeta", "nové kazety", "nových kazet", groupDigits) +
+        ")";
+    if (import.filmsAlreadyThere != 0)
+        text +=
+            "; už v seznamu: " + czechCount(import.filmsAlreadyThere, "film", "filmy", "filmů", groupDigits);
+    if (import.replacedCharacters != 0)
+        text += "; „?“ nahradí " +
+                czechCount(import.replacedCharacters, "znak", "znaky", "znaků", groupDigits) +
+                " mimo Windows-1250";
+    if (import.problemCount != 0) {
+        const char* verb = " nelze načíst";
+        text += "; " + czechCount(import.problemCount, "řádek", "řádky", "řádků", groupDigits) + verb + ":";
+        const size_t shown = std::min({maxProblems, import.problems.size(), import.problemCount});
+        for (size_t i = 0; i < shown; ++i) {
+            text += i == 0 ? " " : "; ";
+            text +=
+                "řádek " + formatCount(import.problems[i].line, groupDigits) + ": " + import.problems[i].text;
+        }
+        if (shown < import.problemCount)
+            text += " ...";
+    }
+    return text;
+}
+
+bool readCsvFile(const char* path, std::string& bytes, int& error) {
+    bytes.clear();
+    FILE* file = openRegularFile(path, error);
+    if (file == nullptr)
+        return false;
+    char buffer[256 * 1024];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) != 0)
+        bytes.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;
+    error = failed ? errno : 0;
+    std::fclose(file);
+    return !failed;
+}
