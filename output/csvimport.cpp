@@ -410,6 +410,7 @@ Group& Importer::groupOf(int32_t number, std::string_view label, int32_t lengthM
         for (auto* f = group.target->films.first; f != nullptr; f = f->nextNode)
             films.insert({f->item, group.target});
     } else {
+        ++result.newCassetteCount;
         group.target = result.newCassettes.emplace(number, TextBytes(label), lengthMinutes);
         group.films = &group.target->films;
     }
@@ -555,7 +556,7 @@ std::string csvImportSummary(const CsvImport& import, bool groupDigits, size_t m
     std::string text =
         "Načte se " + czechCount(import.filmsAdded, "film", "filmy", "filmů", groupDigits) + " na " +
         czechCount(import.cassetteCount, "kazetu", "kazety", "kazet", groupDigits) + " (" +
-        czechCount(import.newCassetteCount(), "nová kazeta", "nové kazety", "nových kazet", groupDigits) +
+        czechCount(import.newCassetteCount, "nová kazeta", "nové kazety", "nových kazet", groupDigits) +
         ")";
     if (import.filmsAlreadyThere != 0)
         text +=

@@ -45,6 +45,7 @@ struct CsvImport {
     CsvEncoding encoding = CsvEncoding::Utf8;
 
     size_t cassetteCount = 0; // distinct numbers in the rows read
+    size_t newCassetteCount = 0;
     size_t filmsAdded = 0;
     size_t filmsAlreadyThere = 0;  // equal to a film on their cassette, and so left out
     size_t replacedCharacters = 0; // characters outside code page 1250, each now a '?'
@@ -55,8 +56,7 @@ struct CsvImport {
     CItemList<CCassette> newCassettes; // in order of first appearance
     std::vector<std::unique_ptr<CsvFilmsForCassette>> additions;
 
-    size_t newCassetteCount() const { return size_t(newCassettes.itemCount); }
-    bool changesSomething() const { return filmsAdded != 0 || newCassettes.itemCount != 0; }
+    bool changesSomething() const { return filmsAdded != 0 || newCassetteCount != 0; }
 };
 
 // A field longer than this is refused with its row: no title is that long, and a quote that is never
