@@ -3,6 +3,7 @@
 // ratios, and the per-film cost of the sorts at 1M against 100k. The bare work is the physical best for
 // the job: for a sort, std::stable_sort of keys already gathered into one block; for deleting every
 // cassette in the panel (at 100k), one pass over the rows and destroying the same cassettes.
+#include "bench/support/baresort.h"
 #include "bench/support/medianreporter.h"
 #include "cassettes/cassettepanel.h"
 #include "films/filmlistwnd.h"
@@ -129,34 +130,14 @@ void sortList(benchmark::State& state, int column) {
     f.wnd->fillAll();
 }
 
-// The physical best for a sort: std::stable_sort of keys that lie in one block, gathered beforehand.
-struct TextKey {
-    uint64_t prefix;
-    uint32_t row;
-};
-struct NumberKey {
-    int64_t value;
-    uint32_t row;
-};
-
-uint64_t prefixOf(const char* text) {
-    uint64_t prefix = 0;
-    for (int i = 0; i < 8 && text != nullptr && text[i] != 0; ++i)
-        prefix |= uint64_t(uint8_t(text[i])) << (56 - 8 * i);
-    return prefix;
-}
-
 void SortTitle_bare(benchmark::State& state) {
     Fixture& f = fixtureFor(state);
-    std::vector<TextKey> gathered;
-    for (size_t row = 0; row < f.catalogueOrder.size(); ++row)
-        gathered.push_back({prefixOf(f.catalogueOrder[row]->title.data()), uint32_t(row)});
+    const std::vector<TextKey> gathered = titleKeys(f.catalogueOrder);
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<TextKey> keys = gathered;
         state.ResumeTiming();
-        std::stable_sort(keys.begin(), keys.end(),
-                         [](const TextKey& a, const TextKey& b) { return a.prefix < b.prefix; });
+        sortTitleKeys(keys);
         benchmark::DoNotOptimize(keys.data());
         benchmark::ClobberMemory();
     }
@@ -356,8 +337,10 @@ double jobTime(const MedianReporter& r, const char* job, const char* kind, int f
     return r.time(std::string(job) + kind + "/" + std::to_string(films));
 }
 
-// The ratios at the end, from each median (or the single run without repetitions).
-void printRatios(const MedianReporter& r, const std::vector<int>& sizes) {
+// The ratios at the end, from each median (or the single run without repetitions); false when a target
+// was missed.
+bool printRatios(const MedianReporter& r, const std::vector<int>& sizes) {
+    bool met = true;
     for (int films : sizes) {
         std::printf("\nratio list / bare work on the same %d rows (%s)\n", films,
                     r.hasMedians() ? "medians" : "single runs");
@@ -367,21 +350,22 @@ void printRatios(const MedianReporter& r, const std::vector<int>& sizes) {
                 continue;
             if (job.target > 0)
                 std::printf("  %-16s %8.3f  (target <= %.1f: %s)\n", job.name, ratio, job.target,
-                            ratio <= job.target ? "met" : "MISSED");
+                            verdict(ratio, job.target, met));
             else
                 std::printf("  %-16s %8.3f\n", job.name, ratio);
         }
     }
     if (sizes.size() < 2)
-        return;
+        return met;
     std::printf("\nper-film cost at %d against %d films\n", sizes[1], sizes[0]);
     for (const char* name : {"SortTitle", "SortLength"}) {
         const double large = jobTime(r, name, "_list", sizes[1]) / sizes[1];
         const double small = jobTime(r, name, "_list", sizes[0]) / sizes[0];
         if (large > 0 && small > 0)
             std::printf("  %-16s %8.3f  (target <= 1.3: %s)\n", name, large / small,
-                        large / small <= 1.3 ? "met" : "MISSED");
+                        verdict(large / small, 1.3, met));
     }
+    return met;
 }
 
 } // namespace
@@ -417,8 +401,8 @@ int main(int argc, char** argv) {
 
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatios(reporter, sizes);
+    const bool met = printRatios(reporter, sizes);
     benchmark::Shutdown();
     fixtures.clear();
-    return 0;
+    return met ? 0 : 1;
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-const int kSizes[] = {1000, 10000, 100000};
+const int kSizes[] = {1000, 10000, 100000, 1000000};
 
 std::string pathFor(const char* what, int films) {
     return benchWorkDir() + "/" + what + "-" + std::to_string(films) + ".rlo";
@@ -137,22 +137,32 @@ BENCHMARK(BM_Load)->Apply(sizes);
 BENCHMARK(BM_RawWrite)->Apply(sizes);
 BENCHMARK(BM_Save)->Apply(sizes);
 
-void printSummary(const MedianReporter& r) {
+// The ratios, each with its target; false when one was missed.
+bool printSummary(const MedianReporter& r) {
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     auto at = [&r](const char* name, int films) {
         return r.time(std::string(name) + "/" + std::to_string(films));
     };
-    std::printf("\nRatios (same run; targets: load <= 10x raw read, save <= 5x raw write, per-film cost "
-                "at 100k within 1.5x of 1k)\n");
+    constexpr double kLoadTarget = 10, kSaveTarget = 5, kPerFilmTarget = 1.5;
+    bool met = true;
+    std::printf("\nRatios (same run; targets: load <= %.0fx raw read, save <= %.0fx raw write, per-film cost "
+                "at the largest size within %.1fx of the smallest)\n",
+                kLoadTarget, kSaveTarget, kPerFilmTarget);
     std::printf("%10s %16s %16s\n", "films", "load/raw read", "save/raw write");
-    for (int n : kSizes)
-        std::printf("%10d %15.2fx %15.2fx\n", n, ratio(at("BM_Load", n), at("BM_RawRead", n)),
-                    ratio(at("BM_Save", n), at("BM_RawWrite", n)));
+    for (int n : kSizes) {
+        const double load = ratio(at("BM_Load", n), at("BM_RawRead", n));
+        const double save = ratio(at("BM_Save", n), at("BM_RawWrite", n));
+        std::printf("%10d %15.2fx %15.2fx", n, load, save);
+        std::printf("  (load %s, save %s)\n", verdict(load, kLoadTarget, met),
+                    verdict(save, kSaveTarget, met));
+    }
     const int small = kSizes[0], large = kSizes[std::size(kSizes) - 1];
     auto perFilm = [&](const char* name, int n) { return at(name, n) / n; };
-    std::printf("per-film cost at %dk vs %dk: load %.2fx, save %.2fx\n", large / 1000, small / 1000,
-                ratio(perFilm("BM_Load", large), perFilm("BM_Load", small)),
-                ratio(perFilm("BM_Save", large), perFilm("BM_Save", small)));
+    const double load = ratio(perFilm("BM_Load", large), perFilm("BM_Load", small));
+    const double save = ratio(perFilm("BM_Save", large), perFilm("BM_Save", small));
+    std::printf("per-film cost at %dk vs %dk: load %.2fx (%s), save %.2fx (%s)\n", large / 1000, small / 1000,
+                load, verdict(load, kPerFilmTarget, met), save, verdict(save, kPerFilmTarget, met));
+    return met;
 }
 
 } // namespace

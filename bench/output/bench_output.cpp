@@ -326,13 +326,18 @@ template <typename Job> int64_t peakAdded(Job job) {
     return heap::peak.load() - before;
 }
 
-void printSummary(const MedianReporter& r) {
+// The ratios, each with its target; false when one was missed.
+bool printSummary(const MedianReporter& r) {
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-    std::printf(
-        "\nRatios (same run; targets: export of 1M films <= 3x writing the same bytes; peak heap added "
-        "<= 0.5x the output, copy <= 1.5x)\n");
+    constexpr int kLarge = 1000000;
+    constexpr double kExportTarget = 3, kExportPeakTarget = 0.5, kCopyPeakTarget = 1.5;
+    bool met = true;
+    std::printf("\nRatios (same run; targets: export of 1M films <= %.0fx writing the same bytes; peak heap "
+                "added <= %.1fx the output, copy <= %.1fx)\n",
+                kExportTarget, kExportPeakTarget, kCopyPeakTarget);
     std::printf("%10s %12s %14s %14s %14s %14s\n", "films", "output MB", "export/write", "sorted/write",
                 "export peak", "copy peak");
+    std::string verdicts;
     for (int n : kSizes) {
         Fixture& fx = fixture(n);
         const std::string path = outputPath("peak");
@@ -348,20 +353,27 @@ void printSummary(const MedianReporter& r) {
         const auto size = double(fx.bytes.size());
         std::string arg(1, '/');
         arg += std::to_string(n);
-        std::printf("%10d %12.1f %13.2fx %13.2fx %13.2fx %13.2fx\n", n, size / 1e6,
-                    ratio(r.time("BM_Export" + arg), r.time("BM_WriteSameBytes" + arg)),
-                    ratio(r.time("BM_ExportSorted" + arg), r.time("BM_WriteSameBytes" + arg)),
-                    double(exportPeak) / size, double(copyPeak) / (2 * size));
+        const double exported = ratio(r.time("BM_Export" + arg), r.time("BM_WriteSameBytes" + arg));
+        const double exportShare = double(exportPeak) / size, copyShare = double(copyPeak) / (2 * size);
+        std::printf("%10d %12.1f %13.2fx %13.2fx %13.2fx %13.2fx\n", n, size / 1e6, exported,
+                    ratio(r.time("BM_ExportSorted" + arg), r.time("BM_WriteSameBytes" + arg)), exportShare,
+                    copyShare);
+        if (n == kLarge)
+            verdicts = std::string("at 1M: export ") + verdict(exported, kExportTarget, met) +
+                       ", export peak " + verdict(exportShare, kExportPeakTarget, met) + ", copy peak " +
+                       verdict(copyShare, kCopyPeakTarget, met);
     }
     std::printf(
         "(peaks as a share of the output: the export's bytes in the file; the copy's UTF-16 text, two "
-        "bytes a character)\n");
+        "bytes a character)\n%s\n",
+        verdicts.c_str());
     const double print = r.time("BM_PrintFilmList"), draw = r.time("BM_DrawSameTextOnImage");
     std::printf("printing the film list: %.0f pages/s, %.2fx the time of drawing the same text on a QImage "
                 "(%.0f pages/s); labels %.0f pages/s\n",
                 print > 0 ? kPrintPages / print * 1e3 : 0.0, ratio(print, draw),
                 draw > 0 ? kPrintPages / draw * 1e3 : 0.0,
                 r.time("BM_PrintLabels") > 0 ? kPrintPages / r.time("BM_PrintLabels") * 1e3 : 0.0);
+    return met;
 }
 
 } // namespace

@@ -46,14 +46,26 @@ private:
 };
 
 // A benchmark program's main: runs the benchmarks the command line chose through a MedianReporter, then
-// prints the ratios with summary. 1 for an option Google Benchmark does not know, otherwise 0.
+// prints the ratios with summary, which answers whether every target it printed was met. 1 for an option
+// Google Benchmark does not know or a missed target, otherwise 0.
 template <typename Summary> int runWithMedians(int& argc, char** argv, Summary&& summary) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    summary(reporter);
+    const bool met = summary(reporter);
     benchmark::Shutdown();
-    return 0;
+    return met ? 0 : 1;
+}
+
+// "met" or "MISSED" for a ratio against its target; a miss also clears met. A ratio that was not
+// measured (a benchmark left out by a filter) is no miss.
+inline const char* verdict(double ratio, double target, bool& met) {
+    if (!(ratio > 0))
+        return "not run";
+    if (ratio <= target)
+        return "met";
+    met = false;
+    return "MISSED";
 }
