@@ -123,19 +123,32 @@ int64_t rowStep(PrintDevice& dc, const CSettings& settings) {
 
 } // namespace
 
-int filmListPageCount(PrintDevice& dc, const std::vector<CFilm*>& films, const CSettings& settings) {
-    const int64_t rows = std::find(films.begin(), films.end(), nullptr) - films.begin();
-    if (rows == 0)
-        return 0;
+int FilmListPages::firstRow(int page) const {
+    return static_cast<int>(std::min<int64_t>(int64_t(page) * rowsPerPage, rows));
+}
+
+FilmListPages paginateFilmList(PrintDevice& dc, const std::vector<CFilm*>& films, const CSettings& settings) {
+    FilmListPages pages;
+    pages.rows = static_cast<int>(std::find(films.begin(), films.end(), nullptr) - films.begin());
+    if (pages.rows == 0)
+        return pages;
     const int64_t top = -10 * int64_t(settings.listMarginTop);
     const int64_t bottomLimit = 10 * (int64_t(settings.listMarginBottom) - dc.pageHeightMm());
     const int64_t step = rowStep(dc, settings);
+    pages.count = 1;
     if (top <= bottomLimit)
-        return 1; // the first page takes no row and ends the job
-    if (step <= 0)
-        return 1; // the rows never move down: all of them go on one page
-    const int64_t rowsPerPage = (top - bottomLimit + step - 1) / step;
-    return toCoordinate((rows + rowsPerPage - 1) / rowsPerPage);
+        return pages; // the first page takes no row and ends the job
+    if (step <= 0) {
+        pages.rowsPerPage = pages.rows; // the rows never move down: all of them go on one page
+        return pages;
+    }
+    pages.rowsPerPage = (top - bottomLimit + step - 1) / step;
+    pages.count = toCoordinate((pages.rows + pages.rowsPerPage - 1) / pages.rowsPerPage);
+    return pages;
+}
+
+int filmListPageCount(PrintDevice& dc, const std::vector<CFilm*>& films, const CSettings& settings) {
+    return paginateFilmList(dc, films, settings).count;
 }
 
 PrintResult printFilmList(PrintDevice& dc, const std::vector<CFilm*>& films, const CCatalog& catalog,

@@ -7,6 +7,7 @@
 #include "output/printjob.h"
 #include "settings/settings.h"
 
+#include <cstdint>
 #include <vector>
 
 // The printed film list: one row per film in the order given, the ticked columns at their positions and
@@ -16,6 +17,18 @@
 // cancel the job.
 PrintResult printFilmList(PrintDevice& dc, const std::vector<CFilm*>& films, const CCatalog& catalog,
                           const CSettings& settings, const PageProgress& progress = nullptr);
+
+// Where the pages of the film list begin, from the layout's own measurements (the page height and the
+// title font's row step on this device) without drawing: every page but the last takes rowsPerPage rows,
+// so page k begins at row k x rowsPerPage. A job of no rows has no pages; margins that leave no room give
+// one page without a row, which ends the job.
+struct FilmListPages {
+    int count = 0;
+    int rows = 0;            // the rows printed: those before the first null film
+    int64_t rowsPerPage = 0; // 0 when a page takes no row
+    int firstRow(int page) const;
+};
+FilmListPages paginateFilmList(PrintDevice& dc, const std::vector<CFilm*>& films, const CSettings& settings);
 
 // The number of pages printFilmList makes of these films on this device, worked out without drawing.
 int filmListPageCount(PrintDevice& dc, const std::vector<CFilm*>& films, const CSettings& settings);

@@ -110,57 +110,54 @@ int64_t labelsPerPage(int pageHeightMm, const CSettings& settings) {
     return (top - kLabelHeight - bottomLimit) / (kLabelHeight + kLabelGap) + 1;
 }
 
+LabelPages paginateLabels(int pageHeightMm, const std::vector<CCassette*>& cassettes,
+                          const CSettings& settings) {
+    LabelPages pages;
+    pages.labels.reserve(cassettes.size());
+    for (const CCassette* cassette : cassettes)
+        if (cassette != nullptr)
+            pages.labels.push_back(cassette);
+    pages.perPage = labelsPerPage(pageHeightMm, settings);
+    if (pages.labels.empty())
+        pages.count = 1;
+    else if (pages.perPage > 0)
+        pages.count = toCoordinate((int64_t(pages.labels.size()) + pages.perPage - 1) / pages.perPage);
+    return pages;
+}
+
 int labelPageCount(int pageHeightMm, const std::vector<CCassette*>& cassettes, const CSettings& settings) {
-    const int64_t labels =
-        std::count_if(cassettes.begin(), cassettes.end(), [](const CCassette* c) { return c != nullptr; });
-    const int64_t perPage = labelsPerPage(pageHeightMm, settings);
-    if (labels == 0)
-        return 1;
-    if (perPage == 0)
-        return 0;
-    return toCoordinate((labels + perPage - 1) / perPage);
+    return paginateLabels(pageHeightMm, cassettes, settings).count;
+}
+
+void printLabelPage(PrintDevice& dc, const LabelPages& pages, int page, const CSettings& settings) {
+    const int bottomLimit = toCoordinate(bottomLimitOf(dc.pageHeightMm(), settings));
+    const int64_t first = std::min<int64_t>(int64_t(page) * pages.perPage, int64_t(pages.labels.size()));
+    const int64_t end = std::min<int64_t>(first + pages.perPage, int64_t(pages.labels.size()));
+    dc.startPage();
+    LabelPosition position = firstPosition(settings);
+    for (int64_t i = first; i < end; ++i) {
+        printLabel(dc, pages.labels[size_t(i)], position, bottomLimit, settings);
+        position.y = toCoordinate(int64_t(position.y) - kLabelGap);
+    }
+    dc.endPage();
 }
 
 PrintResult printLabels(PrintDevice& dc, const std::vector<CCassette*>& cassettes, const CSettings& settings,
                         const PageProgress& progress) {
-    const int pageHeight = dc.pageHeightMm();
-    const int pageCount = labelPageCount(pageHeight, cassettes, settings);
+    const LabelPages pages = paginateLabels(dc.pageHeightMm(), cassettes, settings);
     // Every label has the same size: one that does not fit on an empty page never will.
-    if (pageCount == 0)
+    if (pages.count == 0)
         return PrintResult::NothingFits;
-    const int bottomLimit = toCoordinate(bottomLimitOf(pageHeight, settings));
-    int pagesDone = 0;
-    auto goOn = [&] { return !progress || progress(pagesDone, pageCount); };
+    auto goOn = [&](int pagesDone) { return !progress || progress(pagesDone, pages.count); };
 
     dc.startDoc("stitky");
-    if (!goOn()) {
-        dc.abortDoc();
-        return PrintResult::Cancelled;
-    }
-    dc.startPage();
-    LabelPosition position = firstPosition(settings);
-    for (const CCassette* cassette : cassettes) {
-        if (cassette == nullptr)
-            continue;
-        printLabel(dc, cassette, position, bottomLimit, settings);
-        if (position.y < bottomLimit) {
-            dc.endPage();
-            ++pagesDone;
-            if (!goOn()) {
-                dc.abortDoc();
-                return PrintResult::Cancelled;
-            }
-            dc.startPage();
-            position = firstPosition(settings);
-            printLabel(dc, cassette, position, bottomLimit, settings);
+    for (int page = 0; page <= pages.count; ++page) {
+        if (page > 0)
+            printLabelPage(dc, pages, page - 1, settings);
+        if (!goOn(page)) {
+            dc.abortDoc();
+            return PrintResult::Cancelled;
         }
-        position.y = toCoordinate(int64_t(position.y) - kLabelGap);
-    }
-    dc.endPage();
-    ++pagesDone;
-    if (!goOn()) {
-        dc.abortDoc();
-        return PrintResult::Cancelled;
     }
     dc.endDoc();
     return PrintResult::Printed;

@@ -29,8 +29,22 @@ void printLabel(PrintDevice& dc, const CCassette* cassette, LabelPosition& posit
 // when not even one does.
 int64_t labelsPerPage(int pageHeightMm, const CSettings& settings);
 
+// The labels of a job by page, on a page this many millimetres high, worked out without drawing: the
+// cassettes that are not null, perPage of them on every page but the last. No cassettes give one empty
+// page; when not even one label fits, count is 0.
+struct LabelPages {
+    std::vector<const CCassette*> labels;
+    int64_t perPage = 0;
+    int count = 0;
+};
+LabelPages paginateLabels(int pageHeightMm, const std::vector<CCassette*>& cassettes,
+                          const CSettings& settings);
+
 // The number of pages printLabels makes of these cassettes on a page this many millimetres high.
 int labelPageCount(int pageHeightMm, const std::vector<CCassette*>& cassettes, const CSettings& settings);
+
+// Page `page` of the labels (counted from 0): a new page with its labels stacked from the top margin.
+void printLabelPage(PrintDevice& dc, const LabelPages& pages, int page, const CSettings& settings);
 
 // The whole label job, document "stitky": labels stacked down the left margin 2 mm apart, a new page
 // when one no longer fits. Null entries are skipped; no cassettes give one empty page. When not even one

@@ -273,8 +273,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// The page count the progress shows is worked out without drawing; it must be the job's own, also at
-// the edges: exact multiples, a title font that sets another step, a page that takes no row, a null film.
+// The pagination the progress and the preview use is worked out without drawing; its page count and where
+// each page begins must be the job's own, also at the edges: exact multiples, a title font that sets
+// another step, a page that takes no row, a null film.
 TEST(FilmListPageCount, IsTheJobsOwn) {
     struct Case {
         int pageHeightMm;
@@ -311,6 +312,14 @@ TEST(FilmListPageCount, IsTheJobsOwn) {
         printFilmList(dc, films, catalog, *settings);
         RecordingDevice counter(c.pageHeightMm);
         EXPECT_EQ(filmListPageCount(counter, films, *settings), dc.pages);
+        // The preview draws a page alone from where the pagination says it begins: the job's own page.
+        const FilmListPages pages = paginateFilmList(counter, films, *settings);
+        for (int page = 0; page < pages.count; ++page) {
+            RecordingDevice alone(c.pageHeightMm);
+            printFilmPage(alone, films, pages.firstRow(page), catalog, *settings);
+            EXPECT_EQ(alone.pages, 1);
+            EXPECT_EQ(alone.pageContent(1), dc.pageContent(page + 1)) << "page " << page + 1;
+        }
     }
 }
 

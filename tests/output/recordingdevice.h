@@ -70,6 +70,20 @@ public:
                 result.push_back(t);
         return result;
     }
+    // Everything drawn on one page, one line a call, to compare pages drawn by different jobs.
+    std::string pageContent(int page) const {
+        std::string result;
+        for (const Text& t : texts)
+            if (t.page == page)
+                result += std::to_string(t.x) + "," + std::to_string(t.y) + " " + t.font.lfFaceName + "/" +
+                          std::to_string(t.font.lfHeight) + "/" + std::to_string(t.font.lfWeight) + " " +
+                          t.text + "\n";
+        for (const Rect& r : rects)
+            if (r.page == page)
+                result += "rect " + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                          std::to_string(r.right) + "," + std::to_string(r.bottom) + "\n";
+        return result;
+    }
     const Text* find(const std::string& text) const {
         for (const Text& t : texts)
             if (t.text == text)
