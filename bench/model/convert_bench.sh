@@ -55,5 +55,7 @@ awk -v films="$films" -v bytes="$bytes" -v runs="$runs" -v mc="$mc" -v md="$md" 
     printf "%d films, %d bytes, %d runs each (medians)\n", films, bytes, runs
     printf "ralo-cli convert   %8.2f ms\n", mc / 1e6
     printf "dd conv=fsync      %8.2f ms\n", md / 1e6
-    printf "convert / dd       %8.2fx (target <= 3x)\n", mc / md
+    met = mc / md <= 3
+    printf "convert / dd       %8.2fx (target <= 3x: %s)\n", mc / md, met ? "met" : "MISSED"
+    exit !met
 }'

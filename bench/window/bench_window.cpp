@@ -741,7 +741,8 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 }
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     standardHandler = qInstallMessageHandler(quietHandler);
     if (argc >= 2 && std::strcmp(argv[1], "--start-child") == 0)
         return startChild(argc, argv);
