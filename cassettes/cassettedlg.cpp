@@ -1,8 +1,10 @@
 #include "cassettes/cassettedlg.h"
 
+#include "cassettes/cassetteedit.h"
 #include "cassettes/cassetteform.h"
 #include "cassettes/cassetterows.h"
 #include "cassettes/filmdlg.h"
+#include "cassettes/warningline.h"
 #include "model/cassette.h"
 #include "platform/controlid.h"
 #include "platform/cp1250.h"
@@ -57,6 +59,10 @@ CCassetteDlg::CCassetteDlg(CSettings* settings, QWidget* parent) : QDialog(paren
     connect(changeButton, &QPushButton::clicked, this, &CCassetteDlg::onChangeFilm);
     connect(removeButton, &QPushButton::clicked, this, &CCassetteDlg::onRemoveFilm);
 
+    warnings = warningLine(this);
+    for (QLineEdit* field : {form->numberField(), lengthEdit})
+        connect(field, &QLineEdit::textEdited, this, &CCassetteDlg::showWarnings);
+
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(0);
     bottom->addWidget(addButton);
@@ -71,6 +77,7 @@ CCassetteDlg::CCassetteDlg(CSettings* settings, QWidget* parent) : QDialog(paren
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(2);
     layout->addWidget(form, 1);
+    layout->addWidget(warnings);
     layout->addLayout(bottom);
 
     // The tab order of the layout, odd as it is.
@@ -101,12 +108,29 @@ CCassette* CCassetteDlg::cassette() const {
     return form->cassette();
 }
 
+void CCassetteDlg::setCatalog(const CCatalog* c, const CCassette* original) {
+    catalog = c;
+    itself = original;
+}
+
 void CCassetteDlg::refresh() {
     form->refresh();
+    showWarnings();
 }
 
 void CCassetteDlg::showFreeTime() {
     form->showFreeTime();
+    showWarnings();
+}
+
+void CCassetteDlg::showWarnings() {
+    const CCassette* shown = form->cassette();
+    if (shown == nullptr) {
+        ::showWarnings(warnings, {});
+        return;
+    }
+    ::showWarnings(warnings, cassetteWarnings(*shown, leadingNumber(form->numberField()->text()),
+                                              leadingNumber(lengthEdit->text()), catalog, itself));
 }
 
 void CCassetteDlg::fillFilms() {
@@ -136,6 +160,7 @@ void CCassetteDlg::onAddFilm() {
     }
     CFilmDlg dialog(settings, this);
     dialog.setFilm(film);
+    dialog.setCassette(cassette);
     if (dialog.exec() == QDialog::Accepted) {
         showFilmRow(cassette->films.itemCount - 1);
         showFreeTime();
@@ -150,6 +175,7 @@ void CCassetteDlg::onChangeFilm() {
         return;
     CFilmDlg dialog(settings, this);
     dialog.setFilm(form->cassette()->films.getAt(row));
+    dialog.setCassette(form->cassette());
     if (dialog.exec() == QDialog::Accepted) {
         showFilmRow(row);
         showFreeTime();

@@ -3,8 +3,10 @@
 #include <QDialog>
 
 class CCassette;
+class CCatalog;
 class CSettings;
 class CassetteForm;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -20,6 +22,11 @@ public:
     // No redraw by itself; refresh shows it.
     void setCassette(CCassette* cassette);
     CCassette* cassette() const;
+    // The catalogue whose other cassettes a number must not repeat, and the cassette of the catalogue
+    // that the dialog edits (a copy of, or itself); without one no number is warned about.
+    void setCatalog(const CCatalog* catalog, const CCassette* itself);
+    // Rewrites the warnings under the fields from what they hold now.
+    void showWarnings();
     void refresh();
     void showFreeTime();
     void fillFilms();
@@ -44,7 +51,10 @@ protected:
 
 private:
     CSettings* settings = nullptr;
+    const CCatalog* catalog = nullptr;
+    const CCassette* itself = nullptr;
     CassetteForm* form = nullptr;
+    QLabel* warnings = nullptr;
     QLineEdit* lengthEdit = nullptr;
     QTableView* films = nullptr;
     QWidget* filmsViewport = nullptr;

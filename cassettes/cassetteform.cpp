@@ -4,6 +4,7 @@
 #include "model/cassette.h"
 #include "platform/controlid.h"
 #include "platform/cp1250.h"
+#include "platform/fieldnumber.h"
 #include "platform/reportview.h"
 
 #include <QHBoxLayout>
@@ -57,6 +58,9 @@ CassetteForm::CassetteForm(Access access, QWidget* parent) : QWidget(parent), ac
     const QString length = widestDigits(fontMetrics(), QStringLiteral("00000"));
     numberEdit->setFixedWidth(fontMetrics().horizontalAdvance(number) + 12);
     lengthEdit->setFixedWidth(fontMetrics().horizontalAdvance(length) + 12);
+    // Typed numbers are digits; a negative number from the file is still shown as it is.
+    acceptDigitsOnly(numberEdit);
+    acceptDigitsOnly(lengthEdit);
 
     filmRows = new QStandardItemModel(0, kCassetteFilmColumnCount, this);
     filmRows->setHorizontalHeaderLabels({QString::fromUtf8("Začátek"), QStringLiteral("Titul"),

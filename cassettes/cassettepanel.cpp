@@ -1,6 +1,7 @@
 #include "cassettes/cassettepanel.h"
 
 #include "cassettes/cassettedlg.h"
+#include "cassettes/cassetteedit.h"
 #include "cassettes/cassetteform.h"
 #include "cassettes/cassetterowmodel.h"
 #include "cassettes/cassetterows.h"
@@ -232,9 +233,10 @@ void CCassettePanel::onNewCassette() {
     // The dialog edits a cassette of its own; only OK puts it in the catalogue, at its end.
     CItemList<CCassette> fresh;
     CCassette* cassette = fresh.append(CCassette());
-    cassette->number = catalog->cassettes.itemCount + 1;
+    cassette->number = nextCassetteNumber(*catalog);
     CCassetteDlg dialog(settings, this);
     dialog.setCassette(cassette);
+    dialog.setCatalog(catalog, cassette);
     if (dialog.exec() == QDialog::Accepted) {
         history->addCassettes(fresh);
         selectRow(findCassetteRow(cassette));
@@ -252,6 +254,7 @@ void CCassettePanel::onChangeCassette() {
     CCassette copy(*cassette);
     CCassetteDlg dialog(settings, this);
     dialog.setCassette(&copy);
+    dialog.setCatalog(catalog, cassette);
     if (dialog.exec() == QDialog::Accepted)
         history->changeCassette(cassette, copy);
     list->setFocus();

@@ -28,7 +28,6 @@ std::string cassetteNumberText(int32_t number) {
 }
 
 std::string freeTimeText(int32_t minutes, bool hoursMinutes) {
-    // Both parts truncate toward zero, so a negative time shows the sign twice, as it always has.
     return formatLength(minutes, hoursMinutes, " min.");
 }
 

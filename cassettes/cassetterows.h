@@ -17,7 +17,7 @@ inline constexpr int kCassetteFilmColumnCount = 5;
 
 // "%03i": 7 gives 007, 1000 stays 1000, -5 gives -05.
 std::string cassetteNumberText(int32_t number);
-// "%i:%02i" of a signed division (-90 gives -1:-30) or "%i min.".
+// "%i:%02i" with the sign in front once (-90 gives -1:30) or "%i min.".
 std::string freeTimeText(int32_t minutes, bool hoursMinutes);
 // "Volno: %i min.(SP)", always in minutes.
 std::string freeTimeLine(const CCassette& cassette);

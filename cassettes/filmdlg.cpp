@@ -1,5 +1,7 @@
 #include "cassettes/filmdlg.h"
 
+#include "cassettes/cassetteedit.h"
+#include "cassettes/warningline.h"
 #include "model/film.h"
 #include "platform/controlid.h"
 #include "platform/cp1250.h"
@@ -68,6 +70,12 @@ CFilmDlg::CFilmDlg(CSettings* settings, QWidget* parent) : QDialog(parent), sett
     speed->addButton(spButton);
     speed->addButton(lpButton);
 
+    endResult = new QLabel(this);
+    endResult->setObjectName(QStringLiteral("endResult"));
+    endResult->setAlignment(Qt::AlignRight);
+    connect(endEdit, &QLineEdit::textEdited, this, &CFilmDlg::showTypedEnd);
+    warnings = warningLine(this);
+
     const OkCancelButtons buttons = addOkCancel(this);
     okButton = buttons.ok;
     cancelButton = buttons.cancel;
@@ -84,6 +92,7 @@ CFilmDlg::CFilmDlg(CSettings* settings, QWidget* parent) : QDialog(parent), sett
     fields->addWidget(startEdit, 1, 0);
     fields->addWidget(titleEdit, 1, 1);
     fields->addWidget(endEdit, 1, 2);
+    fields->addWidget(endResult, 2, 2);
     fields->setColumnStretch(1, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -97,6 +106,7 @@ CFilmDlg::CFilmDlg(CSettings* settings, QWidget* parent) : QDialog(parent), sett
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
+    layout->addWidget(warnings);
     layout->addLayout(bottom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -149,19 +159,29 @@ void CFilmDlg::showFilm() {
     genreBox->setEditText(fromCp1250(film->genre));
     spButton->setChecked(film->isStandardPlay != 0);
     lpButton->setChecked(film->isStandardPlay == 0);
+    showTypedEnd();
+}
+
+void CFilmDlg::showTypedEnd() {
+    if (film == nullptr)
+        return;
+    const QByteArray text = toCp1250(endEdit->text());
+    CFilm typed(*film);
+    typed.endSeconds = filmEndFromText(text.constData(), film->startSeconds);
+    char buffer[16];
+    const QString canonical = QString::fromLatin1(typed.formatEnd(buffer));
+    // What the field will hold once it is left, while it holds something else.
+    endResult->setText(canonical == endEdit->text() ? QString() : QStringLiteral("= ") + canonical);
+    showWarnings(warnings, filmWarnings(*film, typed.endSeconds, holder));
 }
 
 void CFilmDlg::onEndKillFocus() {
     if (film == nullptr)
         return;
-    const QByteArray text = toCp1250(endEdit->text());
-    int64_t seconds = parseTime(text.constData());
-    // An "m" anywhere makes the text a length from the start.
-    if (text.contains('m'))
-        seconds += film->startSeconds;
-    film->endSeconds = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(seconds)));
+    film->endSeconds = filmEndFromText(toCp1250(endEdit->text()).constData(), film->startSeconds);
     char buffer[16];
     endEdit->setText(QString::fromLatin1(film->formatEnd(buffer)));
+    showTypedEnd();
 }
 
 bool CFilmDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -3,9 +3,11 @@
 #include <QDialog>
 #include <cstdint>
 
+class CCassette;
 class CFilm;
 class CSettings;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -19,6 +21,9 @@ public:
     CFilmDlg(CSettings* settings, QWidget* parent);
 
     void setFilm(CFilm* film);
+    // The cassette that holds the film, for the warnings about its other films and the tape's end; may
+    // be null.
+    void setCassette(const CCassette* cassette) { holder = cassette; }
     void showFilm();
     // The end field lost the focus: the typed end is taken over at once and shown in canonical form.
     void onEndKillFocus();
@@ -34,9 +39,12 @@ protected:
 
 private:
     void fillGenres();
+    // The end as the end field reads now, shown beside it, and the warnings it gives.
+    void showTypedEnd();
 
     CSettings* settings = nullptr;
     CFilm* film = nullptr;
+    const CCassette* holder = nullptr;
     int32_t endOnOpen = 0;
     bool closing = false; // no end is taken over once OK or Cancel ran
     QLineEdit* startEdit = nullptr;
@@ -47,4 +55,6 @@ private:
     QRadioButton* lpButton = nullptr;
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;
+    QLabel* endResult = nullptr;
+    QLabel* warnings = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "model/lengthtext.h"
 
+#include <cstdint>
 #include <cstdio>
 
 int filmMinutes(const CFilm& film) {
@@ -8,9 +9,12 @@ int filmMinutes(const CFilm& film) {
 
 std::string formatLength(int minutes, bool hoursMinutes, const char* minutesSuffix) {
     char buffer[48];
-    if (hoursMinutes)
-        std::snprintf(buffer, sizeof buffer, "%i:%02i", minutes / 60, minutes % 60);
-    else
+    if (hoursMinutes) {
+        // The sign goes in front once: -135 minutes read "-2:15", not "-2:-15".
+        const int64_t magnitude = minutes < 0 ? -int64_t(minutes) : int64_t(minutes);
+        std::snprintf(buffer, sizeof buffer, "%s%lli:%02lli", minutes < 0 ? "-" : "",
+                      static_cast<long long>(magnitude / 60), static_cast<long long>(magnitude % 60));
+    } else
         std::snprintf(buffer, sizeof buffer, "%i%s", minutes, minutesSuffix);
     return buffer;
 }

@@ -8,6 +8,6 @@
 // cannot overflow.
 int filmMinutes(const CFilm& film);
 
-// "%i:%02i" (hours, minutes) when hoursMinutes is set, else "%i" and the suffix: " min." in the list
-// printout and the export, "min." on a label.
+// "%i:%02i" (hours, minutes) when hoursMinutes is set, the sign in front ("-2:15"), else "%i" and the suffix:
+// " min." in the list printout and the export, "min." on a label.
 std::string formatLength(int minutes, bool hoursMinutes, const char* minutesSuffix);

@@ -1,6 +1,9 @@
 #include "platform/fieldnumber.h"
 
 #include <QByteArray>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <cerrno>
 #include <cstdlib>
 
@@ -19,4 +22,8 @@ int32_t wholeNumber(const QString& text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok, 10);
     return ok ? value : 0;
+}
+
+void acceptDigitsOnly(QLineEdit* edit) {
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
 }

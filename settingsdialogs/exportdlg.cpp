@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,6 +71,9 @@ CExportDlg::CExportDlg(QWidget* parent, ExportFormat* format, ExportEncoding* en
     for (int row = 0; row < 6; ++row) {
         const WidthRow& w = kWidthRows[row];
         auto* edit = makeNumberEdit(group, w.id);
+        // A width is one byte: 0 to 255 can be typed, nothing that would wrap.
+        edit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("(25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])?")), edit));
         edit->setMaximumWidth(48);
         widths[w.index] = edit;
         auto* label = new QLabel(QString::fromUtf8(w.label), group);

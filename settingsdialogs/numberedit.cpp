@@ -3,14 +3,11 @@
 #include "platform/controlid.h"
 #include "platform/fieldnumber.h"
 
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
-
 QLineEdit* makeNumberEdit(QWidget* parent, int id) {
     auto* edit = new QLineEdit(parent);
     setControlId(edit, id);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    acceptDigitsOnly(edit);
     return edit;
 }
 

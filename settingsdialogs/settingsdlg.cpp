@@ -144,7 +144,8 @@ CSettingsDlg::CSettingsDlg(QWidget* parent, CSettings* settings)
     for (int i = 0; i < kPrintColumnCount; ++i) {
         listGrid->addWidget(printed[i], 5 + i, 0, 1, 2, Qt::AlignRight);
         listGrid->addWidget(positions[i], 5 + i, 2);
-        listGrid->addWidget(mm(list), 5 + i, 3);
+        // Positions are stored and typed in tenths of a millimetre: the unit says so.
+        listGrid->addWidget(label(list, "0,1 mm"), 5 + i, 3);
         listGrid->addWidget(fontButtons[i], 5 + i, 4);
     }
 

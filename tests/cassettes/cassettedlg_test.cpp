@@ -237,7 +237,8 @@ TEST_F(CassetteDialogTest, OkReadsTheFieldsAndTakesNoNumberAsZero) {
     } cases[] = {
         {"12", "180", 12, 180, "Volno: 120 min.(SP)"},
         {"x", "abc", 0, 0, "Volno: -60 min.(SP)"}, // the free time is the negative of the tape used
-        {"-5", "", -5, 0, "Volno: -60 min.(SP)"},
+        {"-5", "", 5, 0, "Volno: -60 min.(SP)"},   // digits only: the minus is not taken
+        {"12abc", "9x0", 12, 90, "Volno: 30 min.(SP)"},
     };
     for (const auto& c : cases) {
         CCassette* cassette = addCassette(catalog, 1, "", 240, {{"A", 0, 3600}});
@@ -384,4 +385,43 @@ TEST_F(CassetteDialogTest, ADraggedColumnNeverPushesTheLastOneOutOfSight) {
     EXPECT_GE(films->columnWidth(1), 250) << "the title keeps its own width";
     EXPECT_GT(films->columnWidth(3), 90);
     QSettings().remove(QStringLiteral("cassetteDialog"));
+}
+
+// The warnings under the fields follow what is typed and never keep OK from storing it; a number field
+// takes digits only.
+TEST_F(CassetteDialogTest, WarningsFollowTheFieldsAndNeverBlock) {
+    addCassette(catalog, 1,
+                "Poh\xE1"
+                "dky",
+                240);
+    CCassette* original = addCassette(catalog, 2, "Druh\xE1", 60, {{"A", 0, 1800}, {"B", 1200, 2400}});
+    CCassette copy(*original);
+    open(&copy);
+    dialog->setCatalog(&catalog, original);
+    dialog->refresh();
+    auto* warnings = dialog->findChild<QLabel*>(QStringLiteral("warnings"));
+    ASSERT_NE(warnings, nullptr);
+    const QString overlap = QString::fromUtf8("Film „A“ se překrývá s filmem „B“.");
+    EXPECT_TRUE(warnings->isVisible());
+    EXPECT_EQ(warnings->text(), overlap);
+
+    retype(number, "1");
+    EXPECT_EQ(warnings->text(), overlap + QString::fromUtf8("\nČíslo 001 už má kazeta „Pohádky“"));
+    retype(length, "30");
+    EXPECT_EQ(warnings->text(), overlap + QString::fromUtf8("\nFilmy přesahují konec pásky o 20 min.") +
+                                    QString::fromUtf8("\nČíslo 001 už má kazeta „Pohádky“"));
+    retype(number, "2"); // its own number is no warning
+    retype(length, "x-9");
+    EXPECT_EQ(length->text(), QStringLiteral("9"));
+    QTest::keyClick(label, Qt::Key_Return);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(copy.lengthMinutes, 9);
+
+    // Without anything odd the line is gone.
+    CCassette* fine = addCassette(catalog, 3, "", 240, {{"A", 0, 1800}});
+    CCassette second(*fine);
+    open(&second);
+    dialog->setCatalog(&catalog, fine);
+    dialog->refresh();
+    EXPECT_FALSE(dialog->findChild<QLabel*>(QStringLiteral("warnings"))->isVisible());
 }

@@ -150,7 +150,7 @@ TEST_F(CassettePanelTest, FreeTimeAndNumberTexts) {
     create();
     EXPECT_EQ(column(0), (QStringList{QStringLiteral("1000"), QStringLiteral("-05"), QStringLiteral("000")}));
     EXPECT_EQ(column(2),
-              (QStringList{QStringLiteral("0:59"), QStringLiteral("4:00"), QStringLiteral("-1:-30")}));
+              (QStringList{QStringLiteral("0:59"), QStringLiteral("4:00"), QStringLiteral("-1:30")}));
     settings.get()->showHoursMinutes = 0;
     panel->fillAll();
     EXPECT_EQ(column(2), (QStringList{QStringLiteral("59 min."), QStringLiteral("240 min."),
@@ -223,26 +223,26 @@ TEST_F(CassettePanelTest, ACancelledNewCassetteLeavesNoTrace) {
     EXPECT_TRUE(recorder->messages.empty());
 }
 
-TEST_F(CassettePanelTest, ANewCassetteIsNumberedByCountAndGoesToTheLastRowAfterASort) {
+TEST_F(CassettePanelTest, ANewCassetteIsProposedTheNextFreeNumberAndGoesToTheLastRowAfterASort) {
     addCassette(catalog, 1, "c", 240);
     addCassette(catalog, 2, "b", 240);
     addCassette(catalog, 3, "a", 240);
     create();
-    // Cassette 2 goes: the proposal is the count, the same number as an existing cassette.
+    // Cassette 2 goes: the proposal is one more than the largest, never the number of one still there.
     whenModal(acceptDialog);
     clickRow(1);
     QTest::mouseClick(button(40009), Qt::LeftButton);
     clickHeader(1);
     ASSERT_EQ(column(1), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
     whenModal([](QWidget* d) {
-        EXPECT_EQ(findControl<QLineEdit>(d, 1007)->text(), QStringLiteral("003"));
+        EXPECT_EQ(findControl<QLineEdit>(d, 1007)->text(), QStringLiteral("004"));
         typeInto(d, 1008, "0 first by label");
         pressOk(d);
     });
     panel->onNewCassette();
     EXPECT_EQ(column(1),
               (QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("0 first by label")}));
-    EXPECT_EQ(column(0), (QStringList{QStringLiteral("003"), QStringLiteral("001"), QStringLiteral("003")}));
+    EXPECT_EQ(column(0), (QStringList{QStringLiteral("003"), QStringLiteral("001"), QStringLiteral("004")}));
     EXPECT_EQ(panel->getSelectedCassettes(), std::vector<CCassette*>{catalog.cassettes.getAt(2)});
 }
 

@@ -18,15 +18,18 @@ TEST(CassetteRowTexts, NumberIsZeroPaddedToThreeWithTheSignCounted) {
         EXPECT_EQ(cassetteNumberText(c.number), c.text) << c.number;
 }
 
+// A negative time has its sign in front once: "-2:15", never "-2:-15".
 TEST(CassetteRowTexts, FreeTimeInBothFormsTruncatesTowardZero) {
     const struct {
         int32_t minutes;
         const char* hoursMinutes;
         const char* minutesOnly;
     } cases[] = {
-        {59, "0:59", "59 min."}, {240, "4:00", "240 min."},   {150, "2:30", "150 min."},
-        {0, "0:00", "0 min."},   {-90, "-1:-30", "-90 min."}, {-30, "0:-30", "-30 min."},
-        {61, "1:01", "61 min."},
+        {59, "0:59", "59 min."},      {240, "4:00", "240 min."},
+        {150, "2:30", "150 min."},    {0, "0:00", "0 min."},
+        {-90, "-1:30", "-90 min."},   {-30, "-0:30", "-30 min."},
+        {61, "1:01", "61 min."},      {-28, "-0:28", "-28 min."},
+        {-135, "-2:15", "-135 min."}, {INT32_MIN, "-35791394:08", "-2147483648 min."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(freeTimeText(c.minutes, true), c.hoursMinutes) << c.minutes;
@@ -171,7 +174,7 @@ TEST(CassetteRowTexts, WidestTextsCoverTheExtremes) {
     const CassetteWidestTexts minutes = widestCassetteTexts(rows, false);
     EXPECT_EQ(minutes.number, "1000");
     EXPECT_EQ(minutes.freeTime, "-202 min.");
-    EXPECT_EQ(widestCassetteTexts(rows, true).freeTime, "-3:-22");
+    EXPECT_EQ(widestCassetteTexts(rows, true).freeTime, "-3:22");
     const CassetteWidestTexts none = widestCassetteTexts({}, false);
     EXPECT_EQ(none.number, "000");
     EXPECT_EQ(none.freeTime, "0 min.");

@@ -1,10 +1,13 @@
 #include "cassettes/filmdlg.h"
 
+#include "cassettes/cassetteedit.h"
+
 #include "platform/cp1250.h"
 #include "tests/cassettes/cassettefixture.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -225,4 +228,63 @@ TEST_F(FilmDialogTest, LongTextsAreStoredBackWhole) {
     EXPECT_TRUE(film.title.data() == longTitle);
     EXPECT_EQ(std::strlen(film.genre.data()), longGenre.size());
     EXPECT_TRUE(film.genre.data() == longGenre);
+}
+
+// The end field says what it will take while it is typed, before it is left: "95 min" and "95 M" are
+// 95 minutes from the start as "95m" is.
+TEST_F(FilmDialogTest, TheEndFieldShowsTheResultingPositionAtOnce) {
+    for (const char* typed : {"95 min", "95 M", "95m"}) {
+        CFilm film = makeFilm({"Film", 5700, 6000});
+        open(film);
+        auto* result = dialog->findChild<QLabel*>(QStringLiteral("endResult"));
+        ASSERT_NE(result, nullptr);
+        EXPECT_TRUE(result->text().isEmpty());
+        typeEnd(typed);
+        EXPECT_EQ(result->text(), QStringLiteral("= 03:10:00")) << typed;
+        EXPECT_EQ(film.endSeconds, 6000) << "nothing is taken before the field is left";
+        QTest::keyClick(end, Qt::Key_Tab);
+        EXPECT_EQ(film.endSeconds, 11400) << typed;
+        EXPECT_EQ(end->text(), QStringLiteral("03:10:00"));
+        EXPECT_TRUE(result->text().isEmpty());
+        dialog->reject();
+    }
+}
+
+// Warnings come and go as the end is typed; they never keep OK from taking the end.
+TEST_F(FilmDialogTest, WarningsShowUnderTheFieldsAndNeverBlock) {
+    CCatalog catalog;
+    CCassette* cassette = addCassette(catalog, 1, "", 60, {{"Prvn\xED", 0, 1800}, {"Druh\xFD", 1800, 2400}});
+    const struct {
+        int film;
+        const char* typed;
+        const char* shown; // UTF-8, empty: no warning
+    } cases[] = {
+        {0, "0:20", ""},
+        {0, "35m", "Film se překrývá s filmem „Druhý“."},
+        {0, "70m", "Film se překrývá s filmem „Druhý“.\nFilmy přesahují konec pásky o 20 min."},
+        {1, "0:20", "Konec je před začátkem."},
+        {1, "1:10", "Filmy přesahují konec pásky o 10 min."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CFilm* film = cassette->films.getAt(c.film);
+        dialog = std::make_unique<CFilmDlg>(settings.get(), nullptr);
+        dialog->setFilm(film);
+        dialog->setCassette(cassette);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        end = control<QLineEdit>(dialog.get(), 1016);
+        auto* warnings = dialog->findChild<QLabel*>(QStringLiteral("warnings"));
+        ASSERT_NE(warnings, nullptr);
+        EXPECT_FALSE(warnings->isVisible());
+        typeEnd(c.typed);
+        const QString expected = QString::fromUtf8(c.shown);
+        EXPECT_EQ(warnings->isVisible(), !expected.isEmpty());
+        EXPECT_EQ(warnings->text(), expected);
+        const int32_t typedEnd = filmEndFromText(c.typed, film->startSeconds);
+        QTest::keyClick(end, Qt::Key_Return);
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(film->endSeconds, typedEnd);
+        film->endSeconds = c.film == 0 ? 1800 : 2400;
+    }
 }

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QSettings>
+#include <QTest>
 #include <cstring>
 
 namespace {
@@ -184,3 +185,26 @@ TEST_F(ExportEncodingChoice, AnythingButUtf8ReadsAsWindows1250) {
 }
 
 } // namespace
+
+// A width field takes what a byte holds: digits, at most 255; what would wrap cannot be typed.
+TEST_F(ExportDialog, WidthFieldsTakeZeroTo255Only) {
+    ExportFormat format{0, {48, 16, 10, 24, 12, 12}};
+    ExportEncoding encoding = ExportEncoding::Cp1250;
+    CExportDlg dialog(nullptr, &format, &encoding);
+    dialog.show();
+    auto* title = findControl<QLineEdit>(&dialog, 1055);
+    ASSERT_NE(title, nullptr);
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"300", "30"}, {"255", "255"}, {"256", "25"}, {"0", "0"}, {"-5", "5"}, {"1x2", "12"}};
+    for (const auto& c : cases) {
+        title->setFocus();
+        title->selectAll();
+        QTest::keyClick(title, Qt::Key_Backspace);
+        QTest::keyClicks(title, QString::fromLatin1(c.typed));
+        EXPECT_EQ(title->text(), QString::fromLatin1(c.shown)) << c.typed;
+    }
+    dialog.accept();
+    EXPECT_EQ(format.columnWidths[0], 12);
+}

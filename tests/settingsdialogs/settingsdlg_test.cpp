@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QLabel>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -77,6 +78,14 @@ TEST_F(SettingsDialog, ShowsEveryFieldOfTheRecord) {
     }
     EXPECT_TRUE(isChecked(&dialog, 1048));
     EXPECT_FALSE(isChecked(&dialog, 1049));
+
+    // Each field says its unit: margins in millimetres, positions in tenths of one.
+    QStringList units;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->text().endsWith(QStringLiteral("mm")))
+            units.append(label->text());
+    EXPECT_EQ(units.count(QStringLiteral("mm")), 6);
+    EXPECT_EQ(units.count(QStringLiteral("0,1 mm")), kPrintColumnCount);
 }
 
 TEST_F(SettingsDialog, OkWritesEveryControlBackInItsUnit) {
