@@ -55,3 +55,7 @@ extern const Command kExportCsvCommand;
 extern const Command kImportCsvCommand;
 // stats FILE: the overview of the catalogue.
 extern const Command kStatsCommand;
+// find FILE WORDS...: the films the window's filter shows for the words, one line each (see cli/README.md).
+extern const Command kFindCommand;
+// room FILE LENGTH [--lp]: the cassettes with room for a recording of that length, best fit first.
+extern const Command kRoomCommand;

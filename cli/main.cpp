@@ -16,8 +16,8 @@ namespace {
 
 // Every command of ralo-cli, in the order of the help; a new one is one line here (see commands.h).
 const Command* const kCommands[] = {
-    &kDumpCommand,        &kConvertCommand,   &kExportCommand,    &kPrintListCommand,
-    &kPrintLabelsCommand, &kExportCsvCommand, &kImportCsvCommand, &kStatsCommand,
+    &kDumpCommand,      &kConvertCommand,   &kExportCommand, &kPrintListCommand, &kPrintLabelsCommand,
+    &kExportCsvCommand, &kImportCsvCommand, &kStatsCommand,  &kFindCommand,      &kRoomCommand,
 };
 
 // The options of ralo-cli itself, before the command.

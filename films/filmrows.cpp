@@ -1,6 +1,6 @@
 #include "films/filmrows.h"
 
-#include "films/sortkeys.h"
+#include "model/sortkeys.h"
 #include "model/lengthtext.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include "model/cassette.h"
 #include "model/catalog.h"
 #include "model/film.h"
+#include "model/filmrow.h"
 
 #include <string>
 #include <vector>
@@ -10,13 +11,6 @@
 // Columns of the film list, in order; the value is the column index.
 enum class FilmColumn { Title, Genre, Length, Cassette, Start, End };
 inline constexpr int kFilmColumnCount = 6;
-
-// One row of the film list. The cassette is kept beside the film so that a cell never walks the
-// catalogue to find it; neither is owned.
-struct FilmRow {
-    CFilm* film = nullptr;
-    CCassette* cassette = nullptr;
-};
 
 struct FilmExtents;
 

@@ -556,4 +556,92 @@ TEST(CliBinary, LinksNoWidgetsPrintSupportOrDBus) {
             EXPECT_EQ(library.find(forbidden), std::string::npos) << library;
 }
 
+// find: the window filter's rule over a file, in dump's line form; room: best fit first.
+TEST_F(Cli, FindPrintsTheMatchingFilmsInDumpsForm) {
+    const std::string sample = sourceFile("resources/sample.rlo");
+    const struct {
+        std::vector<std::string> words;
+        std::string out;
+    } cases[] = {
+        {{"CERTY"},
+         "002\tPoh\xC3\xA1"
+         "dky\t01:25:30\t03:27:00\tS \xC4\x8D"
+         "erty nejsou \xC5\xBE"
+         "erty\tFantasy\tLP\n"},
+        {{"pohadky", "popelku"},
+         "002\tPoh\xC3\xA1"
+         "dky\t00:00:00\t01:25:10\tT\xC5\x99i o\xC5\x99\xC3\xAD\xC5\xA1ky pro Popelku\tFantasy\tLP\n"},
+        {{"3"}, "003\t\t00:00:00\t01:45:00\tKolja\tKomedie\tSP\n"},
+        {{"012", "LP"}, ""}, // SP and LP are no text of the film
+        {{"nic takoveho"}, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> call = {"find", sample};
+        call.insert(call.end(), c.words.begin(), c.words.end());
+        const Result r = run(call);
+        EXPECT_EQ(r.status, 0) << c.words[0];
+        EXPECT_EQ(r.out, c.out) << c.words[0];
+        EXPECT_EQ(r.err, "") << c.words[0];
+    }
+    // No words: every film.
+    Result r = run({"find", sample});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(lineCount(r.out), 9);
+    // A word that begins with a dash after "--".
+    const std::string dashed = put(
+        "dash.rlo", CatalogBytes().magic().i32(1).cassette(4, "", 240, 1).film("-x-", 0, 60, 1, "").bytes);
+    r = run({"find", "--", dashed, "-X-"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "004\t\t00:00:00\t00:01:00\t-x-\t\tSP\n");
+    r = run({"find", work.file("missing.rlo"), "x"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("does not exist"), std::string::npos);
+}
+
+TEST_F(Cli, RoomListsTheTapesWithRoomBestFitFirst) {
+    const std::string sample = sourceFile("resources/sample.rlo");
+    const struct {
+        std::vector<std::string> call;
+        std::string out;
+    } cases[] = {
+        {{"room", sample, "95"},
+         "002\tPoh\xC3\xA1"
+         "dky\t137\t03:27:00\n"},
+        {{"room", sample, "1:35"},
+         "002\tPoh\xC3\xA1"
+         "dky\t137\t03:27:00\n"},
+        // 95 minutes in LP need 48: 005 with 44 has no room.
+        {{"room", sample, "95m", "--lp"},
+         "012\tAkce\t50\t04:09:20\n003\t\t75\t01:45:00\n002\tPoh\xC3\xA1"
+         "dky\t137\t03:27:00\n"},
+        {{"room", "--lp", sample, "1:35:00"},
+         "012\tAkce\t50\t04:09:20\n003\t\t75\t01:45:00\n002\tPoh\xC3\xA1"
+         "dky\t137\t03:27:00\n"},
+        {{"room", sample, "10:00"}, ""},
+    };
+    for (const auto& c : cases) {
+        const Result r = run(c.call);
+        EXPECT_EQ(r.status, 0) << c.call[2];
+        EXPECT_EQ(r.out, c.out) << c.call[2];
+    }
+    const std::string empty =
+        put("empty.rlo", CatalogBytes().magic().i32(1).cassette(7, "Nov\xE1", 180, 0).bytes);
+    Result r = run({"room", empty, "180"});
+    EXPECT_EQ(r.out, "007\tNov\xC3\xA1\t180\t00:00:00\n");
+    for (const std::vector<std::string>& call :
+         std::vector<std::vector<std::string>>{{"room", sample, "devadesát"},
+                                               {"room", sample},
+                                               {"room", sample, "95", "--sp"},
+                                               {"room", sample, "95", "96"},
+                                               {"room", "", "95"}}) {
+        r = run(call);
+        EXPECT_EQ(r.status, 2) << call.back();
+        EXPECT_EQ(r.out, "") << call.back();
+        EXPECT_NE(r.err.find("usage: ralo-cli room"), std::string::npos) << call.back();
+    }
+    r = run({"room", work.file("missing.rlo"), "95"});
+    EXPECT_EQ(r.status, 1);
+}
+
 } // namespace

@@ -39,23 +39,25 @@ template <typename Row> struct SortKey {
     Row row;
 };
 
-// Blocks kept from one sort to the next: a large list sorted again reuses its memory instead of having
-// the system hand out and clear fresh pages each time.
-template <typename Row> std::vector<SortKey<Row>>& sortScratch(int which) {
-    thread_local std::vector<SortKey<Row>> blocks[2];
-    return blocks[which];
-}
-
 // Ascending by key and stable: a least-significant-digit radix sort in six passes of eleven bits,
 // skipping the digits all keys share.
-template <typename Row> void sortKeys(std::vector<SortKey<Row>>& keys, size_t begin, size_t end) {
+// Fewer keys than this are sorted by std::stable_sort, for which the radix passes do not pay. The sort
+// fuzzer lowers it, so that its short inputs take the radix passes too.
+inline size_t& radixSortMinKeys() {
+    static size_t keys = 4096;
+    return keys;
+}
+
+// buffer is scratch of the caller's, grown to the run's size.
+template <typename Row>
+void sortKeys(std::vector<SortKey<Row>>& keys, size_t begin, size_t end, std::vector<SortKey<Row>>& buffer) {
     constexpr int kBits = 11;
     constexpr int kPasses = (64 + kBits - 1) / kBits;
     constexpr uint64_t kMask = (uint64_t(1) << kBits) - 1;
     const size_t count = end - begin;
     if (count < 2)
         return;
-    if (count < 4096) {
+    if (count < radixSortMinKeys()) {
         std::stable_sort(keys.begin() + long(begin), keys.begin() + long(end),
                          [](const SortKey<Row>& a, const SortKey<Row>& b) { return a.key < b.key; });
         return;
@@ -64,8 +66,8 @@ template <typename Row> void sortKeys(std::vector<SortKey<Row>>& keys, size_t be
     for (size_t i = begin; i < end; ++i)
         for (int pass = 0; pass < kPasses; ++pass)
             ++counts[size_t(pass)][(keys[i].key >> (kBits * pass)) & kMask];
-    std::vector<SortKey<Row>>& buffer = sortScratch<Row>(1);
-    buffer.resize(count);
+    if (buffer.size() < count)
+        buffer.resize(count);
     SortKey<Row>* from = keys.data() + begin;
     SortKey<Row>* to = buffer.data();
     for (int pass = 0; pass < kPasses; ++pass) {
@@ -88,21 +90,36 @@ template <typename Row> void sortKeys(std::vector<SortKey<Row>>& keys, size_t be
 
 // Runs of keys whose texts agree on the bytes sorted so far and go on past them are put in order by
 // the next eight bytes, and so on; each run is still in row order, so the stable sort keeps it stable.
+// The runs still to do wait on a list of their own, not on the call stack: two equal texts of megabytes
+// need a step for every eight of their bytes.
 template <typename Row, typename TextOf>
 void sortTextTies(std::vector<SortKey<Row>>& keys, size_t begin, size_t end, const TextOf& textOf,
-                  size_t offset) {
-    size_t run = begin;
-    while (run < end) {
-        size_t runEnd = run + 1;
-        while (runEnd < end && keys[runEnd].key == keys[run].key)
-            ++runEnd;
-        if (runEnd - run > 1 && (keys[run].key & 0xFF) != 0) {
-            for (size_t i = run; i < runEnd; ++i)
-                keys[i].key = textPrefix(textOf(keys[i].row) + offset);
-            sortKeys(keys, run, runEnd);
-            sortTextTies(keys, run, runEnd, textOf, offset + 8);
+                  size_t offset, std::vector<SortKey<Row>>& buffer) {
+    struct Range {
+        size_t begin, end, offset;
+    };
+    std::vector<Range> pending{{begin, end, offset}};
+    while (!pending.empty()) {
+        const Range range = pending.back();
+        pending.pop_back();
+        size_t run = range.begin;
+        while (run < range.end) {
+            size_t runEnd = run + 1;
+            while (runEnd < range.end && keys[runEnd].key == keys[run].key)
+                ++runEnd;
+            if (runEnd - run > 1 && (keys[run].key & 0xFF) != 0) {
+                bool allEqual = true;
+                for (size_t i = run; i < runEnd; ++i) {
+                    keys[i].key = textPrefix(textOf(keys[i].row) + range.offset);
+                    allEqual = allEqual && keys[i].key == keys[run].key;
+                }
+                // Texts that go on agreeing need no sort, only the next eight bytes.
+                if (!allEqual)
+                    sortKeys(keys, run, runEnd, buffer);
+                pending.push_back({run, runEnd, range.offset + 8});
+            }
+            run = runEnd;
         }
-        run = runEnd;
     }
 }
 
@@ -113,25 +130,26 @@ template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& r
         const char* chars = textOf(row);
         return chars != nullptr ? chars : "";
     };
-    std::vector<SortKey<Row>>& keys = sortScratch<Row>(0);
-    keys.resize(rows.size());
+    // Both blocks are the sort's own and go with it: a sort of 1M films would otherwise keep 46 MB.
+    std::vector<SortKey<Row>> keys(rows.size());
+    std::vector<SortKey<Row>> buffer;
     for (size_t i = 0; i < rows.size(); ++i)
         keys[i] = {textPrefix(text(rows[i])), rows[i]};
-    sortKeys(keys, 0, keys.size());
-    sortTextTies(keys, 0, keys.size(), text, 8);
+    sortKeys(keys, 0, keys.size(), buffer);
+    sortTextTies(keys, 0, keys.size(), text, 8, buffer);
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i] = keys[i].row;
 }
 
 // The rows in ascending order of a signed number, held in 64 bits so that no difference overflows.
 template <typename Row, typename ValueOf> void sortRowsByNumber(std::vector<Row>& rows, ValueOf valueOf) {
-    std::vector<SortKey<Row>>& keys = sortScratch<Row>(0);
-    keys.resize(rows.size());
+    std::vector<SortKey<Row>> keys(rows.size());
+    std::vector<SortKey<Row>> buffer;
     for (size_t i = 0; i < rows.size(); ++i) {
         // The sign bit flipped, the signed order becomes the unsigned order of the keys.
         keys[i] = {uint64_t(int64_t(valueOf(rows[i]))) ^ (uint64_t(1) << 63), rows[i]};
     }
-    sortKeys(keys, 0, keys.size());
+    sortKeys(keys, 0, keys.size(), buffer);
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i] = keys[i].row;
 }
