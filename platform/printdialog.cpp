@@ -48,7 +48,10 @@ PrintChoice askPrinter(QWidget* parent, const PrintRequest& request, std::unique
         dialog.setMinMax(request.fromPage, request.toPage);
     }
     // After setMinMax, which turns the page range on: without it the page fields only show the estimate.
-    dialog.setOptions(QAbstractPrintDialog::PrintSelection | QAbstractPrintDialog::PrintToFile);
+    // The options replace Qt's defaults: PrintShowPageSize keeps the "Vlastnosti" button (paper,
+    // orientation, duplex of a real printer), which Qt shows only with it.
+    dialog.setOptions(QAbstractPrintDialog::PrintSelection | QAbstractPrintDialog::PrintToFile |
+                      QAbstractPrintDialog::PrintShowPageSize);
     dialog.setPrintRange(request.selectionOnly ? QAbstractPrintDialog::Selection
                                                : QAbstractPrintDialog::AllPages);
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
-// Installs Qt's own Czech translation (qtbase_cs) so that standard buttons and Qt's dialogs speak Czech.
-// Returns false when the translation file is not installed; the texts then stay English.
+// Makes Qt speak Czech: the default locale, Qt's own Czech translation (qtbase_cs) for standard buttons
+// and dialogs, and ours for the few print-dialog texts it lacks. Returns false when qtbase_cs is not
+// installed; Qt's texts then stay English but for ours.
 bool loadQtTranslation(QCoreApplication& app);

@@ -1,17 +1,24 @@
 #include "platform/printdialog.h"
 
+#include "platform/translations.h"
+
 #include "tests/support/modal.h"
 #include "tests/support/tempdir.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -143,4 +150,39 @@ TEST(ProposedPdfName, TheCatalogueNameInItsFolderOrTheFallbackHere) {
     for (const Case& c : cases)
         EXPECT_EQ(proposedPdfName(c.catalog, QStringLiteral("seznam.pdf")), c.expected)
             << c.catalog.toStdString();
+}
+
+// The dialog keeps Qt's "Vlastnosti" button, and every text of its options speaks Czech: Qt's own
+// translation and ours for what it lacks. A PDF printer only: no test reaches a real one.
+TEST_F(PrintDialog, PropertiesButtonAndCzechTexts) {
+    ASSERT_TRUE(loadQtTranslation(*qApp));
+    EXPECT_EQ(QLocale().language(), QLocale::Czech);
+    TempDir dir;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(dir.file("seznam.pdf")));
+
+    bool propertiesShown = false;
+    QString propertiesText;
+    QStringList texts;
+    whenModal([&](QWidget* dialog) {
+        if (auto* properties = child<QPushButton>(dialog, "properties")) {
+            propertiesShown = properties->isVisibleTo(dialog);
+            propertiesText = properties->text().remove(QLatin1Char('&'));
+        }
+        for (const char* name : {"pagesRadioButton", "noDuplex", "duplexLong", "duplexShort"})
+            if (auto* button = child<QAbstractButton>(dialog, name))
+                texts.append(button->text().remove(QLatin1Char('&')));
+        if (auto* duplex = child<QGroupBox>(dialog, "duplex"))
+            texts.append(duplex->title());
+        rejectDialog(dialog);
+    });
+    PrintRequest request;
+    askPrinter(nullptr, request, std::move(printer));
+    EXPECT_TRUE(propertiesShown);
+    EXPECT_EQ(propertiesText, QStringLiteral("Vlastnosti"));
+    EXPECT_EQ(texts, (QStringList{QString::fromUtf8("Stránky"), QStringLiteral("Vypnuto"),
+                                  QString::fromUtf8("Vazba na delší straně"),
+                                  QString::fromUtf8("Vazba na kratší straně"),
+                                  QString::fromUtf8("Oboustranný tisk")}));
 }
