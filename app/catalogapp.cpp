@@ -1,5 +1,6 @@
 #include "app/catalogapp.h"
 
+#include "model/filestamp.h"
 #include "platform/displayname.h"
 #include "platform/messagebox.h"
 
@@ -69,6 +70,8 @@ bool CCatalogApp::InitInstance(int argc, const char* const* argv) {
         ownCatalogue.fileName.assign(name.c_str());
     else if (!ownSettings.startupCatalogPath.isEmpty())
         ownCatalogue.fileName.assign(ownSettings.startupCatalogPath.data());
+    // Before the load: a write while it reads is then a change that the next Save notices.
+    const FileStamp stamp = stampOf(ownCatalogue.fileName.chars);
     const LoadResult loaded = ownCatalogue.load();
 
     const bool result = CMainFrame::startMainWindow(*this);
@@ -79,6 +82,7 @@ bool CCatalogApp::InitInstance(int argc, const char* const* argv) {
             showMessage(frame.get(), settingsProblem, QString::fromUtf8("Nastavení"), MessageButtons::Ok,
                         MessageIcon::Warning);
         frame->noteLoadResult(loaded.status, loaded.error);
+        frame->catalogueLoaded(stamp);
     }
     return result;
 }

@@ -55,3 +55,49 @@ QString saveFailedText(const QString& path, int error) {
 QString exportFailedText(const QString& path, int error) {
     return QString::fromUtf8("Export do souboru \"%1\" se nepodařil: %2.").arg(path, errorText(error));
 }
+
+QString changedOnDiskText(const QString& path) {
+    return QString::fromUtf8("Soubor \"%1\" byl mezitím změněn jiným oknem nebo programem.").arg(path);
+}
+
+QString openElsewhereText(const QString& path) {
+    return QString::fromUtf8(
+               "Seznam \"%1\" je otevřený i v jiném okně Ralo 3.\nUloží-li ho jedno okno, druhé se "
+               "před svým uložením zeptá, zda ho smí přepsat.")
+        .arg(path);
+}
+
+QString recoveryQuestionText(const QString& savedAt) {
+    return QString::fromUtf8("Ralo 3 nebylo řádně ukončeno. Obnovit neuložené změny (uložené v %1)?")
+        .arg(savedAt);
+}
+
+QString recoveryUnreadableText(const QString& copy, const QString& aside) {
+    const QString problem =
+        QString::fromUtf8("Záložní kopii neuložených změn \"%1\" nelze přečíst.").arg(copy);
+    if (aside.isEmpty())
+        return problem;
+    return problem + QString::fromUtf8("\nProgram ji odložil do \"%1\" a znovu ji nenabídne.").arg(aside);
+}
+
+QString recoveryFailedText(const QString& folder, int error) {
+    return QString::fromUtf8("Záložní kopii neuložených změn se nepodařilo zapsat do složky \"%1\": %2.\n"
+                             "Seznam uložte; tato chyba se už znovu hlásit nebude.")
+        .arg(folder, errorText(error));
+}
+
+QString versionFailedText(const QString& folder, int error) {
+    return QString::fromUtf8("Starší verzi seznamu se nepodařilo uložit do složky \"%1\": %2.\n"
+                             "Seznam se uložil; tato chyba se už znovu hlásit nebude.")
+        .arg(folder, errorText(error));
+}
+
+QString noVersionsText(const QString& path) {
+    if (path.isEmpty())
+        return QString::fromUtf8("Seznam ještě nebyl uložen, a nemá tedy žádné starší verze.");
+    return QString::fromUtf8("Seznam \"%1\" zatím nemá žádné starší verze.").arg(path);
+}
+
+QString versionUnreadableText(const QString& path) {
+    return QString::fromUtf8("Starší verzi \"%1\" nelze přečíst celou. Seznam zůstal, jak byl.").arg(path);
+}

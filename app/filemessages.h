@@ -14,3 +14,16 @@ QString loadProblemText(const QString& path, LoadStatus status, int error, int c
 QString overwriteQuestionText(const QString& path, LoadStatus status);
 QString saveFailedText(const QString& path, int error);
 QString exportFailedText(const QString& path, int error);
+
+// The safety net: a file written by someone else since it was loaded or saved, a catalogue open in
+// another running copy, recovery copies and earlier versions.
+QString changedOnDiskText(const QString& path);
+QString openElsewhereText(const QString& path);
+// savedAt: when the copy was written, as "HH:MM".
+QString recoveryQuestionText(const QString& savedAt);
+// aside: where the copy that cannot be read went; empty when it could not be moved.
+QString recoveryUnreadableText(const QString& copy, const QString& aside);
+QString recoveryFailedText(const QString& folder, int error);
+QString versionFailedText(const QString& folder, int error);
+QString noVersionsText(const QString& path);
+QString versionUnreadableText(const QString& path);

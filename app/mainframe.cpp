@@ -3,6 +3,7 @@
 #include "app/aboutdialog.h"
 #include "app/catalogapp.h"
 #include "app/helpwindow.h"
+#include "app/safetynet.h"
 #include "app/windowstate.h"
 #include "cassettes/cataloghistory.h"
 #include "model/catalog.h"
@@ -22,6 +23,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -50,6 +52,7 @@ enum Command {
     kHelp = 40032,
     kUndo = 40033,
     kRedo = 40034,
+    kVersions = 40035,
     kExit = 57665,
 };
 
@@ -71,7 +74,8 @@ public:
 } // namespace
 
 CMainFrame::CMainFrame(CCatalog* catalog, CSettings* settings)
-    : catalog(catalog), settings(settings), browseFolder(QDir::currentPath()) {}
+    : catalog(catalog), settings(settings), browseFolder(QDir::currentPath()),
+      safety(std::make_unique<SafetyNet>(catalog)) {}
 
 CMainFrame::~CMainFrame() = default;
 
@@ -144,6 +148,7 @@ void CMainFrame::createMenus() {
     addCommand(file, QString::fromUtf8("&Otevřít\tCtrl+O"), kOpen, &CMainFrame::onOpen);
     addCommand(file, QString::fromUtf8("&Uložit\tCtrl+S"), kSave, &CMainFrame::onSave);
     addCommand(file, QString::fromUtf8("Uložit j&ako..."), kSaveAs, &CMainFrame::onSaveAs);
+    addCommand(file, QString::fromUtf8("Starší &verze..."), kVersions, &CMainFrame::onVersions);
     file->addSeparator();
     addCommand(file, QStringLiteral("Export..."), kExport, &CMainFrame::onExport);
     addCommand(file, QString::fromUtf8("Kopírovat\tCtrl+C"), kCopy, &CMainFrame::onCopy);
@@ -318,6 +323,7 @@ void CMainFrame::onCatalogChanged(int wParam, CCassette* cassette) {
     filmList->onCassetteChanged(cassette, wParam != 0);
     modified = true;
     updateTitle();
+    safety->catalogueChanged([this] { writeRecovery(); });
 }
 
 void CMainFrame::onSelectCassette(CCassette* cassette) {
@@ -338,6 +344,9 @@ bool CMainFrame::event(QEvent* event) {
         event->accept();
         return true;
     }
+    // After the event, so that a question does not open inside the activation.
+    if (type == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, &CMainFrame::checkFileOnDisk);
     return QMainWindow::event(event);
 }
 

@@ -7,10 +7,13 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <memory>
 
 class CCatalogApp;
 class CSettings;
 class CatalogHistory;
+class SafetyNet;
+struct FileStamp;
 class QAction;
 class QTabWidget;
 class QToolBar;
@@ -48,6 +51,19 @@ public:
     // Undo and redo of the last change of the catalogue ("S&eznam").
     void onUndo();
     void onRedo();
+    // The catalogue in memory came from its file, whose stamp was taken before the load: tells the user
+    // when another running copy has it open, and offers a recovery copy a crashed run left for it.
+    void catalogueLoaded(const FileStamp& stamp);
+
+    // The safety net (filecommands.cpp). On activation: a file written by someone else while nothing was
+    // edited here is offered to be loaded again.
+    void checkFileOnDisk();
+    void offerRecovery();
+    // The recovery timer's end: the unsaved changes go into the recovery copy.
+    void writeRecovery();
+    // "Soubor > Starší verze...".
+    void onVersions();
+    SafetyNet& safetyNet() const { return *safety; }
 
     // Find.
     void onFind();
@@ -97,6 +113,12 @@ private:
     // Save and Save As: true when the catalogue is in its file afterwards.
     bool saveCatalogue();
     bool saveCatalogueAs();
+    // The write itself, once the questions are answered.
+    bool storeCatalogue();
+    // Loads path as the open catalogue (Open, and loading it again).
+    void openCatalogue(const QString& path);
+    // Puts loaded's cassettes and name in the catalogue's place.
+    void showLoaded(CCatalog& loaded, bool asModified);
     void reportLoadProblem(const QString& path, LoadStatus status, int error);
     void restoreWindowState();
     void saveWindowState() const;
@@ -123,4 +145,7 @@ private:
     // chosen in a catalogue dialog. The process's directory itself is left alone, so a relative name
     // from the command line keeps meaning the same file.
     QString browseFolder;
+
+    std::unique_ptr<SafetyNet> safety;
+    bool checkingDisk = false; // the reload question is up
 };

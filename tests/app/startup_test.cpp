@@ -2,7 +2,9 @@
 #include "tests/app/appfixture.h"
 #include "tests/model/catalogbytes.h"
 
+#include "app/safetynet.h"
 #include "model/catalogformat.h"
+#include "model/filestamp.h"
 #include "settings/settings.h"
 
 #include <QStatusBar>
@@ -288,6 +290,8 @@ TEST_F(AppTest, SaveAsksBeforeReplacingAFileThatWasNotLoadedWhole) {
     for (const auto& c : cases) {
         SCOPED_TRACE(describeLoadStatus(c.status));
         writeBytes(path, original);
+        // The file as it was loaded: writing it again is no change by another program.
+        frame->safetyNet().attach(stampOf(path.c_str()));
         QString report;
         if (c.reported != nullptr) {
             whenModal([&](QWidget* box) {
