@@ -404,7 +404,7 @@ TEST_F(SafetyTest, UnnamedCatalogueIsRecoveredToo) {
     start();
     EXPECT_EQ(pendingModalAnswers(), 0);
     ASSERT_EQ(cassettes().size(), 1u);
-    EXPECT_EQ(title(), QStringLiteral("Ralo 3: *"));
+    EXPECT_EQ(title(), QString::fromUtf8("Ralo 3: Bez názvu*"));
 }
 
 TEST_F(SafetyTest, RecoveryCopyThatCannotBeReadIsReportedAndKeptAside) {
