@@ -53,6 +53,9 @@ enum Command {
     kUndo = 40033,
     kRedo = 40034,
     kVersions = 40035,
+    kExportCsv = 40040,
+    kImportCsv = 40041,
+    kOverview = 40042,
     kExit = 57665,
 };
 
@@ -152,6 +155,8 @@ void CMainFrame::createMenus() {
     file->addSeparator();
     addCommand(file, QStringLiteral("Export..."), kExport, &CMainFrame::onExport);
     addCommand(file, QString::fromUtf8("Kopírovat\tCtrl+C"), kCopy, &CMainFrame::onCopy);
+    addCommand(file, QStringLiteral("Export CSV..."), kExportCsv, &CMainFrame::onExportCsv);
+    addCommand(file, QStringLiteral("Import CSV..."), kImportCsv, &CMainFrame::onImportCsv);
     file->addSeparator();
     addCommand(file, QString::fromUtf8("&Tisk seznamu filmů...\tCtrl+P"), kPrintFilmList,
                &CMainFrame::onPrintFilmList);
@@ -177,6 +182,8 @@ void CMainFrame::createMenus() {
     addCommand(list, QString::fromUtf8("Přidat...\tIns"), kAddCassette, nullptr);
     addCommand(list, QString::fromUtf8("Změnit...\tEnter"), kChangeCassette, nullptr);
     addCommand(list, QStringLiteral("Odstranit\tDel"), kDeleteCassette, nullptr);
+    list->addSeparator();
+    addCommand(list, QString::fromUtf8("Přehled..."), kOverview, &CMainFrame::onOverview);
     connect(action(kAddCassette), &QAction::triggered, this,
             [this] { listCommand(&CCassettePanel::onNewCassette); });
     connect(action(kChangeCassette), &QAction::triggered, this,

@@ -72,6 +72,10 @@ public:
 
     // Output and settings.
     void onExport();
+    // The catalogue in and out of spreadsheets, and its overview (app/csvcommands.cpp).
+    void onExportCsv();
+    void onImportCsv();
+    void onOverview();
     void onCopy();
     void onPrintFilmList();
     void onPrintLabels();

@@ -51,3 +51,14 @@ QString askSaveExport(QWidget* parent) {
     return runDialog(parent, QFileDialog::AcceptSave, QString::fromUtf8("Textové soubory (*.txt)"),
                      QStringLiteral("txt"), QString());
 }
+
+QString askSaveCsv(QWidget* parent, const QString& start) {
+    return runDialog(parent, QFileDialog::AcceptSave, QStringLiteral("Soubory CSV (*.csv)"),
+                     QStringLiteral("csv"), start);
+}
+
+QString askOpenCsv(QWidget* parent, const QString& directory) {
+    return runDialog(parent, QFileDialog::AcceptOpen,
+                     QString::fromUtf8("Soubory CSV (*.csv *.txt);;Všechny soubory (*)"), QString(),
+                     directory);
+}
