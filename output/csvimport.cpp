@@ -3,6 +3,7 @@
 #include "model/cp1250.h"
 #include "model/fileio.h"
 #include "model/film.h"
+#include "model/fold.h"
 
 #include <algorithm>
 #include <array>
@@ -203,34 +204,10 @@ bool readTime(std::string_view text, int32_t& seconds, bool& relative) {
     return true;
 }
 
-// A header name as the columns are told apart: ASCII letters in lower case, the Czech letters of the
-// names without their marks, surrounding blanks gone.
+// A header name as the columns are told apart: folded as the filter folds (case and diacritics),
+// surrounding blanks gone.
 std::string headerKey(std::string_view cp1250) {
-    std::string key;
-    for (const char c : trimmed(cp1250)) {
-        switch (static_cast<unsigned char>(c)) {
-        case 0xC8: // Č
-        case 0xE8: // č
-            key += 'c';
-            continue;
-        case 0xC1: // Á
-        case 0xE1: // á
-            key += 'a';
-            continue;
-        case 0xC9: // É
-        case 0xE9: // é
-            key += 'e';
-            continue;
-        case 0xCD: // Í
-        case 0xED: // í
-            key += 'i';
-            continue;
-        default:
-            break;
-        }
-        key += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-    }
-    return key;
+    return foldedText(trimmed(cp1250));
 }
 
 constexpr int kNoColumn = -1;
@@ -556,8 +533,7 @@ std::string csvImportSummary(const CsvImport& import, bool groupDigits, size_t m
     std::string text =
         "Načte se " + czechCount(import.filmsAdded, "film", "filmy", "filmů", groupDigits) + " na " +
         czechCount(import.cassetteCount, "kazetu", "kazety", "kazet", groupDigits) + " (" +
-        czechCount(import.newCassetteCount, "nová kazeta", "nové kazety", "nových kazet", groupDigits) +
-        ")";
+        czechCount(import.newCassetteCount, "nová kazeta", "nové kazety", "nových kazet", groupDigits) + ")";
     if (import.filmsAlreadyThere != 0)
         text +=
             "; už v seznamu: " + czechCount(import.filmsAlreadyThere, "film", "filmy", "filmů", groupDigits);

@@ -1,6 +1,7 @@
 #include "output/stats.h"
 
 #include "model/cp1250.h"
+#include "model/fold.h"
 #include "output/csvformat.h"
 
 #include <algorithm>
@@ -29,14 +30,6 @@ std::string numberList(const std::vector<int32_t>& numbers) {
 std::string utf8(std::string_view cp1250) {
     std::string out;
     appendUtf8FromCp1250(out, cp1250);
-    return out;
-}
-
-std::string foldedTitle(const char* title) {
-    std::string out(title);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
     return out;
 }
 
@@ -81,7 +74,7 @@ CatalogStats catalogStats(const CCatalog& catalog) {
 
             if (film.title.isEmpty())
                 continue;
-            auto [t, newTitle] = titles.try_emplace(foldedTitle(film.title.data()));
+            auto [t, newTitle] = titles.try_emplace(foldedText(film.title.data()));
             Seen& seen = t->second;
             if (newTitle) {
                 seen.title = film.title.data();

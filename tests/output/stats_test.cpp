@@ -37,6 +37,17 @@ TEST(Stats, LinesOfASmallShelf) {
                                                                 "Kolja: 001, 003, 1000\n");
 }
 
+TEST(Stats, RepeatsFoldCaseAndDiacriticsAsTheFilterDoes) {
+    CCatalog catalog;
+    addCassette(catalog, 4, "A", {{"Pel\xED\x9Aky", 0, 60}, {"Kolja", 60, 120}});
+    addCassette(catalog, 9, "B", {{"PELISKY", 0, 60}, {"Kolja 2", 60, 120}});
+    addCassette(catalog, 2, "C", {{"pel\xCD\x8Aky", 0, 60}});
+    const std::vector<std::string> lines = statsLines(catalogStats(catalog), false);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "Nahráno vícekrát:");
+    EXPECT_EQ(lines.back(), "Pelíšky: 004, 009, 002");
+}
+
 TEST(Stats, EmptyCatalogueAndGroupedCounts) {
     CCatalog catalog;
     EXPECT_EQ(joined(statsLines(catalogStats(catalog), true)),
