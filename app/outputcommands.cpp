@@ -35,6 +35,8 @@ struct Printout {
     QString pdfFileName;
     // The layout for all rows or the selection; empty when there is nothing to print at all.
     PrintLayoutFor layoutFor;
+    // The same for the preview, page by page.
+    PagedPrintoutFor previewFor;
     // Why the printer's page takes nothing; empty when it does.
     std::function<QString(QPrinter& printer, bool selectionOnly)> whyNothingFits;
 };
@@ -57,7 +59,7 @@ bool explainNothingFits(CMainFrame& frame, const Printout& printout, QPrinter& p
 bool preview(CMainFrame& frame, const Printout& printout, QPrinter& printer, bool& selectionOnly) {
     if (explainNothingFits(frame, printout, printer, selectionOnly))
         return false;
-    return showPrintPreview(&frame, printer, printout.layoutFor, selectionOnly);
+    return showPrintPreview(&frame, printer, printout.previewFor, selectionOnly);
 }
 
 void print(CMainFrame& frame, const Printout& printout, QPrinter& printer, bool selectionOnly) {
@@ -121,6 +123,10 @@ Printout filmListPrintout(CMainFrame& frame) {
             return printFilmList(dc, *films, frame.catalogue(), frame.programSettings(), progress);
         };
     };
+    printout.previewFor = [&frame](bool selectionOnly) {
+        return pagedFilmList(selectionOnly ? frame.films()->getSelectedFilms() : frame.films()->rows(),
+                             frame.catalogue(), frame.programSettings());
+    };
     return printout;
 }
 
@@ -143,6 +149,12 @@ Printout labelPrintout(CMainFrame& frame) {
         return [&frame, cassettes](PrintDevice& dc, const PageProgress& progress) {
             return printLabels(dc, *cassettes, frame.programSettings(), progress);
         };
+    };
+    printout.previewFor = [&frame, cassettesFor](bool selectionOnly) {
+        const std::vector<CCassette*> cassettes = cassettesFor(selectionOnly);
+        if (selectionOnly && cassettes.empty())
+            return PagedPrintout(); // nothing is printed, so no page is shown
+        return pagedLabels(cassettes, frame.programSettings());
     };
     printout.whyNothingFits = [&frame, cassettesFor](QPrinter& printer, bool selectionOnly) {
         const int pageHeightMm = QtPrintDevice(&printer).pageHeightMm();

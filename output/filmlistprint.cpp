@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -149,6 +150,26 @@ FilmListPages paginateFilmList(PrintDevice& dc, const std::vector<CFilm*>& films
 
 int filmListPageCount(PrintDevice& dc, const std::vector<CFilm*>& films, const CSettings& settings) {
     return paginateFilmList(dc, films, settings).count;
+}
+
+PagedPrintout pagedFilmList(std::vector<CFilm*> films, const CCatalog& catalog, const CSettings& settings) {
+    struct Job {
+        std::vector<CFilm*> films;
+        FilmListPages pages;
+        CassetteIndex cassettes;
+    };
+    auto job = std::make_shared<Job>(Job{std::move(films), {}, CassetteIndex(catalog)});
+    PagedPrintout printout;
+    printout.paginate = [job, &settings](PrintDevice& dc) {
+        job->pages = paginateFilmList(dc, job->films, settings);
+        return job->pages.count;
+    };
+    printout.drawPage = [job, &settings](PrintDevice& dc, int page) {
+        if (page < 0 || page >= job->pages.count)
+            return;
+        printFilmPage(dc, job->films, job->pages.firstRow(page), job->cassettes, settings);
+    };
+    return printout;
 }
 
 PrintResult printFilmList(PrintDevice& dc, const std::vector<CFilm*>& films, const CCatalog& catalog,

@@ -30,6 +30,10 @@ struct FilmListPages {
 };
 FilmListPages paginateFilmList(PrintDevice& dc, const std::vector<CFilm*>& films, const CSettings& settings);
 
+// The film list of these films as the preview draws it, page by page; the films are copied, the catalogue
+// and settings are read when a page is drawn.
+PagedPrintout pagedFilmList(std::vector<CFilm*> films, const CCatalog& catalog, const CSettings& settings);
+
 // The number of pages printFilmList makes of these films on this device, worked out without drawing.
 int filmListPageCount(PrintDevice& dc, const std::vector<CFilm*>& films, const CSettings& settings);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
@@ -140,6 +141,24 @@ void printLabelPage(PrintDevice& dc, const LabelPages& pages, int page, const CS
         position.y = toCoordinate(int64_t(position.y) - kLabelGap);
     }
     dc.endPage();
+}
+
+PagedPrintout pagedLabels(const std::vector<CCassette*>& cassettes, const CSettings& settings) {
+    struct Job {
+        std::vector<CCassette*> cassettes;
+        LabelPages pages;
+    };
+    auto job = std::make_shared<Job>(Job{cassettes, {}});
+    PagedPrintout printout;
+    printout.paginate = [job, &settings](PrintDevice& dc) {
+        job->pages = paginateLabels(dc.pageHeightMm(), job->cassettes, settings);
+        return job->pages.count;
+    };
+    printout.drawPage = [job, &settings](PrintDevice& dc, int page) {
+        if (page >= 0 && page < job->pages.count)
+            printLabelPage(dc, job->pages, page, settings);
+    };
+    return printout;
 }
 
 PrintResult printLabels(PrintDevice& dc, const std::vector<CCassette*>& cassettes, const CSettings& settings,

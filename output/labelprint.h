@@ -46,6 +46,10 @@ int labelPageCount(int pageHeightMm, const std::vector<CCassette*>& cassettes, c
 // Page `page` of the labels (counted from 0): a new page with its labels stacked from the top margin.
 void printLabelPage(PrintDevice& dc, const LabelPages& pages, int page, const CSettings& settings);
 
+// The labels of these cassettes as the preview draws them, page by page; the list is copied, the settings
+// are read when a page is drawn.
+PagedPrintout pagedLabels(const std::vector<CCassette*>& cassettes, const CSettings& settings);
+
 // The whole label job, document "stitky": labels stacked down the left margin 2 mm apart, a new page
 // when one no longer fits. Null entries are skipped; no cassettes give one empty page. When not even one
 // label fits on an empty page, nothing is started and the job answers NothingFits. The progress, when

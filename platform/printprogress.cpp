@@ -1,14 +1,11 @@
 #include "platform/printprogress.h"
 
 #include "platform/printdialog.h"
+#include "platform/printpreview.h"
 #include "platform/qtprintdevice.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QToolBar>
 #include <algorithm>
 
 PrintProgressDialog::PrintProgressDialog(QWidget* parent) : dialog(parent) {
@@ -59,48 +56,10 @@ PrintOutcome runPrintJob(QWidget* parent, QPrinter& printer, const PrintLayout& 
     return outcome;
 }
 
-bool showPrintPreview(QWidget* parent, QPrinter& printer, const PrintLayoutFor& layoutFor,
+bool showPrintPreview(QWidget* parent, QPrinter& printer, const PagedPrintoutFor& printoutFor,
                       bool& selectionOnly) {
-    QPrintPreviewDialog preview(&printer, parent);
-    preview.setObjectName(QStringLiteral("printPreview"));
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {
-        const PrintLayout layout = layoutFor(selectionOnly);
-        if (!layout)
-            return; // nothing to print: no page
-        PrintProgressDialog progress(&preview);
-        // No abort here: a cancelled preview shows the pages made so far.
-        QtPrintDevice device(target, printerJobNamer(*target));
-        layout(device, progress.callback());
-    });
-    if (auto* toolBar = preview.findChild<QToolBar*>()) {
-        // First in the bar, where a narrow window does not fold it away.
-        auto* selection = new QAction(QString::fromUtf8("Jen výběr"), toolBar);
-        const QList<QAction*> actions = toolBar->actions();
-        toolBar->insertAction(actions.isEmpty() ? nullptr : actions.first(), selection);
-        if (!actions.isEmpty())
-            toolBar->insertSeparator(actions.first());
-        selection->setObjectName(QStringLiteral("selectionOnly"));
-        selection->setCheckable(true);
-        selection->setChecked(selectionOnly);
-        QObject::connect(selection, &QAction::toggled, &preview, [&](bool checked) {
-            selectionOnly = checked;
-            if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
-                pages->updatePreview();
-        });
-    }
-    // The preview's print button ends the preview; the command then prints the way it always does, with
-    // its progress and its care for an existing file.
-    bool print = false;
-    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
-    for (QAction* action : preview.findChildren<QAction*>()) {
-        if (action->text() != printText)
-            continue;
-        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-        QObject::connect(action, &QAction::triggered, &preview, [&] {
-            print = true;
-            preview.accept();
-        });
-    }
+    PrintPreviewDialog preview(printer, printoutFor, selectionOnly, parent);
     preview.exec();
-    return print;
+    selectionOnly = preview.selectionOnly();
+    return preview.printRequested();
 }

@@ -42,10 +42,12 @@ PrintOutcome runPrintJob(QWidget* parent, QPrinter& printer, const PrintLayout& 
 
 // The printout for all rows or for the selection; empty when that choice has nothing to print.
 using PrintLayoutFor = std::function<PrintLayout(bool selectionOnly)>;
+// The same printout as the preview draws it, page by page.
+using PagedPrintoutFor = std::function<PagedPrintout(bool selectionOnly)>;
 
-// Qt's print preview of the layout on the printer's page setup, with the progress dialog while its pages
-// are made, and "Jen výběr" in its tool bar to show the selection or everything (selectionOnly in and
-// out). True when the user asked to print from it; closing it answers false. The preview's own page
-// setup changes the printer.
-bool showPrintPreview(QWidget* parent, QPrinter& printer, const PrintLayoutFor& layoutFor,
+// The preview of the printout on the printer's page setup (PrintPreviewDialog): it lays the pages out
+// at once and draws only those in view, with "Jen výběr" in its tool bar to show the selection or
+// everything (selectionOnly in and out). True when the user asked to print from it; closing it answers
+// false. The preview's own page setup changes the printer.
+bool showPrintPreview(QWidget* parent, QPrinter& printer, const PagedPrintoutFor& printoutFor,
                       bool& selectionOnly);

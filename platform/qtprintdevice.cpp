@@ -36,6 +36,11 @@ QtPrintDevice::QtPrintDevice(QPagedPaintDevice* device, JobNamer nameJob, JobAbo
     current = &made(LogFontA());
 }
 
+QtPrintDevice::QtPrintDevice(QPagedPaintDevice* device, QPainter* painter) : QtPrintDevice(device) {
+    this->painter = painter;
+    paintsForCaller = true;
+}
+
 const QtPrintDevice::MadeFont& QtPrintDevice::made(const LogFontA& font) {
     for (const auto& f : fonts)
         if (std::memcmp(&f->logFont, &font, sizeof font) == 0)
@@ -50,8 +55,8 @@ const QtPrintDevice::MadeFont& QtPrintDevice::made(const LogFontA& font) {
 }
 
 QtPrintDevice::~QtPrintDevice() {
-    if (painter && painter->isActive())
-        painter->end();
+    if (ownPainter && ownPainter->isActive())
+        ownPainter->end();
 }
 
 QFont QtPrintDevice::fontFor(const LogFontA& font) {
@@ -108,9 +113,14 @@ bool QtPrintDevice::startDoc(const char* name) {
 }
 
 bool QtPrintDevice::startPage() {
+    if (paintsForCaller) {
+        pageOpen = true;
+        return painter != nullptr && painter->isActive();
+    }
     if (!pageStarted) {
         // The painter opens the job, so it waits for the first page.
-        painter = std::make_unique<QPainter>();
+        ownPainter = std::make_unique<QPainter>();
+        painter = ownPainter.get();
         if (!painter->begin(device))
             return false;
         pageStarted = true;
@@ -138,16 +148,18 @@ bool QtPrintDevice::abortDoc() {
     pageOpen = false;
     if (abortJob && pageStarted)
         abortJob();
-    if (painter && painter->isActive())
-        painter->end();
+    if (ownPainter && ownPainter->isActive())
+        ownPainter->end();
     return true;
 }
 
 bool QtPrintDevice::endDoc() {
     pageOpen = false;
-    if (!painter || !painter->isActive())
+    if (paintsForCaller)
+        return true;
+    if (!ownPainter || !ownPainter->isActive())
         return !pageStarted;
-    return painter->end();
+    return ownPainter->end();
 }
 
 int QtPrintDevice::pageHeightMm() const {

@@ -26,6 +26,10 @@ public:
 
     explicit QtPrintDevice(QPagedPaintDevice* device, JobNamer nameJob = nullptr,
                            JobAborter abortJob = nullptr);
+    // Draws through a painter opened by the caller (a preview's page on the screen), measuring as on the
+    // device: one painter unit is one pixel of the device, the painter's origin the top-left of its
+    // printable area. Pages and documents are the caller's: startPage and endPage only mark the page.
+    QtPrintDevice(QPagedPaintDevice* device, QPainter* painter);
     ~QtPrintDevice() override;
 
     bool startDoc(const char* name) override;
@@ -59,7 +63,9 @@ private:
     QPagedPaintDevice* device;
     JobNamer nameJob;
     JobAborter abortJob;
-    std::unique_ptr<QPainter> painter;
+    std::unique_ptr<QPainter> ownPainter; // the job's painter, opened at the first page
+    QPainter* painter = nullptr;
+    bool paintsForCaller = false;
     std::vector<std::unique_ptr<MadeFont>> fonts;
     const MadeFont* current = nullptr;
     bool pageOpen = false;

@@ -3,6 +3,7 @@
 #include "tests/model/catalogbytes.h"
 
 #include "platform/errortext.h"
+#include "platform/printpreview.h"
 #include "settings/settings.h"
 
 #include <QAction>
@@ -11,8 +12,6 @@
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -67,7 +66,7 @@ void readProposedPdfName(QString& name) {
     });
 }
 
-// The progress dialog of a job or preview: its text is kept; it is left to run.
+// The progress dialog of a job: its text is kept; it is left to run.
 void watchProgress(QString* label = nullptr) {
     whenModal([label](QWidget* dialog) {
         auto* progress = qobject_cast<QProgressDialog*>(dialog);
@@ -80,11 +79,9 @@ void watchProgress(QString* label = nullptr) {
 // The preview once it is up: its page count, then it is closed, or printed from with its print button.
 void answerPreview(int& pages, bool print = false) {
     whenModal([&pages, print](QWidget* dialog) {
-        auto* preview = qobject_cast<QPrintPreviewDialog*>(dialog);
+        auto* preview = qobject_cast<PrintPreviewDialog*>(dialog);
         ASSERT_NE(preview, nullptr) << dialog->metaObject()->className();
-        auto* widget = preview->findChild<QPrintPreviewWidget*>();
-        ASSERT_NE(widget, nullptr);
-        pages = widget->pageCount();
+        pages = preview->pageCount();
         if (!print) {
             rejectDialog(dialog);
             return;
@@ -221,7 +218,6 @@ TEST_P(PreviewTest, ShowsThePagesThePrintJobMakes) {
     for (const Printout& p : printouts) {
         SCOPED_TRACE(p.what);
         int previewPages = -1;
-        watchProgress();
         answerPreview(previewPages);
         p.preview();
         EXPECT_EQ(pendingModalAnswers(), 0);
@@ -260,7 +256,6 @@ TEST_F(PrintJobTest, PrintDialogPreviewAndPrintFromIt) {
         EXPECT_EQ(preview->text(), QString::fromUtf8("Náhled..."));
         preview->click();
     });
-    watchProgress();
     int previewPages = -1;
     answerPreview(previewPages, true);
     const std::string pdf = dir.file("vybrany.pdf");
@@ -287,15 +282,14 @@ TEST_F(PrintJobTest, PreviewFromTheMenuSwitchesToTheSelection) {
     selectPanelRows({2, 3});
     int all = -1;
     int selected = -1;
-    watchProgress();
     whenModal([&](QWidget* dialog) {
-        auto* pages = dialog->findChild<QPrintPreviewWidget*>();
+        auto* pages = dialog->findChild<PreviewPages*>();
         auto* choice = dialog->findChild<QAction*>(QStringLiteral("selectionOnly"));
         ASSERT_NE(pages, nullptr);
         ASSERT_NE(choice, nullptr);
         EXPECT_EQ(choice->text(), QString::fromUtf8("Jen výběr"));
         all = pages->pageCount();
-        choice->setChecked(true); // the pages are made again, with their own progress
+        choice->setChecked(true); // laid out again at once
         selected = pages->pageCount();
         const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
         for (QAction* action : dialog->findChildren<QAction*>())

@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
-#include <QPrintPreviewDialog>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -81,7 +80,6 @@ TEST_F(AppTest, ScreenshotsOfBothTabs) {
         selectPanelRows({0});
         grabDialog(dark ? "/docs/kazeta-dark.png" : "/docs/kazeta.png");
         frame->action(40008)->trigger();
-        whenModal([](QWidget*) {}); // the progress of drawing the pages runs to its end
         grabDialog(dark ? "/docs/nahled-dark.png" : "/docs/nahled.png");
         frame->onPreviewFilmList();
     }
