@@ -3,6 +3,7 @@
 #include "app/aboutdialog.h"
 #include "app/catalogapp.h"
 #include "app/helpwindow.h"
+#include "app/listfilter.h"
 #include "app/safetynet.h"
 #include "app/windowstate.h"
 #include "cassettes/cataloghistory.h"
@@ -16,7 +17,10 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
@@ -26,6 +30,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -98,12 +103,28 @@ bool CMainFrame::createChildren() {
     history = new CatalogHistory(*catalog, this, this);
     createMenus();
 
-    tabs = new QTabWidget(this);
+    // The filter field above both lists, then the tabs.
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto* filterRow = new QHBoxLayout;
+    filterRow->setContentsMargins(4, 4, 4, 0);
+    filterEdit = new QLineEdit(central);
+    filterEdit->setAccessibleName(QStringLiteral("Filtr"));
+    filterEdit->setPlaceholderText(QStringLiteral("Filtr (Ctrl+F)"));
+    auto* filterCount = new QLabel(central);
+    filterCount->setAccessibleName(QString::fromUtf8("Počet zobrazených"));
+    filterRow->addWidget(filterEdit, 1);
+    filterRow->addWidget(filterCount);
+    layout->addLayout(filterRow);
+    tabs = new QTabWidget(central);
     setControlId(tabs, kTabControlId);
     tabs->setDocumentMode(true);
     tabs->setAccessibleName(QStringLiteral("Karty"));
     tabs->tabBar()->setAccessibleName(QStringLiteral("Karty"));
-    setCentralWidget(tabs);
+    layout->addWidget(tabs, 1);
+    setCentralWidget(central);
 
     cassettePanel = new CCassettePanel(catalog, settings, this, tabs, history);
     filmList = new CFilmListWnd(catalog, settings, this, tabs);
@@ -120,6 +141,18 @@ bool CMainFrame::createChildren() {
     tabs->setCurrentIndex(0);
     connect(tabs, &QTabWidget::currentChanged, this, &CMainFrame::onTabChanged);
     connect(cassettePanel, &CCassettePanel::findRequested, this, &CMainFrame::onFind);
+
+    filter = new ListFilter(catalog, filmList, cassettePanel, tabs, filterEdit, filterCount, this);
+    // A change of the catalogue makes the filter's lists out of date; the rows it brings stay shown.
+    connect(history, &CatalogHistory::editStarting, filter, &ListFilter::dropLists);
+    connect(history, &CatalogHistory::editFinished, filter, &ListFilter::updateCount);
+    auto* focusFilter = new QAction(this);
+    focusFilter->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    connect(focusFilter, &QAction::triggered, this, [this] {
+        filterEdit->setFocus(Qt::ShortcutFocusReason);
+        filterEdit->selectAll();
+    });
+    addAction(focusFilter);
 
     createToolBar();
     restoreWindowState();

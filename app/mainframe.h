@@ -14,7 +14,9 @@ class CSettings;
 class CatalogHistory;
 class SafetyNet;
 struct FileStamp;
+class ListFilter;
 class QAction;
+class QLineEdit;
 class QTabWidget;
 class QToolBar;
 
@@ -100,6 +102,9 @@ public:
     CFilmListWnd* films() const { return filmList; }
     QTabWidget* tabWidget() const { return tabs; }
     QToolBar* toolBarWidget() const { return toolBar; }
+    // The filter field above both tabs ("Filtr") and what it does.
+    QLineEdit* filterField() const { return filterEdit; }
+    ListFilter* listFilter() const { return filter; }
 
 protected:
     bool event(QEvent* event) override;
@@ -136,6 +141,8 @@ private:
     CFilmListWnd* filmList = nullptr;
     QTabWidget* tabs = nullptr;
     QToolBar* toolBar = nullptr;
+    QLineEdit* filterEdit = nullptr;
+    ListFilter* filter = nullptr;
 
     CText searchText;
     int searchOptions = 0;

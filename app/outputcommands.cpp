@@ -118,7 +118,7 @@ Printout filmListPrintout(CMainFrame& frame) {
         proposedPdfName(catalogDisplayName(frame.catalogue()), QStringLiteral("seznam.pdf"));
     printout.layoutFor = [&frame](bool selectionOnly) -> PrintLayout {
         auto films = std::make_shared<std::vector<CFilm*>>(selectionOnly ? frame.films()->getSelectedFilms()
-                                                                         : frame.films()->rows());
+                                                                         : frame.films()->outputRows());
         return [&frame, films](PrintDevice& dc, const PageProgress& progress) {
             return printFilmList(dc, *films, frame.catalogue(), frame.programSettings(), progress);
         };
@@ -183,7 +183,7 @@ void CMainFrame::onExport() {
         WaitCursor wait;
         // Through a temporary file, so a failed export leaves a file that was there before as it was.
         written = saveFileAtomically(QFile::encodeName(path).constData(), [&](FILE* file) {
-            return writeExport(file, filmList->rows(), *catalog, settings->exportFormat, encoding);
+            return writeExport(file, filmList->outputRows(), *catalog, settings->exportFormat, encoding);
         });
         error = errno; // before the cursor's restore can touch it
     }
@@ -196,7 +196,7 @@ void CMainFrame::onExport() {
 void CMainFrame::onCopy() {
     WaitCursor wait;
     // The export's text with LF line ends, built once at its final size.
-    const std::vector<CFilm*> rows = filmList->rows();
+    const std::vector<CFilm*> rows = filmList->outputRows();
     const ExportLines lines(rows, *catalog, settings->exportFormat);
     QString text(qsizetype(clipboardTextLength(lines)), Qt::Uninitialized);
     writeClipboardText(lines, reinterpret_cast<char16_t*>(text.data()));

@@ -222,9 +222,55 @@ void CCassettePanel::fillAll() {
     }
     model->settings = settings;
     model->setRows(std::move(rows));
+    sortColumn = -1;
+    filtered = false;
     fitColumns();
     detailPane->setCassette(nullptr);
     detailPane->refresh();
+    Q_EMIT filled();
+}
+
+std::vector<CCassette*> CCassettePanel::fullRows() const {
+    if (model == nullptr)
+        return {};
+    std::vector<CCassette*> rows;
+    if (!filtered) {
+        for (CCassette* cassette : model->rows())
+            if (cassette != nullptr)
+                rows.push_back(cassette);
+        return rows;
+    }
+    if (catalog != nullptr)
+        for (auto* node = catalog->cassettes.first; node != nullptr; node = node->nextNode)
+            rows.push_back(node->item);
+    if (sortColumn < 0)
+        return rows;
+    std::vector<CCassette*> sorted;
+    sorted.reserve(rows.size());
+    for (const int index : sortedCassetteOrder(rows, CassetteColumn(sortColumn)))
+        sorted.push_back(rows[size_t(index)]);
+    return sorted;
+}
+
+void CCassettePanel::showRows(std::vector<CCassette*> rows, bool filteredRows) {
+    if (model == nullptr)
+        return;
+    const std::vector<CCassette*> selected = getSelectedCassettes();
+    const QModelIndex current = list->currentIndex();
+    CCassette* currentCassette = current.isValid() ? model->cassetteAt(current.row()) : nullptr;
+    const CCassette* shownInPane = detailPane->cassette();
+    model->setRows(std::move(rows), !filteredRows && sortColumn < 0);
+    filtered = filteredRows;
+    fitColumns();
+    if (!selected.empty())
+        selectCassettes(selected);
+    if (const int row = findCassetteRow(currentCassette); row >= 0)
+        list->selectionModel()->setCurrentIndex(model->index(row, 0), QItemSelectionModel::NoUpdate);
+    // The pane shows no cassette the list hides.
+    if (shownInPane != nullptr && findCassetteRow(shownInPane) < 0) {
+        detailPane->setCassette(nullptr);
+        detailPane->refresh();
+    }
 }
 
 void CCassettePanel::onNewCassette() {
@@ -405,4 +451,5 @@ void CCassettePanel::sortByColumn(int column) {
     if (model->rowCount() > 20000)
         wait.emplace();
     model->sortByColumn(CassetteColumn(column));
+    sortColumn = column;
 }

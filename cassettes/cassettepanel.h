@@ -48,11 +48,22 @@ public:
     int findFilm(const char* text, int matchOptions, bool fromStart);
     void sortByColumn(int column);
 
+    // The filter. Every cassette of the list in its order: the rows shown, or while a filter hides some,
+    // every cassette in the order of the last sort.
+    std::vector<CCassette*> fullRows() const;
+    // Shows exactly these cassettes; filtered says that they are not the whole list. The cassettes
+    // selected before stay selected where they are still shown; the pane keeps only a shown one.
+    void showRows(std::vector<CCassette*> rows, bool filtered);
+    bool isFiltered() const { return filtered; }
+    // The column of the last sort, -1 for catalogue order.
+    int sortedBy() const { return sortColumn; }
+
     QTableView* listCtrl() const { return list; }
     CassetteForm* detail() const { return detailPane; }
 
 Q_SIGNALS:
     void findRequested(); // the find button: command 40016 for the frame
+    void filled();        // fillAll made the rows every cassette again
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,4 +101,6 @@ private:
     QSplitter* splitter = nullptr;
     CassetteForm* detailPane = nullptr;
     bool followPaused = false;
+    int sortColumn = -1; // the last sort; -1 for catalogue order
+    bool filtered = false;
 };

@@ -62,11 +62,11 @@ Qt::ItemFlags CassetteRowModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-void CassetteRowModel::setRows(std::vector<CCassette*> rows) {
+void CassetteRowModel::setRows(std::vector<CCassette*> rows, bool inCatalogueOrder) {
     beginResetModel();
     cassettes = std::move(rows);
     sortedColumn = -1;
-    catalogueOrder = true;
+    catalogueOrder = inCatalogueOrder;
     hasEmptiedRows = false;
     endResetModel();
 }

@@ -23,7 +23,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    void setRows(std::vector<CCassette*> cassettes);
+    // inCatalogueOrder: the rows are the catalogue's cassettes in its order (new ones then go to their
+    // places), not some of them or sorted (new ones go to the end).
+    void setRows(std::vector<CCassette*> cassettes, bool inCatalogueOrder = true);
     // The row forgets its cassette at once (it is about to be destroyed); emptied rows leave together
     // at removeEmptiedRows, so deleting many cassettes costs one pass over the rows.
     void emptyRow(int row);

@@ -75,7 +75,44 @@ void CFilmListWnd::fillAll() {
         wait.emplace();
     model->setSettings(settings);
     model->fill(catalog);
+    sortColumn = -1;
+    filtered = false;
     fitColumns();
+    Q_EMIT filled();
+}
+
+std::vector<FilmRow> CFilmListWnd::fullRows() const {
+    if (model == nullptr)
+        return {};
+    if (!filtered) {
+        std::vector<FilmRow> rows;
+        rows.reserve(model->rowList().size());
+        for (const FilmRow& row : model->rowList())
+            if (row.film != nullptr)
+                rows.push_back(row);
+        return rows;
+    }
+    std::vector<FilmRow> rows = collectFilmRows(catalog);
+    if (sortColumn >= 0)
+        sortFilmRows(rows, FilmColumn(sortColumn));
+    return rows;
+}
+
+void CFilmListWnd::showRows(std::vector<FilmRow> rows, bool filteredRows) {
+    if (model == nullptr)
+        return;
+    keepSelection([&] { model->setRows(std::move(rows)); });
+    filtered = filteredRows;
+    fitColumns();
+}
+
+std::vector<CFilm*> CFilmListWnd::outputRows() const {
+    if (!filtered)
+        return rows();
+    std::vector<CFilm*> films;
+    for (const FilmRow& row : fullRows())
+        films.push_back(row.film);
+    return films;
 }
 
 void CFilmListWnd::onCassetteChanged(CCassette* cassette, bool removeRows) {
@@ -155,6 +192,7 @@ void CFilmListWnd::sortByColumn(int column) {
     if (model->rowCount() > kRowsForWaitCursor)
         wait.emplace();
     keepSelection([&] { model->sortBy(FilmColumn(column)); });
+    sortColumn = column;
 }
 
 const std::vector<CFilm*>& CFilmListWnd::rows() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/filmrow.h"
+
 #include <QWidget>
 #include <vector>
 
@@ -40,6 +42,22 @@ public:
     int rowCount() const;
     QTableView* listCtrl() const { return list; }
 
+    // The filter. Every row of the list in its order: the rows shown, or while a filter hides some, every
+    // film in the order of the last sort.
+    std::vector<FilmRow> fullRows() const;
+    // Shows exactly these rows; filtered says that they are not the whole list. The films selected
+    // before stay selected where they are still shown.
+    void showRows(std::vector<FilmRow> rows, bool filtered);
+    bool isFiltered() const { return filtered; }
+    // The column of the last sort, -1 for catalogue order.
+    int sortedBy() const { return sortColumn; }
+    // What export and printing take: every film in the list's order, also while a filter hides some.
+    std::vector<CFilm*> outputRows() const;
+
+Q_SIGNALS:
+    // fillAll made the rows every film again.
+    void filled();
+
 protected:
     // Double clicks on the list's viewport, also below the last row where the view reports nothing.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,4 +80,6 @@ private:
     ReportColumns* columns = nullptr;
     QObject* frame = nullptr; // receives RLFW_SEL_KAZ
     int changesOpen = 0;      // beginChanges without its endChanges yet
+    int sortColumn = -1;      // the last sort; -1 for catalogue order
+    bool filtered = false;
 };

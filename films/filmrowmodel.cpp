@@ -36,6 +36,20 @@ void FilmRowModel::fill(const CCatalog* catalog) {
     finishReset();
 }
 
+void FilmRowModel::setRows(std::vector<FilmRow> rows) {
+    beginResetModel();
+    rowExtents = FilmExtents();
+    rowData = std::move(rows);
+    for (const FilmRow& row : rowData)
+        rowExtents.include(row);
+    syncFilms();
+    pendingRemovals = 0;
+    pendingUpdates.clear();
+    sortedColumn = -1;
+    dropIndex();
+    finishReset();
+}
+
 bool FilmRowModel::sortBy(FilmColumn column) {
     flushRemovals();
     if (column == FilmColumn::Cassette || sortedColumn == int(column))

@@ -42,6 +42,9 @@ public:
     // rows before then cancels the update.
     void queueUpdate(CCassette& cassette);
     void flushUpdates();
+    // A reset to exactly these rows in their order: what the filter shows.
+    void setRows(std::vector<FilmRow> rows);
+    const std::vector<FilmRow>& rowList() const { return rowData; }
 
     // In row order; null for a row emptied and not flushed yet.
     const std::vector<CFilm*>& films() const { return filmPtrs; }

@@ -1,0 +1,166 @@
+// The filter field above both lists, as the user types into it.
+#include "tests/app/appfixture.h"
+#include "tests/model/catalogbytes.h"
+
+#include "app/listfilter.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+// Tape 12 of fairy tales, 7 of action films, an empty tape 3 and tape 120 without a label.
+CatalogBytes shelf() {
+    CatalogBytes b;
+    b.magic().i32(4);
+    b.cassette(12, cp1250("Pohádky"), 240, 2)
+        .film(cp1250("S čerty nejsou žerty"), 0, 5400, 1, cp1250("Pohádka"))
+        .film(cp1250("Tři oříšky pro Popelku"), 5400, 11000, 1, cp1250("Pohádka"));
+    b.cassette(7, cp1250("Akční"), 240, 2)
+        .film(cp1250("Terminátor"), 0, 6000, 1, cp1250("Akční"))
+        .film(cp1250("Vetřelec"), 6000, 12000, 0, "Sci-fi");
+    b.cassette(3, cp1250("Prázdná"), 240, 0);
+    b.cassette(120, "", 180, 2)
+        .film(cp1250("Čertova nevěsta"), 0, 5000, 1, cp1250("Pohádka"))
+        .film("Hrad", 5000, 9000, 1, "Drama");
+    return b;
+}
+
+class FilterTest : public AppTest {
+protected:
+    void startOnShelf() { start({writeFile("shelf.rlo", shelf().bytes)}); }
+
+    // Types into the field as the user does, and lets the waiting keystrokes be filtered.
+    void type(const char* utf8) {
+        QTest::keyClicks(frame->filterField(), QString::fromUtf8(utf8));
+        QApplication::processEvents();
+    }
+
+    std::vector<std::string> titles() const {
+        std::vector<std::string> shown;
+        for (const CFilm* film : filmRows())
+            shown.push_back(film != nullptr ? film->title.data() : "(none)");
+        return shown;
+    }
+    std::vector<int> numbers() const {
+        std::vector<int> shown;
+        for (const CCassette* cassette : panelRows())
+            shown.push_back(cassette->number);
+        return shown;
+    }
+    QString count() const { return frame->listFilter()->countText(); }
+};
+
+TEST_F(FilterTest, TypingNarrowsBothTabsAndUpdatesTheCount) {
+    startOnShelf();
+    frame->filterField()->setFocus();
+    type("CERT");
+    EXPECT_EQ(titles(),
+              (std::vector<std::string>{cp1250("S čerty nejsou žerty"), cp1250("Čertova nevěsta")}));
+    EXPECT_EQ(numbers(), (std::vector<int>{12, 120}));
+    EXPECT_EQ(count(), QStringLiteral("2 z 4 kazet"));
+    showTab(1);
+    EXPECT_EQ(count(), QString::fromUtf8("2 z 6 filmů"));
+
+    type("y");
+    EXPECT_EQ(titles(), std::vector<std::string>{cp1250("S čerty nejsou žerty")});
+    EXPECT_EQ(numbers(), std::vector<int>{12});
+    EXPECT_EQ(count(), QString::fromUtf8("1 z 6 filmů"));
+
+    // Widening again, and words that meet in the label, the genre and the number.
+    QTest::keyClick(frame->filterField(), Qt::Key_Backspace);
+    QApplication::processEvents();
+    EXPECT_EQ(titles().size(), 2u);
+    frame->filterField()->clear();
+    type("akcni sci");
+    EXPECT_EQ(titles(), std::vector<std::string>{cp1250("Vetřelec")});
+    frame->filterField()->clear();
+    type("012");
+    EXPECT_EQ(numbers(), std::vector<int>{12});
+    EXPECT_EQ(titles().size(), 2u);
+    frame->filterField()->clear();
+    type("prazdna");
+    EXPECT_EQ(numbers(), std::vector<int>{3}); // by its label alone
+    EXPECT_TRUE(titles().empty());
+    EXPECT_EQ(count(), QString::fromUtf8("0 z 6 filmů"));
+}
+
+TEST_F(FilterTest, EscapeRestoresEveryRowInItsOrderAndGoesBackToTheList) {
+    startOnShelf();
+    showTab(1);
+    clickHeader(frame->films()->listCtrl(), 0); // by title
+    showTab(0);
+    clickHeader(frame->panel()->listCtrl(), 1); // by label
+    const std::vector<CFilm*> films = filmRows();
+    const std::vector<CCassette*> tapes = panelRows();
+    ASSERT_EQ(films.size(), 6u);
+
+    press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), frame->filterField());
+    type("popelku");
+    EXPECT_EQ(filmRows().size(), 1u);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(frame->filterField()->text(), QString());
+    EXPECT_EQ(filmRows(), films);
+    EXPECT_EQ(panelRows(), tapes);
+    EXPECT_EQ(count(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), frame->panel()->listCtrl());
+
+    // Down goes from the field into the list of the tab shown.
+    showTab(1);
+    press(Qt::Key_F, Qt::ControlModifier);
+    type("hrad");
+    press(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), frame->films()->listCtrl());
+    EXPECT_EQ(frame->films()->listCtrl()->currentIndex().row(), 0);
+}
+
+TEST_F(FilterTest, AnAddedCassetteStaysShownAndSelectedUntilTheQueryChanges) {
+    startOnShelf();
+    type("cert");
+    frame->panel()->listCtrl()->setFocus();
+    answerCassetteDialog(QString::fromUtf8("Nová"),
+                         {{QStringLiteral("Bambi"), QStringLiteral("70m"), QString()}});
+    press(Qt::Key_Insert);
+    ASSERT_EQ(cassettes().size(), 5u);
+    CCassette* added = cassettes().back();
+    EXPECT_EQ(panelRows(), (std::vector<CCassette*>{cassettes()[0], cassettes()[3], added}));
+    EXPECT_EQ(frame->panel()->getSelectedCassettes(), std::vector<CCassette*>{added});
+    EXPECT_EQ(titles().back(), "Bambi");
+    EXPECT_EQ(count(), QStringLiteral("3 z 5 kazet"));
+
+    frame->filterField()->setFocus();
+    type("o");
+    EXPECT_EQ(numbers(), std::vector<int>{120}); // "certo" is in "Čertova nevěsta" only
+    EXPECT_EQ(titles(), std::vector<std::string>{cp1250("Čertova nevěsta")});
+}
+
+TEST_F(FilterTest, ChangeAndDeleteActOnTheShownRowsAndOutputOnEveryFilm) {
+    startOnShelf();
+    const std::vector<CCassette*> before = cassettes();
+    type("pohadka");
+    ASSERT_EQ(numbers(), (std::vector<int>{12, 120}));
+    // The shown rows are the ones selected and deleted.
+    selectPanelRows({1});
+    frame->panel()->listCtrl()->setFocus();
+    whenModal([](QWidget* box) { acceptDialog(box); });
+    press(Qt::Key_Delete);
+    EXPECT_EQ(cassettes(), (std::vector<CCassette*>{before[0], before[1], before[2]}));
+    EXPECT_EQ(numbers(), std::vector<int>{12});
+
+    // The change dialog opens on the shown first row.
+    selectPanelRows({0});
+    answerCassetteDialog(QString::fromUtf8("Pohádky a bajky"), {});
+    press(Qt::Key_Return);
+    EXPECT_EQ(std::string(before[0]->label.data()), cp1250("Pohádky a bajky"));
+    EXPECT_EQ(numbers(), std::vector<int>{12});
+
+    // Export and the printouts of everything take every film, in the list's order.
+    EXPECT_EQ(frame->films()->outputRows().size(), 4u);
+    EXPECT_EQ(filmRows().size(), 2u);
+}
+
+} // namespace
