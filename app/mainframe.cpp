@@ -186,37 +186,37 @@ void CMainFrame::createMenus() {
     addCommand(file, QString::fromUtf8("Uložit j&ako..."), kSaveAs, &CMainFrame::onSaveAs);
     addCommand(file, QString::fromUtf8("Starší &verze..."), kVersions, &CMainFrame::onVersions);
     file->addSeparator();
-    addCommand(file, QStringLiteral("Export..."), kExport, &CMainFrame::onExport);
-    addCommand(file, QString::fromUtf8("Kopírovat\tCtrl+C"), kCopy, &CMainFrame::onCopy);
-    addCommand(file, QStringLiteral("Export CSV..."), kExportCsv, &CMainFrame::onExportCsv);
-    addCommand(file, QStringLiteral("Import CSV..."), kImportCsv, &CMainFrame::onImportCsv);
+    addCommand(file, QStringLiteral("&Export..."), kExport, &CMainFrame::onExport);
+    addCommand(file, QString::fromUtf8("Ko&pírovat\tCtrl+C"), kCopy, &CMainFrame::onCopy);
+    addCommand(file, QStringLiteral("Export &CSV..."), kExportCsv, &CMainFrame::onExportCsv);
+    addCommand(file, QStringLiteral("I&mport CSV..."), kImportCsv, &CMainFrame::onImportCsv);
     file->addSeparator();
     addCommand(file, QString::fromUtf8("&Tisk seznamu filmů...\tCtrl+P"), kPrintFilmList,
                &CMainFrame::onPrintFilmList);
     addCommand(file, QString::fromUtf8("T&isk štítků..."), kPrintLabels, &CMainFrame::onPrintLabels);
-    addCommand(file, QString::fromUtf8("Náhled tisku seznamu..."), kPreviewFilmList,
+    addCommand(file, QString::fromUtf8("Náhle&d tisku seznamu..."), kPreviewFilmList,
                &CMainFrame::onPreviewFilmList);
-    addCommand(file, QString::fromUtf8("Náhled tisku štítků..."), kPreviewLabels,
+    addCommand(file, QString::fromUtf8("Náhled tisku &štítků..."), kPreviewLabels,
                &CMainFrame::onPreviewLabels);
     file->addSeparator();
-    addCommand(file, QString::fromUtf8("&Nastavení..."), kSettings, &CMainFrame::onSettings);
+    addCommand(file, QString::fromUtf8("Na&stavení..."), kSettings, &CMainFrame::onSettings);
     file->addSeparator();
     QAction* exitAction = addCommand(file, QStringLiteral("&Konec"), kExit, nullptr);
     connect(exitAction, &QAction::triggered, this, &QWidget::close);
 
     QMenu* list = bar->addMenu(QStringLiteral("S&eznam"));
-    addCommand(list, QString::fromUtf8("Zpět\tCtrl+Z"), kUndo, &CMainFrame::onUndo);
-    addCommand(list, QString::fromUtf8("Znovu\tCtrl+Y"), kRedo, &CMainFrame::onRedo);
+    addCommand(list, QString::fromUtf8("&Zpět\tCtrl+Z"), kUndo, &CMainFrame::onUndo);
+    addCommand(list, QString::fromUtf8("Z&novu\tCtrl+Y"), kRedo, &CMainFrame::onRedo);
     action(kRedo)->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     list->addSeparator();
     connect(&history->stack(), &QUndoStack::indexChanged, this, &CMainFrame::updateUndoActions);
     connect(&history->stack(), &QUndoStack::cleanChanged, this, &CMainFrame::updateUndoActions);
-    addCommand(list, QString::fromUtf8("Přidat...\tIns"), kAddCassette, nullptr);
-    addCommand(list, QString::fromUtf8("Změnit...\tEnter"), kChangeCassette, nullptr);
-    addCommand(list, QStringLiteral("Odstranit\tDel"), kDeleteCassette, nullptr);
+    addCommand(list, QString::fromUtf8("&Přidat...\tIns"), kAddCassette, nullptr);
+    addCommand(list, QString::fromUtf8("Z&měnit...\tEnter"), kChangeCassette, nullptr);
+    addCommand(list, QStringLiteral("&Odstranit\tDel"), kDeleteCassette, nullptr);
     list->addSeparator();
-    addCommand(list, QString::fromUtf8("Přehled..."), kOverview, &CMainFrame::onOverview);
+    addCommand(list, QString::fromUtf8("Pře&hled..."), kOverview, &CMainFrame::onOverview);
     connect(action(kAddCassette), &QAction::triggered, this,
             [this] { listCommand(&CCassettePanel::onNewCassette); });
     connect(action(kChangeCassette), &QAction::triggered, this,
@@ -236,8 +236,8 @@ void CMainFrame::createMenus() {
     // (Alt+H is "Hledej").
     bar->addSeparator();
     QMenu* help = bar->addMenu(QStringLiteral("Hel&p"));
-    addCommand(help, QString::fromUtf8("Nápověda\tF1"), kHelp, &CMainFrame::onHelp);
-    addCommand(help, QStringLiteral("O programu..."), kAbout, &CMainFrame::onAbout);
+    addCommand(help, QString::fromUtf8("&Nápověda\tF1"), kHelp, &CMainFrame::onHelp);
+    addCommand(help, QStringLiteral("&O programu..."), kAbout, &CMainFrame::onAbout);
     // A child of the frame made after the bar, so it is deleted after the bar that uses it.
     auto* barStyle = new RightAlignedMenusStyle;
     barStyle->setParent(this);
@@ -335,8 +335,8 @@ void CMainFrame::updateUndoActions() {
         act->setText(text + QLatin1Char('\t') + QLatin1String(key));
         act->setEnabled(can);
     };
-    show(kUndo, "Zpět", stack.canUndo(), stack.undoText(), "Ctrl+Z");
-    show(kRedo, "Znovu", stack.canRedo(), stack.redoText(), "Ctrl+Y");
+    show(kUndo, "&Zpět", stack.canUndo(), stack.undoText(), "Ctrl+Z");
+    show(kRedo, "Z&novu", stack.canRedo(), stack.redoText(), "Ctrl+Y");
 }
 
 void CMainFrame::onUndo() {

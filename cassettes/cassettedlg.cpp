@@ -55,6 +55,10 @@ CCassetteDlg::CCassetteDlg(CSettings* settings, QWidget* parent) : QDialog(paren
     const OkCancelButtons buttons = addOkCancel(this);
     okButton = buttons.ok;
     cancelButton = buttons.cancel;
+    // Enter is OK wherever the focus is (but on the film list, which opens the film): no other button
+    // takes it over when it has the focus.
+    for (QPushButton* button : {addButton, changeButton, removeButton, cancelButton})
+        button->setAutoDefault(false);
     connect(addButton, &QPushButton::clicked, this, &CCassetteDlg::onAddFilm);
     connect(changeButton, &QPushButton::clicked, this, &CCassetteDlg::onChangeFilm);
     connect(removeButton, &QPushButton::clicked, this, &CCassetteDlg::onRemoveFilm);

@@ -312,7 +312,7 @@ void CCassettePanel::onDeleteCassette() {
     const std::vector<int> rows = selectedRows();
     if (rows.empty())
         return;
-    const QString question = QString::fromUtf8("Odstranit označene položky (%1)?").arg(rows.size());
+    const QString question = QString::fromUtf8("Odstranit označené položky (%1)?").arg(rows.size());
     if (showMessage(this, question, QStringLiteral("???"), MessageButtons::OkCancel,
                     MessageIcon::Exclamation) == QMessageBox::Ok)
         deleteCassettes(rows);

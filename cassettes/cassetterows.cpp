@@ -1,7 +1,7 @@
 #include "cassettes/cassetterows.h"
 
-#include "model/sortkeys.h"
 #include "model/lengthtext.h"
+#include "model/sortkeys.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -28,7 +28,7 @@ namespace {
 QLabel* caption(const char* utf8, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(QString::fromUtf8(utf8), parent);
     label->setBuddy(buddy);
-    buddy->setAccessibleName(label->text());
+    buddy->setAccessibleName(withoutMnemonic(label->text()));
     return label;
 }
 
@@ -62,9 +62,9 @@ CFilmDlg::CFilmDlg(CSettings* settings, QWidget* parent) : QDialog(parent), sett
     genreBox->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     setControlId(genreBox, 1017);
 
-    spButton = new QRadioButton(QStringLiteral("SP"), this);
+    spButton = new QRadioButton(QStringLiteral("&SP"), this);
     setControlId(spButton, 1018);
-    lpButton = new QRadioButton(QStringLiteral("LP"), this);
+    lpButton = new QRadioButton(QStringLiteral("&LP"), this);
     setControlId(lpButton, 1019);
     auto* speed = new QButtonGroup(this);
     speed->addButton(spButton);
@@ -86,9 +86,9 @@ CFilmDlg::CFilmDlg(CSettings* settings, QWidget* parent) : QDialog(parent), sett
     titleEdit->setMinimumWidth(timeWidth * 5);
 
     auto* fields = new QGridLayout;
-    fields->addWidget(caption("Začátek", startEdit, this), 0, 0);
-    fields->addWidget(caption("Titul", titleEdit, this), 0, 1);
-    fields->addWidget(caption("Konec", endEdit, this), 0, 2);
+    fields->addWidget(caption("Za&čátek", startEdit, this), 0, 0);
+    fields->addWidget(caption("&Titul", titleEdit, this), 0, 1);
+    fields->addWidget(caption("&Konec", endEdit, this), 0, 2);
     fields->addWidget(startEdit, 1, 0);
     fields->addWidget(titleEdit, 1, 1);
     fields->addWidget(endEdit, 1, 2);
@@ -96,7 +96,7 @@ CFilmDlg::CFilmDlg(CSettings* settings, QWidget* parent) : QDialog(parent), sett
     fields->setColumnStretch(1, 1);
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(caption("Druh", genreBox, this));
+    bottom->addWidget(caption("&Druh", genreBox, this));
     bottom->addWidget(genreBox, 1);
     bottom->addWidget(spButton);
     bottom->addWidget(lpButton);

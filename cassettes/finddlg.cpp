@@ -37,7 +37,7 @@ CFindDlg::CFindDlg(QWidget* parent) : QDialog(parent) {
 
     auto [ok, cancel] = addOkCancel(this);
 
-    auto* caption = new QLabel(QStringLiteral("Najdi:"), this);
+    auto* caption = new QLabel(QStringLiteral("&Najdi:"), this);
     caption->setBuddy(textEdit);
     textEdit->setAccessibleName(QStringLiteral("Najdi"));
     textEdit->setMinimumWidth(fontMetrics().averageCharWidth() * 32);

@@ -12,3 +12,10 @@ OkCancelButtons addOkCancel(QDialog* dialog) {
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return {ok, cancel};
 }
+
+QString withoutMnemonic(QString text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == QLatin1Char('&'))
+            text.remove(i, 1); // "&&" keeps one, which the loop then steps over
+    return text;
+}

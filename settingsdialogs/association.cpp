@@ -185,7 +185,8 @@ bool associateCatalogFiles(QWidget* parent, const QByteArray& programPath) {
     const QString failure = writeAssociation(userDataDirectory(), programPath);
     const QString caption = QStringLiteral("Asociace");
     if (failure.isEmpty()) {
-        showMessage(parent, QStringLiteral("OK"), caption, MessageButtons::Ok);
+        showMessage(parent, QString::fromUtf8("Soubory .rlo se nyní otevírají v Ralo 3."), caption,
+                    MessageButtons::Ok);
         return true;
     }
     showMessage(parent, QString::fromUtf8("Soubory *.rlo se nepodařilo přiřadit programu: %1.").arg(failure),

@@ -24,8 +24,8 @@ struct WidthRow {
     const char* label;
 };
 constexpr WidthRow kWidthRows[] = {
-    {0, 1055, "Název filmu"}, {1, 1061, "Druh"},    {2, 1057, "Délka"},
-    {3, 1058, "Kazeta"},      {4, 1059, "Začátek"}, {5, 1060, "Konec"},
+    {0, 1055, "&Název filmu"}, {1, 1061, "&Druh"},    {2, 1057, "Dé&lka"},
+    {3, 1058, "K&azeta"},      {4, 1059, "&Začátek"}, {5, 1060, "Kon&ec"},
 };
 
 } // namespace
@@ -41,29 +41,30 @@ CExportDlg::CExportDlg(QWidget* parent, ExportFormat* format, ExportEncoding* en
 
     auto* group = new QGroupBox(QStringLiteral("Šířky sloupců:"), this);
     auto [ok, cancel] = addOkCancel(this);
-    auto* separation = new QLabel(QString::fromUtf8("Oddělení sloupců:"), this);
-    tabs = new QRadioButton(QStringLiteral("Tabulátor"), this);
+    auto* separation = new QLabel(QString::fromUtf8("&Oddělení sloupců:"), this);
+    tabs = new QRadioButton(QString::fromUtf8("&Tabulátor"), this);
     setControlId(tabs, 1052);
-    spaces = new QRadioButton(QStringLiteral("Mezery"), this);
+    spaces = new QRadioButton(QStringLiteral("&Mezery"), this);
     setControlId(spaces, 1053);
     for (QRadioButton* radio : {tabs, spaces}) {
         radio->setFocusPolicy(Qt::ClickFocus);
-        radio->setAccessibleName(QString::fromUtf8("Oddělení sloupců: ") + radio->text());
+        radio->setAccessibleName(QString::fromUtf8("Oddělení sloupců: ") + withoutMnemonic(radio->text()));
     }
     separation->setBuddy(tabs);
     auto* choice = new QButtonGroup(this);
     choice->addButton(tabs);
     choice->addButton(spaces);
 
-    auto* encodingLabel = new QLabel(QString::fromUtf8("Kódování:"), this);
-    cp1250 = new QRadioButton(QStringLiteral("Windows-1250"), this);
+    auto* encodingLabel = new QLabel(QString::fromUtf8("&Kódování:"), this);
+    cp1250 = new QRadioButton(QStringLiteral("&Windows-1250"), this);
     setControlId(cp1250, 1062);
-    utf8 = new QRadioButton(QStringLiteral("UTF-8"), this);
+    utf8 = new QRadioButton(QStringLiteral("&UTF-8"), this);
     setControlId(utf8, 1063);
     encodingLabel->setBuddy(cp1250);
     auto* encodings = new QButtonGroup(this);
     for (QRadioButton* radio : {cp1250, utf8}) {
-        radio->setAccessibleName(encodingLabel->text() + QLatin1Char(' ') + radio->text());
+        radio->setAccessibleName(withoutMnemonic(encodingLabel->text()) + QLatin1Char(' ') +
+                                 withoutMnemonic(radio->text()));
         encodings->addButton(radio);
     }
 
@@ -78,7 +79,8 @@ CExportDlg::CExportDlg(QWidget* parent, ExportFormat* format, ExportEncoding* en
         widths[w.index] = edit;
         auto* label = new QLabel(QString::fromUtf8(w.label), group);
         label->setBuddy(edit);
-        edit->setAccessibleName(QString::fromUtf8("Šířka sloupce %1 (znaků)").arg(label->text()));
+        edit->setAccessibleName(
+            QString::fromUtf8("Šířka sloupce %1 (znaků)").arg(withoutMnemonic(label->text())));
         grid->addWidget(label, row, 0, Qt::AlignRight);
         grid->addWidget(edit, row, 1);
         grid->addWidget(new QLabel(QStringLiteral("znaků"), group), row, 2);

@@ -55,9 +55,9 @@ CGenresDlg::CGenresDlg(QWidget* parent, CItemList<CText>* names)
     listBox->setSortingEnabled(true);
     listBox->setSelectionMode(QAbstractItemView::SingleSelection);
     listBox->setAccessibleName(QString::fromUtf8("Druhy filmů"));
-    auto* add = iconButton(this, 1000, QStringLiteral("Nový..."), 111);
-    auto* change = iconButton(this, 1001, QStringLiteral("Změnit..."), 113);
-    auto* remove = iconButton(this, 1002, QStringLiteral("Odebrat"), 112);
+    auto* add = iconButton(this, 1000, QString::fromUtf8("&Nový..."), 111);
+    auto* change = iconButton(this, 1001, QString::fromUtf8("&Změnit..."), 113);
+    auto* remove = iconButton(this, 1002, QStringLiteral("&Odebrat"), 112);
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(add);

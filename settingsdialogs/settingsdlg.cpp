@@ -31,8 +31,8 @@ struct ColumnControls {
     int fontId;
 };
 constexpr ColumnControls kColumns[kPrintColumnCount] = {
-    {"Název filmu", 1024, 1027, 1030}, {"Druh", 1025, 1028, 1031},    {"Délka", 1026, 1029, 1032},
-    {"Kazeta", 1041, 1042, 1043},      {"Začátek", 1044, 1051, 1045}, {"Konec", 1046, 1052, 1047},
+    {"&Název filmu", 1024, 1027, 1030}, {"Dr&uh", 1025, 1028, 1031},    {"Dél&ka", 1026, 1029, 1032},
+    {"Ka&zeta", 1041, 1042, 1043},      {"Začá&tek", 1044, 1051, 1045}, {"Kone&c", 1046, 1052, 1047},
 };
 
 QPushButton* button(QWidget* parent, int id, const QString& text) {
@@ -50,7 +50,7 @@ QLabel* label(QWidget* parent, const char* text) {
 QLabel* buddyLabel(QWidget* parent, const char* text, QLineEdit* field, const QString& group) {
     QLabel* side = label(parent, text);
     side->setBuddy(field);
-    QString which = side->text().toLower();
+    QString which = withoutMnemonic(side->text()).toLower();
     which.chop(1); // the colon
     field->setAccessibleName(QString::fromUtf8("%1: %2 okraj (mm)").arg(group, which));
     return side;
@@ -66,16 +66,13 @@ CSettingsDlg::CSettingsDlg(QWidget* parent, CSettings* settings)
     : QDialog(parent), settings(settings), encoding(loadExportEncoding()) {
     setWindowTitle(QStringLiteral("Nastavení"));
 
-    // Controls in the layout's order, which is the tab order too.
-    std::vector<QWidget*> tabOrder;
     auto [ok, cancel] = addOkCancel(this);
     cancel->setAutoDefault(false);
     startupPath = new QLineEdit(this);
     setControlId(startupPath, 1022);
     startupPath->setMinimumWidth(260);
-    auto* browse = button(this, 1023, QStringLiteral("Najdi..."));
+    auto* browse = button(this, 1023, QStringLiteral("Na&jdi..."));
     browse->setAccessibleName(QString::fromUtf8("Najdi seznam načítaný po startu..."));
-    tabOrder.insert(tabOrder.end(), {ok, cancel, startupPath, browse});
 
     auto* list = new QGroupBox(QStringLiteral("Tisk seznamu"), this);
     QPushButton* fontButtons[kPrintColumnCount];
@@ -87,15 +84,11 @@ CSettingsDlg::CSettingsDlg(QWidget* parent, CSettings* settings)
         positions[i]->setMaximumWidth(64);
         fontButtons[i] = button(list, kColumns[i].fontId, QStringLiteral("Font..."));
         // The three controls of a row are told apart by their column heading.
-        const QString column = printed[i]->text();
+        const QString column = withoutMnemonic(printed[i]->text());
         printed[i]->setAccessibleName(QStringLiteral("Tisknout: ") + column);
         positions[i]->setAccessibleName(QString::fromUtf8("Umístění: %1 (desetiny mm)").arg(column));
         fontButtons[i]->setAccessibleName(QStringLiteral("Font: ") + column);
     }
-    for (int i = 0; i < 4; ++i)
-        tabOrder.insert(tabOrder.end(), {printed[i], fontButtons[i]});
-    for (int i = 0; i < 4; ++i)
-        tabOrder.push_back(positions[i]);
 
     auto* labels = new QGroupBox(QString::fromUtf8("Tisk štítků"), this);
     labelTop = makeNumberEdit(labels, 1033);
@@ -103,26 +96,27 @@ CSettingsDlg::CSettingsDlg(QWidget* parent, CSettings* settings)
     labelBottom = makeNumberEdit(labels, 1035);
     auto* labelFont = button(labels, 1036, QStringLiteral("Font..."));
     labelFont->setAccessibleName(QString::fromUtf8("Font štítků"));
-    tabOrder.insert(tabOrder.end(), {labelTop, labelLeft, labelBottom, labelFont});
 
     listTop = makeNumberEdit(list, 1037);
     listLeft = makeNumberEdit(list, 1038);
     listBottom = makeNumberEdit(list, 1039);
-    auto* genres = button(this, 1040, QString::fromUtf8("Druhy filmů..."));
-    minutes = new QRadioButton(QStringLiteral("min."), this);
+    auto* genres = button(this, 1040, QString::fromUtf8("Druh&y filmů..."));
+    minutes = new QRadioButton(QStringLiteral("&min."), this);
     setControlId(minutes, 1049);
-    hoursMinutes = new QRadioButton(QStringLiteral("hod:min"), this);
+    hoursMinutes = new QRadioButton(QStringLiteral("hod:m&in"), this);
     setControlId(hoursMinutes, 1048);
     auto* timeDisplay = new QButtonGroup(this);
     timeDisplay->addButton(minutes);
     timeDisplay->addButton(hoursMinutes);
-    auto* associate = button(this, 1050, QStringLiteral("Asociovat *.rlo"));
-    tabOrder.insert(tabOrder.end(),
-                    {listTop, listLeft, listBottom, genres, minutes, hoursMinutes, associate});
-    tabOrder.insert(tabOrder.end(),
-                    {printed[4], fontButtons[4], printed[5], fontButtons[5], positions[4], positions[5]});
-    auto* exportOptions = button(this, 1056, QStringLiteral("Export..."));
-    tabOrder.push_back(exportOptions);
+    auto* associate = button(this, 1050, QStringLiteral("&Asociovat *.rlo"));
+    auto* exportOptions = button(this, 1056, QStringLiteral("&Export..."));
+    // The tab order follows the screen, top to bottom and left to right; the layout table's order jumps
+    // between the groups and starts on OK.
+    std::vector<QWidget*> tabOrder = {startupPath, browse, listTop, listLeft, listBottom};
+    for (int i = 0; i < kPrintColumnCount; ++i)
+        tabOrder.insert(tabOrder.end(), {printed[i], positions[i], fontButtons[i]});
+    tabOrder.insert(tabOrder.end(), {minutes, hoursMinutes, labelTop, labelFont, labelLeft, labelBottom,
+                                     associate, genres, exportOptions, cancel, ok});
     for (size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -130,7 +124,7 @@ CSettingsDlg::CSettingsDlg(QWidget* parent, CSettings* settings)
     auto* listGrid = new QGridLayout(list);
     listGrid->addWidget(label(list, "Okraje:"), 0, 0);
     const std::pair<const char*, QLineEdit*> listMargins[] = {
-        {"Horní:", listTop}, {"Levý:", listLeft}, {"Dolní:", listBottom}};
+        {"&Horní:", listTop}, {"&Levý:", listLeft}, {"&Dolní:", listBottom}};
     for (int row = 0; row < 3; ++row) {
         QLabel* side = buddyLabel(list, listMargins[row].first, listMargins[row].second, list->title());
         listGrid->addWidget(side, row, 1, Qt::AlignRight);
@@ -152,7 +146,7 @@ CSettingsDlg::CSettingsDlg(QWidget* parent, CSettings* settings)
     auto* labelGrid = new QGridLayout(labels);
     labelGrid->addWidget(label(labels, "Okraje:"), 0, 0, 1, 2);
     const std::pair<const char*, QLineEdit*> labelMargins[] = {
-        {"Horní:", labelTop}, {"Levý:", labelLeft}, {"Dolní:", labelBottom}};
+        {"Ho&rní:", labelTop}, {"Le&vý:", labelLeft}, {"D&olní:", labelBottom}};
     for (int row = 0; row < 3; ++row) {
         QLabel* side = buddyLabel(labels, labelMargins[row].first, labelMargins[row].second, labels->title());
         labelGrid->addWidget(side, row + 1, 0, Qt::AlignRight);
@@ -162,10 +156,11 @@ CSettingsDlg::CSettingsDlg(QWidget* parent, CSettings* settings)
     labelGrid->addWidget(labelFont, 1, 3);
 
     auto* time = new QHBoxLayout;
-    QLabel* timeLabel = label(this, "Zobrazení času:");
+    QLabel* timeLabel = label(this, "Zo&brazení času:");
     timeLabel->setBuddy(minutes);
     for (QRadioButton* radio : {minutes, hoursMinutes})
-        radio->setAccessibleName(timeLabel->text() + QLatin1Char(' ') + radio->text());
+        radio->setAccessibleName(withoutMnemonic(timeLabel->text()) + QLatin1Char(' ') +
+                                 withoutMnemonic(radio->text()));
     time->addWidget(timeLabel, 0, Qt::AlignTop);
     auto* radios = new QVBoxLayout;
     radios->addWidget(minutes);
@@ -191,7 +186,7 @@ CSettingsDlg::CSettingsDlg(QWidget* parent, CSettings* settings)
     right->addLayout(closing);
 
     auto* top = new QHBoxLayout;
-    QLabel* startupLabel = label(this, "Po startu načíst seznam:");
+    QLabel* startupLabel = label(this, "&Po startu načíst seznam:");
     startupLabel->setBuddy(startupPath);
     top->addWidget(startupLabel);
     top->addWidget(startupPath, 1);
@@ -212,6 +207,7 @@ CSettingsDlg::CSettingsDlg(QWidget* parent, CSettings* settings)
     connect(associate, &QPushButton::clicked, this, &CSettingsDlg::onAssociate);
 
     initDialog();
+    startupPath->setFocus(); // the first field, not OK
 }
 
 void CSettingsDlg::initDialog() {

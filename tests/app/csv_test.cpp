@@ -145,7 +145,7 @@ TEST_F(CsvWindowTest, ImportShowsThePreviewAndIsOneUndoStep) {
     EXPECT_EQ(filmRows().size(), 5u);
     EXPECT_TRUE(frame->isModified());
     EXPECT_EQ(frame->catalogHistory()->stack().count(), steps + 1);
-    EXPECT_EQ(frame->action(kUndo)->text(), QString::fromUtf8("Zpět: Import CSV\tCtrl+Z"));
+    EXPECT_EQ(frame->action(kUndo)->text(), QString::fromUtf8("&Zpět: Import CSV\tCtrl+Z"));
 
     const std::string after = binaryForm(frame->catalogue());
     frame->action(kUndo)->trigger();

@@ -113,7 +113,7 @@ TEST_F(AppTest, DeletingThreeCassettesSendsThreeMessagesWhileEachStillExists) {
     });
     press(Qt::Key_Delete);
 
-    EXPECT_EQ(question, QString::fromUtf8("Odstranit označene položky (3)?"));
+    EXPECT_EQ(question, QString::fromUtf8("Odstranit označené položky (3)?"));
     ASSERT_EQ(spy->changes.size(), 3u);
     std::vector<CCassette*> announced;
     for (const ChangeMessage& change : spy->changes) {

@@ -2,6 +2,7 @@
 #include "tests/app/appfixture.h"
 
 #include "platform/controlid.h"
+#include "tests/support/mnemonics.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -22,21 +23,21 @@ TEST_F(AppTest, MenuItemsCarryTheirCommandIdsAndKeys) {
         {40002, "&Soubor", "&Otevřít\tCtrl+O", "Ctrl+O"},
         {40003, "&Soubor", "&Uložit\tCtrl+S", "Ctrl+S"},
         {40004, "&Soubor", "Uložit j&ako...", ""},
-        {40020, "&Soubor", "Export...", ""},
-        {40021, "&Soubor", "Kopírovat\tCtrl+C", "Ctrl+C"},
+        {40020, "&Soubor", "&Export...", ""},
+        {40021, "&Soubor", "Ko&pírovat\tCtrl+C", "Ctrl+C"},
         {40005, "&Soubor", "&Tisk seznamu filmů...\tCtrl+P", "Ctrl+P"},
         {40015, "&Soubor", "T&isk štítků...", ""},
-        {40030, "&Soubor", "Náhled tisku seznamu...", ""},
-        {40031, "&Soubor", "Náhled tisku štítků...", ""},
-        {40010, "&Soubor", "&Nastavení...", ""},
+        {40030, "&Soubor", "Náhle&d tisku seznamu...", ""},
+        {40031, "&Soubor", "Náhled tisku &štítků...", ""},
+        {40010, "&Soubor", "Na&stavení...", ""},
         {57665, "&Soubor", "&Konec", ""},
-        {40007, "S&eznam", "Přidat...\tIns", "Ins"},
-        {40008, "S&eznam", "Změnit...\tEnter", "Return"},
-        {40009, "S&eznam", "Odstranit\tDel", "Del"},
+        {40007, "S&eznam", "&Přidat...\tIns", "Ins"},
+        {40008, "S&eznam", "Z&měnit...\tEnter", "Return"},
+        {40009, "S&eznam", "&Odstranit\tDel", "Del"},
         {40016, "&Hledej", "&Najdi...\tF7", "F7"},
         {40017, "&Hledej", "N&ajdi další\tF3", "F3"},
-        {40032, "Hel&p", "Nápověda\tF1", "F1"},
-        {40006, "Hel&p", "O programu...", ""},
+        {40032, "Hel&p", "&Nápověda\tF1", "F1"},
+        {40006, "Hel&p", "&O programu...", ""},
     };
     for (const Item& item : items) {
         QAction* action = frame->action(item.id);
@@ -95,4 +96,22 @@ TEST_F(AppTest, ToolbarSitsInTheTabRowWithSevenButtonsAndTheirTips) {
     EXPECT_EQ(controlId(frame->tabWidget()), 201);
     EXPECT_EQ(controlId(frame->panel()), 108);
     EXPECT_EQ(controlId(frame->films()), 1000);
+}
+
+// Alt and one letter reach every menu and, in it, every item that has a letter, each its own.
+TEST_F(AppTest, MnemonicsAreUniqueInTheBarAndInEveryMenu) {
+    start();
+    const QList<QAction*> menus = frame->menuBar()->actions();
+    expectUniqueMnemonics(menus, QStringLiteral("menu bar"));
+    int items = 0;
+    for (const QAction* menu : menus) {
+        if (menu->menu() == nullptr)
+            continue;
+        expectUniqueMnemonics(menu->menu()->actions(), menu->text());
+        for (const QAction* item : menu->menu()->actions())
+            items += item->isSeparator() ? 0 : 1;
+    }
+    EXPECT_GT(items, 15);
+    EXPECT_EQ(frame->action(40001)->text(), QString::fromUtf8("&Nový"));
+    EXPECT_EQ(frame->action(40010)->text(), QString::fromUtf8("Na&stavení..."));
 }

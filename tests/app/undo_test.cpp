@@ -47,7 +47,8 @@ protected:
         whenModal(acceptDialog);
         press(Qt::Key_Delete);
     }
-    QString text(int id) const { return frame->action(id)->text(); }
+    // The text without its mnemonic's "&".
+    QString text(int id) const { return frame->action(id)->text().remove(QLatin1Char('&')); }
     bool enabled(int id) const { return frame->action(id)->isEnabled(); }
 };
 
@@ -164,7 +165,7 @@ TEST_F(UndoTest, NewAndOpenStartWithAnEmptyHistory) {
     deleteRows({0});
     ASSERT_TRUE(enabled(kUndo));
     whenModal([](QWidget* box) { clickButton(box, QMessageBox::No); }); // the save question
-    frame->action(40001)->trigger(); // Nový
+    frame->action(40001)->trigger();                                    // Nový
     EXPECT_TRUE(cassettes().empty());
     EXPECT_FALSE(enabled(kUndo));
     EXPECT_EQ(frame->catalogHistory()->stack().count(), 0);

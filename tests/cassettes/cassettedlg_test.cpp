@@ -425,3 +425,36 @@ TEST_F(CassetteDialogTest, WarningsFollowTheFieldsAndNeverBlock) {
     dialog->refresh();
     EXPECT_FALSE(dialog->findChild<QLabel*>(QStringLiteral("warnings"))->isVisible());
 }
+
+// Enter confirms the dialog from every field and button; only on the film list does it open the film.
+TEST_F(CassetteDialogTest, EnterIsOkWhereverTheFocusIsButOnTheFilmList) {
+    for (int id : {1007, 1008, 1009, 1013, 1016, 1017, 2, 1}) {
+        SCOPED_TRACE(id);
+        CCassette* c = addCassette(catalog, 4, "", 240, {{"A", 0, 600}});
+        open(c);
+        QWidget* focus = control<QWidget>(dialog.get(), id);
+        focus->setFocus();
+        ASSERT_TRUE(focus->hasFocus());
+        bool filmDialogOpened = false;
+        whenModal([&](QWidget* d) { // answers a dialog that should not come up
+            filmDialogOpened = true;
+            rejectDialog(d);
+        });
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_FALSE(filmDialogOpened);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        clearModalAnswers();
+    }
+    CCassette* c = addCassette(catalog, 5, "", 240, {{"A", 0, 600}});
+    open(c);
+    selectFilm(0);
+    bool filmDialogOpened = false;
+    whenModal([&](QWidget* d) {
+        filmDialogOpened = control<QLineEdit>(d, 1015) != nullptr;
+        rejectDialog(d);
+    });
+    QTest::keyClick(films, Qt::Key_Return);
+    EXPECT_TRUE(filmDialogOpened);
+    EXPECT_TRUE(dialog->isVisible());
+}

@@ -319,7 +319,7 @@ TEST_F(CassettePanelTest, DeletingThreeAsksOnceAndReportsEachWhileItExists) {
         clickButton(box, QMessageBox::Cancel);
     });
     QTest::mouseClick(button(40009), Qt::LeftButton);
-    EXPECT_EQ(text, QString::fromUtf8("Odstranit označene položky (3)?"));
+    EXPECT_EQ(text, QString::fromUtf8("Odstranit označené položky (3)?"));
     EXPECT_EQ(caption, QStringLiteral("???"));
     EXPECT_EQ(icon, QMessageBox::Warning);
     EXPECT_EQ(catalog.cassettes.itemCount, 5);

@@ -1,9 +1,12 @@
 #include "cassettes/filmdlg.h"
 
+#include "cassettes/cassettedlg.h"
 #include "cassettes/cassetteedit.h"
+#include "cassettes/finddlg.h"
 
 #include "platform/cp1250.h"
 #include "tests/cassettes/cassettefixture.h"
+#include "tests/support/mnemonics.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -287,4 +290,21 @@ TEST_F(FilmDialogTest, WarningsShowUnderTheFieldsAndNeverBlock) {
         EXPECT_EQ(film->endSeconds, typedEnd);
         film->endSeconds = c.film == 0 ? 1800 : 2400;
     }
+}
+
+// Every caption of the film dialog has its own Alt letter: Alt+K goes to the end, Alt+D to the genre.
+TEST_F(FilmDialogTest, EveryCaptionHasItsOwnMnemonic) {
+    CFilm film = makeFilm({"Film", 0, 600});
+    open(film);
+    expectDialogMnemonics(dialog.get());
+    QTest::keyClick(dialog.get(), Qt::Key_K, Qt::AltModifier);
+    EXPECT_TRUE(end->hasFocus());
+    QTest::keyClick(dialog.get(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(genre->hasFocus() || genre->lineEdit()->hasFocus());
+    dialog->reject();
+
+    CCassetteDlg cassetteDialog(settings.get(), nullptr);
+    expectDialogMnemonics(&cassetteDialog);
+    CFindDlg find(nullptr);
+    expectDialogMnemonics(&find);
 }

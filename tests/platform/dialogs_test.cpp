@@ -76,12 +76,12 @@ TEST_F(Dialogs, MessageBoxShowsTextCaptionButtonsAndReturnsTheChoice) {
             modal = box->isModal();
             clickButton(box, c.press);
         });
-        const auto result = showMessage(nullptr, QString::fromUtf8("Odstranit označene položky (3)?"),
+        const auto result = showMessage(nullptr, QString::fromUtf8("Odstranit označené položky (3)?"),
                                         QStringLiteral("???"), c.buttons, c.icon);
         EXPECT_EQ(result, c.press);
         EXPECT_EQ(seenButtons, c.expectedButtons);
         EXPECT_EQ(seenIcon, c.expectedIcon);
-        EXPECT_EQ(seenText, QString::fromUtf8("Odstranit označene položky (3)?"));
+        EXPECT_EQ(seenText, QString::fromUtf8("Odstranit označené položky (3)?"));
         EXPECT_EQ(seenCaption, QStringLiteral("???"));
         EXPECT_TRUE(modal);
     }

@@ -3,11 +3,15 @@
 #include "settingsdialogs/genresdlg.h"
 #include "settingsdialogs/settingsdlg.h"
 #include "tests/settingsdialogs/dialogdriver.h"
+#include "tests/support/mnemonics.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMap>
+#include <QTest>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -101,6 +105,57 @@ TEST_F(Accessibility, NumbersAndFontButtonsSayTheirLabelGroupAndColumn) {
     EXPECT_EQ(spokenName(findControl<QWidget>(&exportDialog, 1061)),
               QString::fromUtf8("Šířka sloupce Druh (znaků)"));
     EXPECT_EQ(spokenName(findControl<QWidget>(&exportDialog, 1063)), QString::fromUtf8("Kódování: UTF-8"));
+}
+
+} // namespace
+
+namespace {
+
+// Alt and a letter reach every field of every dialog by its label, no letter twice in one dialog.
+TEST_F(Accessibility, EveryFieldLabelHasItsOwnMnemonic) {
+    CSettings settings(CSettings::FirstRun::DoNotWrite);
+    CItemList<CText> names;
+    ExportFormat format;
+    ExportEncoding encoding = ExportEncoding::Cp1250;
+    std::unique_ptr<QDialog> dialogs[] = {
+        std::make_unique<CSettingsDlg>(nullptr, &settings),
+        std::make_unique<CGenresDlg>(nullptr, &names),
+        std::make_unique<CGenreNameDlg>(nullptr),
+        std::make_unique<CExportDlg>(nullptr, &format, &encoding),
+    };
+    for (const auto& dialog : dialogs) {
+        SCOPED_TRACE(dialog->metaObject()->className());
+        expectDialogMnemonics(dialog.get());
+    }
+    // Alt+L in the export dialog goes to the length's width, when widths are in use.
+    format.useTabs = 0;
+    CExportDlg exportDialog(nullptr, &format, &encoding);
+    exportDialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&exportDialog));
+    QTest::keyClick(&exportDialog, Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(controlId(QApplication::focusWidget()), 1057);
+}
+
+// Tab runs through the settings dialog as it reads, top to bottom, left column first; it opens on its
+// first field.
+TEST_F(Accessibility, SettingsTabOrderFollowsTheScreenFromTheFirstField) {
+    CSettings settings(CSettings::FirstRun::DoNotWrite);
+    CSettingsDlg dialog(nullptr, &settings);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const int first = controlId(QApplication::focusWidget());
+    std::vector<int> order = {first};
+    for (int tabs = 0; tabs < 50; ++tabs) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const int next = controlId(QApplication::focusWidget());
+        if (next == first)
+            break;
+        order.push_back(next);
+    }
+    const std::vector<int> expected = {1022, 1023, 1037, 1038, 1039, 1024, 1027, 1030, 1025, 1028, 1031,
+                                       1026, 1029, 1032, 1041, 1042, 1043, 1044, 1051, 1045, 1046, 1052,
+                                       1047, 1049, 1033, 1036, 1034, 1035, 1050, 1040, 1056, 2,    1};
+    EXPECT_EQ(order, expected);
 }
 
 } // namespace

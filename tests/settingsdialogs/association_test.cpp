@@ -311,7 +311,7 @@ TEST_F(Association, UserDataDirectoryFollowsXdgDataHome) {
 TEST_F(Association, WritesEntryAndTypeForTheRunningProgramAndSaysOk) {
     expectNotice();
     EXPECT_TRUE(associateCatalogFiles(nullptr));
-    EXPECT_EQ(noticeText, QStringLiteral("OK"));
+    EXPECT_EQ(noticeText, QString::fromUtf8("Soubory .rlo se nyní otevírají v Ralo 3."));
     EXPECT_EQ(noticeCaption, QStringLiteral("Asociace"));
 
     const AssociationFiles files = associationFiles(dataHome);
