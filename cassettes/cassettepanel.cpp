@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -343,12 +344,6 @@ void CCassettePanel::cassetteAboutToChange(CCassette& cassette) {
 
 void CCassettePanel::cassetteChanged(CCassette& cassette) {
     arrived.push_back(&cassette);
-    // A rewritten row counts as a changed row: the pane shows the new films.
-    const int row = findCassetteRow(&cassette);
-    if (row >= 0) {
-        model->rowChanged(row);
-        followRow(row);
-    }
 }
 
 void CCassettePanel::editFinished() {
@@ -366,14 +361,31 @@ void CCassettePanel::editFinished() {
             clearPaneIfShowing(detailPane->cassette());
         model->removeRowsOf(gone);
     }
-    // Cassettes new to the list: where the catalogue has them while the list shows its order, else at
-    // the end.
-    std::vector<CCassette*> rowless;
-    for (CCassette* cassette : arrived)
-        if (findCassetteRow(cassette) < 0)
-            rowless.push_back(cassette);
-    if (!rowless.empty())
+    // Rows still showing a cassette that changed are rewritten; cassettes new to the list go where the
+    // catalogue has them while the list shows its order, else at the end.
+    if (!arrived.empty()) {
+        std::unordered_map<const CCassette*, int> rowOf;
+        rowOf.reserve(size_t(model->rowCount()));
+        for (int row = 0; row < model->rowCount(); ++row)
+            rowOf.emplace(model->cassetteAt(row), row);
+        std::vector<CCassette*> rowless;
+        int rewritten = -1;
+        for (CCassette* cassette : arrived) {
+            const auto found = rowOf.find(cassette);
+            if (found == rowOf.end()) {
+                rowless.push_back(cassette);
+                continue;
+            }
+            model->rowChanged(found->second);
+            rewritten = found->second;
+        }
+        // A rewritten row counts as a changed row: the pane shows the last one's new films.
+        followPaused = false;
+        if (rewritten >= 0)
+            followRow(rewritten);
+        followPaused = true;
         model->insertCassetteRows(rowless, *catalog);
+    }
     followPaused = false;
     announced.clear();
     arrived.clear();

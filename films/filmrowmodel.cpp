@@ -31,6 +31,7 @@ void FilmRowModel::fill(const CCatalog* catalog) {
     syncFilms();
     pendingRemovals = 0;
     pendingUpdates.clear();
+    pendingUpdateSet.clear();
     sortedColumn = -1;
     dropIndex();
     finishReset();
@@ -64,9 +65,7 @@ bool FilmRowModel::sortBy(FilmColumn column) {
 }
 
 void FilmRowModel::removeCassetteRows(const CCassette& cassette) {
-    if (!pendingUpdates.empty())
-        pendingUpdates.erase(std::remove(pendingUpdates.begin(), pendingUpdates.end(), &cassette),
-                             pendingUpdates.end());
+    pendingUpdateSet.erase(&cassette);
     // One cassette alone (a change) takes one scan; the index pays off from the second in a row.
     if (!indexValid && pendingRemovals == 0) {
         for (size_t row = 0; row < rowData.size(); ++row) {
@@ -136,14 +135,18 @@ void FilmRowModel::updateCassetteRows(CCassette& cassette) {
 }
 
 void FilmRowModel::queueUpdate(CCassette& cassette) {
-    if (std::find(pendingUpdates.begin(), pendingUpdates.end(), &cassette) == pendingUpdates.end())
+    if (pendingUpdateSet.insert(&cassette).second)
         pendingUpdates.push_back(&cassette);
 }
 
 void FilmRowModel::flushUpdates() {
     flushRemovals();
     std::vector<CCassette*> updates;
-    updates.swap(pendingUpdates);
+    for (CCassette* cassette : pendingUpdates)
+        if (pendingUpdateSet.erase(cassette) != 0)
+            updates.push_back(cassette);
+    pendingUpdates.clear();
+    pendingUpdateSet.clear();
     updateRowsOf(updates);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CSettings;
@@ -84,5 +85,8 @@ private:
     std::unordered_map<const CCassette*, RowRange> rowsOfCassette;
     std::vector<uint32_t> cassetteRows;
     bool indexValid = false;
+    // The cassettes queued for an update, in order, and the same as a set; a removal takes a cassette
+    // out of the set only.
     std::vector<CCassette*> pendingUpdates;
+    std::unordered_set<const CCassette*> pendingUpdateSet;
 };

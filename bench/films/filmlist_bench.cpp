@@ -278,6 +278,55 @@ void DeleteAll_bare(benchmark::State& state) {
     }
 }
 
+// Undo and redo of deleting every cassette, and what they are held against: the delete itself and a
+// refill of the film list, both in the same fixture.
+std::vector<int> allRows(const DeleteFixture& f) {
+    std::vector<int> all(size_t(f.cassettes));
+    for (int row = 0; row < f.cassettes; ++row)
+        all[size_t(row)] = row;
+    return all;
+}
+
+void UndoDeleteAll_list(benchmark::State& state) {
+    DeleteFixture f(int(state.range(0)) / kFilmsPerCassette);
+    const std::vector<int> all = allRows(f);
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.rebuild();
+        f.panel->deleteCassettes(all);
+        state.ResumeTiming();
+        f.panel->catalogHistory()->stack().undo();
+        benchmark::DoNotOptimize(f.wnd->rows().data());
+    }
+    if (f.wnd->rowCount() != state.range(0))
+        state.SkipWithError("the undo did not bring every film back");
+}
+
+void RedoDeleteAll_list(benchmark::State& state) {
+    DeleteFixture f(int(state.range(0)) / kFilmsPerCassette);
+    const std::vector<int> all = allRows(f);
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.rebuild();
+        f.panel->deleteCassettes(all);
+        f.panel->catalogHistory()->stack().undo();
+        state.ResumeTiming();
+        f.panel->catalogHistory()->stack().redo();
+        benchmark::DoNotOptimize(f.wnd->rows().data());
+    }
+    if (f.wnd->rowCount() != 0)
+        state.SkipWithError("the redo left rows");
+}
+
+void Refill_list(benchmark::State& state) {
+    DeleteFixture f(int(state.range(0)) / kFilmsPerCassette);
+    f.rebuild();
+    for (auto _ : state) {
+        f.wnd->fillAll();
+        benchmark::DoNotOptimize(f.wnd->rows().data());
+    }
+}
+
 void findList(benchmark::State& state, int options) {
     Fixture& f = fixtureFor(state);
     f.wnd->fillAll();
@@ -329,6 +378,10 @@ const Job kJobs[] = {
     {"SortAgain", SortAgain_list, SortTitle_bare, 0, true},
     {"CassetteChanged", CassetteChanged_list, CassetteChanged_bare, 0, false},
     {"DeleteAll", DeleteAll_list, DeleteAll_bare, 3.0, false},
+    // Measured beside the others; their ratio is against DeleteAll_list plus Refill_list.
+    {"UndoDeleteAll", UndoDeleteAll_list, nullptr, 0, false},
+    {"RedoDeleteAll", RedoDeleteAll_list, nullptr, 0, false},
+    {"Refill", Refill_list, nullptr, 0, false},
     {"FindPrefix", FindPrefix_list, FindPrefix_bare, 0, true},
     {"FindAnywhere", FindAnywhere_list, FindAnywhere_bare, 0, true},
 };
@@ -345,6 +398,8 @@ bool printRatios(const MedianReporter& r, const std::vector<int>& sizes) {
         std::printf("\nratio list / bare work on the same %d rows (%s)\n", films,
                     r.hasMedians() ? "medians" : "single runs");
         for (const Job& job : kJobs) {
+            if (job.bare == nullptr)
+                continue;
             const double ratio = jobTime(r, job.name, "_list", films) / jobTime(r, job.name, "_bare", films);
             if (!(ratio > 0))
                 continue;
@@ -354,6 +409,16 @@ bool printRatios(const MedianReporter& r, const std::vector<int>& sizes) {
             else
                 std::printf("  %-16s %8.3f\n", job.name, ratio);
         }
+    }
+    const int films = sizes.front();
+    const double deleteAndRefill =
+        jobTime(r, "DeleteAll", "_list", films) + jobTime(r, "Refill", "_list", films);
+    std::printf("\nundo and redo of deleting every cassette / (the delete + a film list refill), %d rows\n",
+                films);
+    for (const char* name : {"UndoDeleteAll", "RedoDeleteAll"}) {
+        const double ratio = jobTime(r, name, "_list", films) / deleteAndRefill;
+        if (ratio > 0)
+            std::printf("  %-16s %8.3f  (target <= 1.0: %s)\n", name, ratio, verdict(ratio, 1.0, met));
     }
     if (sizes.size() < 2)
         return met;
@@ -391,11 +456,12 @@ int main(int argc, char** argv) {
             if (films > sizes.front() && !job.largeToo)
                 continue;
             for (const auto& [kind, function] : {std::pair{"_list", job.list}, std::pair{"_bare", job.bare}})
-                benchmark::RegisterBenchmark((std::string(job.name) + kind).c_str(), function)
-                    ->Arg(films)
-                    ->Unit(benchmark::kMillisecond)
-                    ->Repetitions(films > sizes.front() ? 3 : 5)
-                    ->ReportAggregatesOnly(true);
+                if (function != nullptr)
+                    benchmark::RegisterBenchmark((std::string(job.name) + kind).c_str(), function)
+                        ->Arg(films)
+                        ->Unit(benchmark::kMillisecond)
+                        ->Repetitions(films > sizes.front() ? 3 : 5)
+                        ->ReportAggregatesOnly(true);
         }
     }
 
