@@ -361,8 +361,11 @@ void CMainFrame::forgetHistory() {
 
 void CMainFrame::onCatalogChanged(int wParam, CCassette* cassette) {
     filmList->onCassetteChanged(cassette, wParam != 0);
-    modified = true;
-    updateTitle();
+    // The title shows the file name and the mark; an edit of many cassettes sets it once.
+    if (!modified) {
+        modified = true;
+        updateTitle();
+    }
     safety->catalogueChanged([this] { writeRecovery(); });
 }
 
