@@ -3,6 +3,7 @@
 #include "app/filemessages.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QTimer>
@@ -37,13 +38,22 @@ QString decoded(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-// A lock that holds while its program lives: only a dead holder's lock is stale, however old it is.
-std::unique_ptr<QLockFile> tryLock(const std::string& path) {
+// A lock that holds while its program lives: only a dead holder's lock is stale, however old it is. A
+// lock file that names no holder was left by a program killed while it made the file (Qt creates it, then
+// writes it); it would never go stale on its own. What this can cost, when two programs start in the same
+// instant, is the warning that the catalogue is open twice; the check before Save still holds.
+std::unique_ptr<QLockFile> lockOrNull(const std::string& path, QLockFile::LockError* error = nullptr) {
     auto lock = std::make_unique<QLockFile>(decoded(path));
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return nullptr;
-    return lock;
+    bool locked = lock->tryLock(0);
+    qint64 pid = 0;
+    QString host, app;
+    if (!locked && lock->error() == QLockFile::LockFailedError && !lock->getLockInfo(&pid, &host, &app) &&
+        QFileInfo(lock->fileName()).size() == 0 && QFile::remove(lock->fileName()))
+        locked = lock->tryLock(0);
+    if (error != nullptr)
+        *error = lock->error();
+    return locked ? std::move(lock) : nullptr;
 }
 
 std::string encoded(const CCatalog& catalog) {
@@ -95,14 +105,10 @@ bool SafetyNet::lockCatalogue() {
         return true;
     const std::string path =
         QFile::encodeName(folder).toStdString() + "/ralo-" + catalogueKey(canonical) + ".lock";
-    auto lock = std::make_unique<QLockFile>(decoded(path));
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        catalogueLock = std::move(lock);
-        return true;
-    }
+    QLockFile::LockError error = QLockFile::NoError;
+    catalogueLock = lockOrNull(path, &error);
     // A lock that cannot be made (a full or read-only runtime folder) says nothing about other windows.
-    return lock->error() != QLockFile::LockFailedError;
+    return catalogueLock != nullptr || error != QLockFile::LockFailedError;
 }
 
 bool SafetyNet::changedOnDisk() const {
@@ -140,7 +146,7 @@ int SafetyNet::takeEntry() {
     const std::string key = folder + "/" + catalogueKey(canonical);
     for (int n = 1; n < 100; ++n) {
         const std::string base = n == 1 ? key : key + "-" + std::to_string(n);
-        if (auto lock = tryLock(base + ".lock")) {
+        if (auto lock = lockOrNull(base + ".lock")) {
             entryLock = std::move(lock);
             entry = RecoveryEntry();
             entry.base = base;
@@ -181,14 +187,14 @@ std::optional<RecoveryEntry> SafetyNet::leftRecovery() {
         if (!left.hasCopy || left.originalPath != canonical || left.base == entry.base)
             continue;
         // A copy whose program still runs is that program's own.
-        if (tryLock(left.lockPath()) != nullptr)
+        if (lockOrNull(left.lockPath()) != nullptr)
             return left;
     }
     return std::nullopt;
 }
 
 void SafetyNet::adopt(const RecoveryEntry& left) {
-    auto lock = tryLock(left.lockPath());
+    auto lock = lockOrNull(left.lockPath());
     if (lock == nullptr)
         return;
     discardRecovery();
@@ -198,12 +204,12 @@ void SafetyNet::adopt(const RecoveryEntry& left) {
 }
 
 void SafetyNet::drop(const RecoveryEntry& left) {
-    if (auto lock = tryLock(left.lockPath()))
+    if (auto lock = lockOrNull(left.lockPath()))
         removeRecovery(left);
 }
 
 QString SafetyNet::setAside(const RecoveryEntry& left) {
-    const auto lock = tryLock(left.lockPath());
+    const auto lock = lockOrNull(left.lockPath());
     return decoded(setRecoveryAside(left));
 }
 

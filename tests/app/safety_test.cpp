@@ -10,11 +10,13 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -532,4 +534,78 @@ TEST_F(SafetyTest, AFailedSaveAsKeepsTheOldName) {
     clearModalAnswers();
     EXPECT_EQ(readBytes(path), catalogueOf({"A", "B"}));
     EXPECT_FALSE(frame->isModified());
+}
+
+namespace {
+
+// Every cassette of a file that must load whole, or -1.
+int wholeCount(const std::string& path) {
+    CCatalog catalog;
+    catalog.fileName.assign(path.c_str());
+    const LoadResult loaded = catalog.load();
+    EXPECT_EQ(loaded.status, LoadStatus::Ok) << path;
+    return loaded.status == LoadStatus::Ok ? catalog.cassettes.itemCount : -1;
+}
+
+// Runs the saving child on path until it has written `until` progress marks (or, with a mark, up to
+// it), then kills it. What it wrote.
+QByteArray runAndKill(const std::string& path, int rounds, int until, char mark = 0) {
+    QProcess process;
+    process.start(QString::fromLocal8Bit(qgetenv("RALO_BINARY_DIR")) +
+                      QStringLiteral("/tests/app/ralo_save_child"),
+                  {QString::fromUtf8(path.c_str()), QString::number(rounds)});
+    EXPECT_TRUE(process.waitForStarted(-1));
+    QByteArray seen;
+    while ((mark != 0 ? !seen.contains(mark) : seen.size() < until) && process.waitForReadyRead(-1))
+        seen += process.readAllStandardOutput();
+    ::kill(pid_t(process.processId()), SIGKILL);
+    process.waitForFinished(-1);
+    seen += process.readAllStandardOutput();
+    // Killed, not ended on its own (a failed save ends it with a code).
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit)
+        << seen.toStdString() << " exit " << process.exitCode();
+    return seen;
+}
+
+} // namespace
+
+TEST_F(SafetyTest, AKilledSaveNeverLeavesADamagedRecoveryCopyOrVersion) {
+    const std::string path = writeFile("zabity.rlo", catalogueOf({"Zacatek"}));
+    const std::string versions = versionFolderFor(canonicalPath(path.c_str()));
+    // Killed at once, and after one, two ... steps: inside a recovery copy, a version or the save itself.
+    for (int steps : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
+        SCOPED_TRACE(steps);
+        const QByteArray seen = runAndKill(path, 1000, steps);
+        // The lock of the child killed before was a dead program's: taken over without a word.
+        EXPECT_FALSE(seen.contains('E')) << seen.toStdString();
+        EXPECT_GT(wholeCount(path), 0);
+        for (const RecoveryEntry& entry : listRecovery(recoveryFolder()))
+            if (entry.hasCopy) {
+                EXPECT_GT(wholeCount(entry.copyPath()), 0);
+            }
+        for (const VersionInfo& version : listVersions(versions, true))
+            EXPECT_EQ(version.status, LoadStatus::Ok) << version.path;
+    }
+    EXPECT_FALSE(listVersions(versions, false).empty());
+
+    // Killed with unsaved changes in its recovery copy: the next start takes the dead program's lock
+    // silently and offers the copy, which restores what the child had.
+    runAndKill(path, 1, 0, 'h');
+    const std::vector<RecoveryEntry> left = recoveryOf(path);
+    ASSERT_EQ(left.size(), 1u);
+    const std::vector<unsigned char> unsaved = readBytes(left[0].copyPath());
+    const int onDisk = wholeCount(path);
+    Seen offer;
+    whenModal([&](QWidget* box) {
+        offer = see(box);
+        acceptDialog(box);
+    });
+    failOnAnyDialog();
+    start({path});
+    clearModalAnswers();
+    EXPECT_TRUE(offer.text.startsWith(QString::fromUtf8("Ralo 3 nebylo řádně ukončeno.")))
+        << offer.text.toStdString();
+    EXPECT_EQ(int(cassettes().size()), onDisk + 1000);
+    save(frame);
+    EXPECT_EQ(readBytes(path), unsaved);
 }
