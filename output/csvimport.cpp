@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
@@ -174,31 +176,45 @@ bool readTime(std::string_view text, int32_t& seconds, bool& relative) {
         negative = true;
         text.remove_prefix(1);
     }
-    // H:MM:SS of the largest int32 is 12 characters; room for leading zeros.
-    if (text.empty() || text.size() > 24)
+    // H:MM:SS of the largest int32 is 12 characters; room for leading zeros and a spreadsheet's wrap.
+    if (text.empty() || text.size() > 48)
         return false;
     size_t i = 0;
     int groups = 0;
+    int64_t numbers[3] = {0, 0, 0};
+    bool small = true; // every number of at most 9 digits, so none wraps
+    bool minutesOnly = false;
     for (;;) {
         const size_t from = i;
-        while (i < text.size() && isDigit(text[i]))
-            ++i;
+        int64_t n = 0;
+        for (; i < text.size() && isDigit(text[i]); ++i)
+            if (i - from < 9)
+                n = n * 10 + (text[i] - '0');
         if (i == from)
             return false;
-        ++groups;
+        small = small && i - from <= 9;
+        numbers[groups++] = n;
         if (i == text.size())
             break;
         const char c = text[i];
-        if ((c == 'm' || (c == 'h' && groups == 1)) && i + 1 == text.size() && groups <= 2)
+        if ((c == 'm' || (c == 'h' && groups == 1)) && i + 1 == text.size() && groups <= 2) {
+            minutesOnly = c == 'm' && groups == 1;
             break;
+        }
         if ((c != ':' && c != '.') || groups == 3)
             return false;
         ++i;
     }
-    char buffer[32];
-    std::memcpy(buffer, text.data(), text.size());
-    buffer[text.size()] = 0;
-    const int32_t value = parseTime(buffer);
+    int32_t value;
+    if (small) {
+        // What parseTime gives for these forms, without its strtoll calls (a seventh of an import's time).
+        value = minutesOnly ? wrap(numbers[0] * 60) : wrap(numbers[0] * 3600 + numbers[1] * 60 + numbers[2]);
+    } else {
+        char buffer[64];
+        std::memcpy(buffer, text.data(), text.size());
+        buffer[text.size()] = 0;
+        value = parseTime(buffer);
+    }
     seconds = negative ? wrap(-int64_t(value)) : value;
     relative = text.back() == 'm';
     return true;
@@ -280,43 +296,77 @@ private:
     std::string scratch;
 };
 
-// Films told apart by their five fields, per cassette.
-struct FilmKey {
-    const CFilm* film;
-    const void* cassette;
-};
+// Films are equal when their five fields are; the speed as SP or LP.
+bool equalFilms(const CFilm& a, const CFilm& b) {
+    return a.startSeconds == b.startSeconds && a.endSeconds == b.endSeconds &&
+           (a.isStandardPlay != 0) == (b.isStandardPlay != 0) &&
+           std::strcmp(a.title.data(), b.title.data()) == 0 &&
+           std::strcmp(a.genre.data(), b.genre.data()) == 0;
+}
 
-struct FilmKeyHash {
-    size_t operator()(const FilmKey& k) const {
-        size_t h = std::hash<const void*>()(k.cassette);
+struct FilmHash {
+    size_t operator()(const CFilm* film) const {
+        size_t h = std::hash<std::string_view>()(std::string_view(film->title.data()));
         auto mix = [&h](size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
-        mix(std::hash<std::string_view>()(std::string_view(k.film->title.data())));
-        mix(std::hash<std::string_view>()(std::string_view(k.film->genre.data())));
-        mix(uint32_t(k.film->startSeconds) * 0x9E3779B1u ^ uint32_t(k.film->endSeconds));
-        mix(k.film->isStandardPlay != 0);
+        mix(std::hash<std::string_view>()(std::string_view(film->genre.data())));
+        mix(uint32_t(film->startSeconds) * 0x9E3779B1u ^ uint32_t(film->endSeconds));
+        mix(film->isStandardPlay != 0);
         return h;
     }
 };
 
-struct FilmKeyEqual {
-    bool operator()(const FilmKey& a, const FilmKey& b) const {
-        return a.cassette == b.cassette && a.film->startSeconds == b.film->startSeconds &&
-               a.film->endSeconds == b.film->endSeconds &&
-               (a.film->isStandardPlay != 0) == (b.film->isStandardPlay != 0) &&
-               std::strcmp(a.film->title.data(), b.film->title.data()) == 0 &&
-               std::strcmp(a.film->genre.data(), b.film->genre.data()) == 0;
-    }
+struct FilmEqual {
+    bool operator()(const CFilm* a, const CFilm* b) const { return equalFilms(*a, *b); }
 };
+
+using FilmSet = std::unordered_set<const CFilm*, FilmHash, FilmEqual>;
 
 // Where the films of one number go: a new cassette, or the catalogue's.
 struct Group {
     CCassette* target = nullptr;       // the new cassette, or the catalogue's cassette of that number
     CItemList<CFilm>* films = nullptr; // where the new films of this number are appended
+    CCassette* existing = nullptr;     // the catalogue's cassette, whose films are there already
+    size_t count = 0;                  // films on the tape: the catalogue's and the file's
+    // A tape holds a few films, and those just read are in the cache: comparing with each beats a set
+    // (a 1M-row import took 345 ms so, 413 ms with a set for every tape). A tape past kLinearLimit films
+    // gets a set of its own, so a file of one number is no quadratic scan.
+    static constexpr size_t kLinearLimit = 32;
+    std::unique_ptr<FilmSet> many;
+
+    // Whether the tape holds the film, which is the last of films; if not, the film is counted in.
+    bool admit(const CFilm* film) {
+        if (many == nullptr && count >= kLinearLimit) {
+            many = std::make_unique<FilmSet>();
+            each([this](const CFilm* f) { many->insert(f); });
+        }
+        if (many != nullptr) {
+            if (!many->insert(film).second)
+                return false;
+            ++count;
+            return true;
+        }
+        bool found = false;
+        each([&](const CFilm* f) { found = found || equalFilms(*f, *film); });
+        if (found)
+            return false;
+        ++count;
+        return true;
+    }
+
+private:
+    // The films counted in: the catalogue's, then the file's before the last one.
+    template <typename Fn> void each(Fn&& fn) const {
+        if (existing != nullptr)
+            for (auto* f = existing->films.first; f != nullptr; f = f->nextNode)
+                fn(f->item);
+        for (auto* f = films->first; f != nullptr && f != films->last; f = f->nextNode)
+            fn(f->item);
+    }
 };
 
 class Importer {
 public:
-    Importer(const CCatalog& catalog, CsvImport& result) : catalog(catalog), result(result) {
+    Importer(const CCatalog& catalog, CsvImport& result) : result(result) {
         for (auto* node = catalog.cassettes.first; node != nullptr; node = node->nextNode)
             existing.emplace(node->item->number, node->item); // the first of a number stays
     }
@@ -333,12 +383,10 @@ private:
     void row(const std::vector<RawField>& fields, size_t line);
     Group& groupOf(int32_t number, std::string_view label, int32_t lengthMinutes);
 
-    const CCatalog& catalog;
     CsvImport& result;
     Columns columns;
     std::unordered_map<int32_t, CCassette*> existing;
     std::unordered_map<int32_t, Group> groups;
-    std::unordered_set<FilmKey, FilmKeyHash, FilmKeyEqual> films;
     FieldReader* reader = nullptr;
     std::string text[kCsvColumnCount];
 };
@@ -382,10 +430,9 @@ Group& Importer::groupOf(int32_t number, std::string_view label, int32_t lengthM
         addition->cassette = found->second;
         group.target = found->second;
         group.films = &addition->films;
+        group.existing = found->second;
+        group.count = size_t(found->second->films.itemCount);
         result.additions.push_back(std::move(addition));
-        // The films it holds already count as there.
-        for (auto* f = group.target->films.first; f != nullptr; f = f->nextNode)
-            films.insert({f->item, group.target});
     } else {
         ++result.newCassetteCount;
         group.target = result.newCassettes.emplace(number, TextBytes(label), lengthMinutes);
@@ -468,7 +515,7 @@ void Importer::row(const std::vector<RawField>& fields, size_t line) {
 
     CFilm* film = group.films->emplace(TextBytes(at(CsvColumn::Title)), start, end, sp,
                                        TextBytes(at(CsvColumn::Genre)));
-    if (!films.insert({film, group.target}).second) {
+    if (!group.admit(film)) {
         group.films->removeAt(group.films->itemCount - 1);
         ++result.filmsAlreadyThere;
         return;
@@ -499,7 +546,6 @@ void Importer::run(std::string_view bytes) {
     Scanner scanner(bytes, result.separator);
     std::vector<RawField> fields;
     scanner.next(fields); // the header
-    films.reserve(bytes.size() / 48);
     while (!scanner.atEnd()) {
         const size_t line = scanner.line();
         const RecordEnd end = scanner.next(fields);
@@ -561,6 +607,9 @@ bool readCsvFile(const char* path, std::string& bytes, int& error) {
     FILE* file = openRegularFile(path, error);
     if (file == nullptr)
         return false;
+    struct stat st;
+    if (fstat(fileno(file), &st) == 0 && st.st_size > 0)
+        bytes.reserve(size_t(st.st_size));
     char buffer[256 * 1024];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, file)) != 0)

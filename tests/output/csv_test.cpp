@@ -358,6 +358,82 @@ TEST(CsvImportFiles, AHugeFieldIsRefusedWithItsRow) {
     EXPECT_EQ(import->problems[0].text, "pole Titul je delší než 1 MB");
 }
 
+// The import reads positions as parseTime does, sign aside, whichever way it takes to get there.
+TEST(CsvImportFiles, PositionsAsTheFilmDialogReadsThem) {
+    XorShift32 random(7);
+    auto digits = [&random] {
+        std::string d;
+        const uint32_t n = 1 + random() % 12; // past nine digits the values wrap
+        for (uint32_t i = 0; i < n; ++i)
+            d += char('0' + random() % 10);
+        return d;
+    };
+    std::string csv = "Number;Start\n";
+    std::vector<std::string> texts;
+    for (int i = 0; i < 2000; ++i) {
+        std::string t = digits();
+        switch (random() % 6) {
+        case 0:
+            break;
+        case 1:
+            t += "m";
+            break;
+        case 2:
+            t += "h";
+            break;
+        case 3:
+            t += ":" + digits();
+            break;
+        case 4:
+            t += "." + digits() + ":" + digits();
+            break;
+        default:
+            t += ":" + digits() + "m";
+            break;
+        }
+        if (random() % 4 == 0)
+            t = "-" + t;
+        texts.push_back(t);
+        csv += std::to_string(i) + ";" + t + "\n";
+    }
+    CCatalog catalog;
+    const std::unique_ptr<CsvImport> import = importInto(catalog, csv);
+    ASSERT_EQ(import->problemCount, 0u) << csvImportSummary(*import, false);
+    size_t i = 0;
+    for (auto* c = catalog.cassettes.first; c != nullptr; c = c->nextNode, ++i) {
+        const std::string& t = texts[i];
+        const bool negative = t[0] == '-';
+        const int32_t plain = parseTime(t.c_str() + (negative ? 1 : 0));
+        const int32_t expected = negative ? int32_t(uint32_t(0) - uint32_t(plain)) : plain;
+        ASSERT_EQ(c->item->films.first->item->startSeconds, expected) << t;
+    }
+}
+
+TEST(CsvImportFiles, EqualFilmsAreFoundOnTapesOfAnySize) {
+    // 200 films on one number, each twice, and the catalogue's cassette of that number holding 40 of them.
+    CCatalog catalog;
+    CCassette* tape = addCassette(catalog, 5, "Mine", 240, {});
+    for (int f = 0; f < 40; ++f)
+        tape->films.append(makeFilm({"T", f * 60, f * 60 + 60}));
+    std::string csv = "Number;Title;Start;End\n";
+    for (int round = 0; round < 2; ++round)
+        for (int f = 0; f < 200; ++f)
+            csv += "5;T;" + formatCsvTime(f * 60) + ";" + formatCsvTime(f * 60 + 60) + "\n";
+    const std::unique_ptr<CsvImport> import = importInto(catalog, csv);
+    EXPECT_EQ(import->filmsAdded, 160u);
+    EXPECT_EQ(import->filmsAlreadyThere, 240u);
+    ASSERT_EQ(catalog.cassettes.itemCount, 1);
+    EXPECT_EQ(tape->films.itemCount, 200);
+    // And a new number, its twins both before and after the tape grows past a handful.
+    CCatalog empty;
+    std::string small = "Number;Title\n";
+    for (int f = 0; f < 100; ++f)
+        small += "9;A" + std::to_string(f % 50) + "\n";
+    const std::unique_ptr<CsvImport> again = importInto(empty, small);
+    EXPECT_EQ(again->filmsAdded, 50u);
+    EXPECT_EQ(again->filmsAlreadyThere, 50u);
+}
+
 TEST(CsvImportFiles, SummaryCountsInCzech) {
     EXPECT_EQ(czechCount(1, "film", "filmy", "filmů", true), "1 film");
     EXPECT_EQ(czechCount(4, "film", "filmy", "filmů", true), "4 filmy");
