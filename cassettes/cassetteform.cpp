@@ -95,15 +95,28 @@ CassetteForm::CassetteForm(Access access, QWidget* parent) : QWidget(parent), ac
     layout->addWidget(films, 1);
     if (isReadOnly()) {
         layout->addWidget(freeTime);
-        for (QLineEdit* edit : {numberEdit, labelEdit, lengthEdit}) {
+        for (QLineEdit* edit : {numberEdit, labelEdit, lengthEdit})
             edit->setReadOnly(true);
-            // The window's colour instead of an input field's white says that nothing is typed here.
-            QPalette palette = edit->palette();
-            palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-            edit->setPalette(palette);
-        }
+        showReadOnlyColours();
     }
     fitColumns();
+}
+
+void CassetteForm::showReadOnlyColours() {
+    // The window's colour instead of an input field's white says that nothing is typed here; taken from
+    // the form's palette, so it follows a palette changed while the program runs.
+    // Only the field's background is the form's own; every other colour stays inherited.
+    QPalette fieldPalette;
+    fieldPalette.setColor(QPalette::Base, palette().color(QPalette::Window));
+    for (QLineEdit* edit : {numberEdit, labelEdit, lengthEdit})
+        edit->setPalette(fieldPalette);
+}
+
+void CassetteForm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) &&
+        isReadOnly())
+        showReadOnlyColours();
 }
 
 bool CassetteForm::event(QEvent* event) {

@@ -44,8 +44,12 @@ protected:
     // Read-only: Insert, Enter, Delete and Escape stay in the form instead of running the frame's
     // commands, from whichever of its controls has the focus.
     bool event(QEvent* event) override;
+    // A new palette (a theme changed while running) gives the read-only fields its colours.
+    void changeEvent(QEvent* event) override;
 
 private:
+    void showReadOnlyColours();
+
     Access access;
     CCassette* shown = nullptr;
     QLineEdit* numberEdit = nullptr;

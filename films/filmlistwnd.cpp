@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
@@ -59,6 +60,7 @@ void CFilmListWnd::createWindow() {
     connect(header, &QHeaderView::sectionClicked, this, &CFilmListWnd::sortByColumn);
 
     list->viewport()->installEventFilter(this);
+    list->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -217,6 +219,23 @@ int CFilmListWnd::rowCount() const {
 }
 
 bool CFilmListWnd::eventFilter(QObject* watched, QEvent* event) {
+    // Enter and Space on a row do what the double click does: show the film's cassette.
+    if (event->type() == QEvent::KeyPress && list != nullptr && watched == list) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool jump =
+            key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        if (jump && modifiers == Qt::NoModifier) {
+            const QModelIndex current = list->currentIndex();
+            const std::vector<int> selected = selectedRows();
+            const int row = current.isValid() && list->selectionModel()->isRowSelected(current.row())
+                                ? current.row()
+                                : (selected.empty() ? -1 : selected.front());
+            if (row >= 0)
+                sendSelectCassette(row);
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonDblClick && list != nullptr && watched == list->viewport()) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton)
@@ -226,12 +245,14 @@ bool CFilmListWnd::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CFilmListWnd::selectRow(int row) {
-    const QItemSelection selection(model->index(row, 0), model->index(row, kFilmColumnCount - 1));
-    list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     // Only the row is brought into view; the list keeps its horizontal position.
     QScrollBar* horizontal = list->horizontalScrollBar();
     const int left = horizontal->value();
-    list->scrollTo(model->index(row, 0), QAbstractItemView::EnsureVisible);
+    // The current row goes with the selection, so Down after a find goes on from the film found.
+    const int column = std::max(0, list->currentIndex().column());
+    list->selectionModel()->setCurrentIndex(model->index(row, column),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list->scrollTo(model->index(row, column), QAbstractItemView::EnsureVisible);
     horizontal->setValue(left);
 }
 

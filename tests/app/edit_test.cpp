@@ -159,18 +159,26 @@ TEST_F(AppTest, CancelledDialogsLeaveNoTrace) {
     EXPECT_EQ(readBytes(path), numbered(2).bytes);
 }
 
-TEST_F(AppTest, ListKeysDoNothingWhileTheFilmTabIsShown) {
+// The cassette keys change nothing in "Filmy"; Enter and Space there show the film's cassette, as the
+// double click does.
+TEST_F(AppTest, ListKeysDoNothingWhileTheFilmTabIsShownButEnterShowsTheCassette) {
     start({writeFile("a.rlo", numbered(2).bytes)});
     selectPanelRows({0});
-    showTab(1);
-    frame->films()->listCtrl()->setFocus();
-    frame->films()->selectFilm(filmRows()[0]);
     failOnAnyDialog();
-    for (int key : {Qt::Key_Insert, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Delete})
+    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        showTab(1);
+        frame->films()->listCtrl()->setFocus();
+        frame->films()->selectFilm(filmRows()[2]); // a film of the second cassette
+        for (int edit : {Qt::Key_Insert, Qt::Key_Delete})
+            press(edit);
+        EXPECT_EQ(frame->tabWidget()->currentIndex(), 1);
         press(key);
+        EXPECT_EQ(frame->tabWidget()->currentIndex(), 0);
+        EXPECT_EQ(frame->panel()->getSelectedCassettes(), std::vector<CCassette*>{cassettes()[1]});
+    }
     EXPECT_TRUE(spy->changes.empty());
     EXPECT_EQ(cassettes().size(), 2u);
-    EXPECT_EQ(frame->tabWidget()->currentIndex(), 1);
     EXPECT_FALSE(title().endsWith(QLatin1Char('*')));
 }
 

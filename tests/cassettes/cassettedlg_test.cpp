@@ -6,6 +6,8 @@
 #include "platform/cp1250.h"
 #include "tests/cassettes/cassettefixture.h"
 
+#include <QApplication>
+#include <QColor>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -457,4 +459,28 @@ TEST_F(CassetteDialogTest, EnterIsOkWhereverTheFocusIsButOnTheFilmList) {
     QTest::keyClick(films, Qt::Key_Return);
     EXPECT_TRUE(filmDialogOpened);
     EXPECT_TRUE(dialog->isVisible());
+}
+
+// A palette changed while the program runs (a dark theme) reaches the pane's fields: they keep the
+// window's colour of the new palette.
+TEST_F(CassetteDialogTest, TheReadOnlyFieldsFollowAPaletteChange) {
+    const QPalette before = QApplication::palette();
+    QWidget host;
+    auto* pane = new CassetteForm(CassetteForm::Access::ReadOnly, &host);
+    host.show();
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::Base, QColor(10, 10, 10));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents(); // Qt hands the new palette to the widgets by a posted event
+    for (int id : {1007, 1008, 1009}) {
+        const QPalette shown = control<QLineEdit>(pane, id)->palette();
+        EXPECT_EQ(shown.color(QPalette::Base), QColor(30, 30, 30)) << id;
+        EXPECT_EQ(shown.color(QPalette::Text), QColor(230, 230, 230)) << id;
+    }
+    QApplication::setPalette(before);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(control<QLineEdit>(pane, 1008)->palette().color(QPalette::Base),
+              before.color(QPalette::Window));
 }

@@ -362,7 +362,8 @@ TEST_F(FilmListTest, FindFilmSearchesFromStartOrAfterTheSelection) {
     EXPECT_EQ(selectedRows(), std::vector<int>{2});
 }
 
-TEST_F(FilmListTest, SelectFilmLeavesTheCurrentRowAndScrollsTheFilmIntoView) {
+// The current row goes with the film selected, so Down after a find goes on below it.
+TEST_F(FilmListTest, SelectFilmTakesTheCurrentRowAlongAndScrollsTheFilmIntoView) {
     CCassette cassette;
     cassette.number = 1;
     for (int i = 0; i < 300; ++i)
@@ -374,7 +375,10 @@ TEST_F(FilmListTest, SelectFilmLeavesTheCurrentRowAndScrollsTheFilmIntoView) {
 
     wnd->selectFilm(film(c, 250));
     EXPECT_EQ(selectedRows(), std::vector<int>{250});
-    EXPECT_EQ(list()->currentIndex().row(), 1);
+    EXPECT_EQ(list()->currentIndex().row(), 250);
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(selectedRows(), std::vector<int>{251});
     const QRect shown = list()->visualRect(model()->index(250, 0));
     EXPECT_TRUE(list()->viewport()->rect().contains(shown)) << "the whole row is in view";
 
@@ -405,6 +409,33 @@ TEST_F(FilmListTest, DoubleClickAsksTheFrameForTheFilmsCassette) {
     ASSERT_EQ(frame.received.size(), 2u);
     EXPECT_EQ(frame.received[1].type, RLFW_SEL_KAZ);
     EXPECT_EQ(frame.received[1].lParam, nullptr);
+}
+
+// Enter, the keypad's Enter and Space on a row ask for its cassette as the double click does; with no
+// row selected nothing is asked.
+TEST_F(FilmListTest, EnterOrSpaceOnARowAsksForItsCassette) {
+    CCassette* first = addCassette(catalog, 1, "", {{"a", 0, 1}});
+    CCassette* second = addCassette(catalog, 2, "", {{"b", 0, 1}, {"c", 0, 1}});
+    create();
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_TRUE(frame.received.empty());
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+        CCassette* cassette;
+    } cases[] = {{Qt::Key_Return, Qt::NoModifier, 2, second},
+                 {Qt::Key_Enter, Qt::KeypadModifier, 0, first},
+                 {Qt::Key_Space, Qt::NoModifier, 1, second}};
+    for (const auto& c : cases) {
+        frame.received.clear();
+        clickRow(c.row);
+        QTest::keyClick(list(), c.key, c.modifiers);
+        ASSERT_EQ(frame.received.size(), 1u) << c.row;
+        EXPECT_EQ(frame.received[0].type, RLFW_SEL_KAZ);
+        EXPECT_EQ(frame.received[0].lParam, c.cassette) << c.row;
+    }
 }
 
 TEST_F(FilmListTest, ModelKeepsItsContractThroughEveryChange) {
