@@ -609,3 +609,46 @@ TEST_F(SafetyTest, AKilledSaveNeverLeavesADamagedRecoveryCopyOrVersion) {
     save(frame);
     EXPECT_EQ(readBytes(path), unsaved);
 }
+
+TEST_F(SafetyTest, UndoingBackToTheSavedStateLeavesNoRecoveryCopy) {
+    const std::string path = writeFile("zpet.rlo", catalogueOf({"A"}));
+    start({path});
+    addCassette(frame, "B");
+    TestTimer::advance(kRecoveryDelayMs);
+    ASSERT_EQ(recoveryOf(path).size(), 1u);
+    frame->action(40033)->trigger(); // Zpět
+    ASSERT_FALSE(frame->isModified());
+    TestTimer::advance(kRecoveryDelayMs);
+    EXPECT_TRUE(recoveryOf(path).empty());
+    EXPECT_FALSE(frame->safetyNet().recoveryPending());
+}
+
+TEST_F(SafetyTest, RecoveryCopyThatCannotBeWrittenIsToldOnce) {
+    TempDir state;
+    const char* old = std::getenv("XDG_STATE_HOME");
+    const std::string restore = old != nullptr ? old : "";
+    setenv("XDG_STATE_HOME", state.path().c_str(), 1);
+    writeBytes(state.file("Ralo"), {}); // a file where the folder should be
+    const std::string path = writeFile("bez-kopie.rlo", catalogueOf({"A"}));
+    start({path});
+    addCassette(frame, "B");
+    Seen told;
+    whenModal([&](QWidget* box) {
+        told = see(box);
+        acceptDialog(box);
+    });
+    TestTimer::advance(kRecoveryDelayMs);
+    EXPECT_EQ(pendingModalAnswers(), 0);
+    EXPECT_TRUE(told.text.contains(QString::fromUtf8("Záložní kopii neuložených změn se nepodařilo zapsat")))
+        << told.text.toStdString();
+    EXPECT_TRUE(told.text.contains(QString::fromUtf8(state.file("Ralo/recovery").c_str())))
+        << told.text.toStdString();
+    // Once a run: the next change and the next copy say nothing, and the work can still be saved.
+    addCassette(frame, "C");
+    failOnAnyDialog();
+    TestTimer::advance(kRecoveryDelayMs);
+    save(frame);
+    clearModalAnswers();
+    EXPECT_EQ(readBytes(path), catalogueOf({"A", "B", "C"}));
+    setenv("XDG_STATE_HOME", restore.c_str(), 1);
+}
