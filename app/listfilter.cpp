@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,11 +123,18 @@ void ListFilter::updateCount() {
     count->setText(shownCount);
 }
 
-void ListFilter::focusList() {
+void ListFilter::focusList(bool selectRow) {
     QTableView* list = tabs->currentWidget() == films ? films->listCtrl() : panel->listCtrl();
     list->setFocus(Qt::ShortcutFocusReason);
-    if (!list->currentIndex().isValid() && list->model()->rowCount() > 0)
-        list->setCurrentIndex(list->model()->index(0, 0));
+    // Down, with nothing selected, goes into the list on its current row (the first when none), selected, so
+    // Enter and Del act on it at once.
+    const int rows = list->model()->rowCount();
+    if (!selectRow || list->selectionModel()->hasSelection() || rows == 0)
+        return;
+    const QModelIndex current = list->currentIndex();
+    const int row = current.isValid() && current.row() < rows ? current.row() : 0;
+    list->selectionModel()->setCurrentIndex(list->model()->index(row, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 bool ListFilter::eventFilter(QObject* watched, QEvent* event) {
@@ -135,12 +143,12 @@ bool ListFilter::eventFilter(QObject* watched, QEvent* event) {
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
             field->clear();
             apply();
-            focusList();
+            focusList(false);
             return true;
         }
         if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier) {
             flush();
-            focusList();
+            focusList(true);
             return true;
         }
     }

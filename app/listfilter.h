@@ -46,7 +46,7 @@ protected:
 
 private:
     void keepLists();
-    void focusList();
+    void focusList(bool selectRow);
 
     CCatalog* catalog;
     CFilmListWnd* films;

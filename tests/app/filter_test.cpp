@@ -116,6 +116,7 @@ TEST_F(FilterTest, EscapeRestoresEveryRowInItsOrderAndGoesBackToTheList) {
     press(Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), frame->films()->listCtrl());
     EXPECT_EQ(frame->films()->listCtrl()->currentIndex().row(), 0);
+    EXPECT_EQ(frame->films()->getSelectedFilms(), std::vector<CFilm*>{frame->films()->rows()[0]});
 }
 
 TEST_F(FilterTest, AnAddedCassetteStaysShownAndSelectedUntilTheQueryChanges) {
