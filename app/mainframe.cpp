@@ -61,6 +61,7 @@ enum Command {
     kExportCsv = 40040,
     kImportCsv = 40041,
     kOverview = 40042,
+    kWhereToRecord = 40050,
     kExit = 57665,
 };
 
@@ -217,6 +218,7 @@ void CMainFrame::createMenus() {
     addCommand(list, QStringLiteral("&Odstranit\tDel"), kDeleteCassette, nullptr);
     list->addSeparator();
     addCommand(list, QString::fromUtf8("Pře&hled..."), kOverview, &CMainFrame::onOverview);
+    addCommand(list, QString::fromUtf8("&Kam nahrát..."), kWhereToRecord, &CMainFrame::onWhereToRecord);
     connect(action(kAddCassette), &QAction::triggered, this,
             [this] { listCommand(&CCassettePanel::onNewCassette); });
     connect(action(kChangeCassette), &QAction::triggered, this,

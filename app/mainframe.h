@@ -78,6 +78,8 @@ public:
     void onExportCsv();
     void onImportCsv();
     void onOverview();
+    // "Kam nahrát...": the cassettes with room for a recording; the one chosen is selected in "Kazety".
+    void onWhereToRecord();
     void onCopy();
     void onPrintFilmList();
     void onPrintLabels();

@@ -3,11 +3,14 @@
 #include "tests/model/catalogbytes.h"
 
 #include "app/listfilter.h"
+#include "cassettes/roomdlg.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -162,6 +165,102 @@ TEST_F(FilterTest, ChangeAndDeleteActOnTheShownRowsAndOutputOnEveryFilm) {
     // Export and the printouts of everything take every film, in the list's order.
     EXPECT_EQ(frame->films()->outputRows().size(), 4u);
     EXPECT_EQ(filmRows().size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::vector<QString>> roomRows(const RoomDialog* dialog) {
+    std::vector<std::vector<QString>> rows;
+    const QTableWidget* table = dialog->list();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        std::vector<QString> cells;
+        for (int column = 0; column < table->columnCount(); ++column)
+            cells.push_back(table->item(row, column)->text());
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// Free on the shelf: 12 has 57 minutes, 7 has 90, 3 has 240, 120 has 30.
+TEST_F(FilterTest, WhereToRecordListsBestFitFirstAndSelectsTheChosenCassette) {
+    startOnShelf();
+    std::vector<std::vector<QString>> forSp95, forSp90, forLp95;
+    QString invalid;
+    whenModal([&](QWidget* box) {
+        auto* dialog = qobject_cast<RoomDialog*>(box);
+        ASSERT_NE(dialog, nullptr);
+        QTest::keyClicks(dialog->lengthField(), QStringLiteral("95"));
+        forSp95 = roomRows(dialog);
+        dialog->lengthField()->clear();
+        QTest::keyClicks(dialog->lengthField(), QStringLiteral("1:30"));
+        forSp90 = roomRows(dialog);
+        dialog->lengthField()->clear();
+        QTest::keyClicks(dialog->lengthField(), QStringLiteral("95m"));
+        dialog->longPlayButton()->click();
+        forLp95 = roomRows(dialog);
+        // The second best fit, chosen with Down and Enter from the length field.
+        QTest::keyClick(dialog->lengthField(), Qt::Key_Down);
+        QTest::keyClick(dialog->lengthField(), Qt::Key_Return);
+    });
+    frame->action(40050)->trigger();
+    EXPECT_EQ(forSp95,
+              (std::vector<std::vector<QString>>{{QStringLiteral("003"), QString::fromUtf8("Prázdná"),
+                                                  QStringLiteral("240 min."), QStringLiteral("00:00:00")}}));
+    EXPECT_EQ(forSp90,
+              (std::vector<std::vector<QString>>{{QStringLiteral("007"), QString::fromUtf8("Akční"),
+                                                  QStringLiteral("90 min."), QStringLiteral("03:20:00")},
+                                                 {QStringLiteral("003"), QString::fromUtf8("Prázdná"),
+                                                  QStringLiteral("240 min."), QStringLiteral("00:00:00")}}));
+    ASSERT_EQ(forLp95.size(), 3u);
+    EXPECT_EQ(forLp95[0][0], QStringLiteral("012"));
+    EXPECT_EQ(forLp95[0][3], QStringLiteral("03:03:20"));
+    EXPECT_EQ(forLp95[1][0], QStringLiteral("007"));
+    EXPECT_EQ(forLp95[2][0], QStringLiteral("003"));
+    EXPECT_EQ(frame->tabWidget()->currentIndex(), 0);
+    EXPECT_EQ(frame->panel()->getSelectedCassettes(), std::vector<CCassette*>{cassettes()[1]});
+
+    // A double click chooses too, and a cassette the filter hides is shown again to be selected.
+    showTab(1);
+    frame->filterField()->setFocus();
+    type("hrad");
+    whenModal([&](QWidget* box) {
+        auto* dialog = qobject_cast<RoomDialog*>(box);
+        ASSERT_NE(dialog, nullptr);
+        QTest::keyClicks(dialog->lengthField(), QStringLiteral("1:35:00"));
+        invalid = dialog->statusText();
+        QTableWidget* table = dialog->list();
+        const QRect cell = table->visualRect(table->model()->index(0, 1));
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    });
+    frame->action(40050)->trigger();
+    EXPECT_EQ(frame->panel()->getSelectedCassettes(), std::vector<CCassette*>{cassettes()[2]});
+    EXPECT_EQ(frame->filterField()->text(), QString());
+    EXPECT_EQ(panelRows().size(), 4u);
+    EXPECT_FALSE(invalid.isEmpty());
+}
+
+TEST_F(FilterTest, WhereToRecordSaysWhatItTookAndChoosesNothingWithoutRoom) {
+    startOnShelf();
+    QString badLength, noRoom;
+    whenModal([&](QWidget* box) {
+        auto* dialog = qobject_cast<RoomDialog*>(box);
+        ASSERT_NE(dialog, nullptr);
+        QTest::keyClicks(dialog->lengthField(), QStringLiteral("devadesat"));
+        badLength = dialog->statusText();
+        EXPECT_EQ(dialog->list()->rowCount(), 0);
+        dialog->lengthField()->clear();
+        QTest::keyClicks(dialog->lengthField(), QStringLiteral("5:00"));
+        noRoom = dialog->statusText();
+        EXPECT_EQ(dialog->list()->rowCount(), 0);
+        QTest::keyClick(dialog->lengthField(), Qt::Key_Return);
+    });
+    const std::vector<CCassette*> selectedBefore = frame->panel()->getSelectedCassettes();
+    frame->action(40050)->trigger();
+    EXPECT_EQ(badLength, QString::fromUtf8("\"devadesat\" není délka: zadejte 95, 95m, 1:35 nebo 1:35:00."));
+    EXPECT_EQ(noRoom, QString::fromUtf8("Na žádné kazetě není místo."));
+    EXPECT_EQ(frame->panel()->getSelectedCassettes(), selectedBefore);
 }
 
 } // namespace
