@@ -171,13 +171,6 @@ void CCassettePanel::followRow(int row) {
     detailPane->refresh();
 }
 
-void CCassettePanel::clearPaneIfShowing(const CCassette* cassette) {
-    if (detailPane != nullptr && detailPane->cassette() == cassette) {
-        detailPane->setCassette(nullptr);
-        detailPane->refresh();
-    }
-}
-
 void CCassettePanel::selectRow(int row) {
     const QModelIndex index = model->index(row, 0);
     list->selectionModel()->setCurrentIndex(index,
@@ -357,8 +350,10 @@ void CCassettePanel::editFinished() {
     // While rows go, the current row moves to a neighbour; the pane must not jump along with it.
     followPaused = true;
     if (!gone.empty()) {
-        if (gone.count(detailPane->cassette()) != 0)
-            clearPaneIfShowing(detailPane->cassette());
+        if (gone.count(detailPane->cassette()) != 0) {
+            detailPane->setCassette(nullptr);
+            detailPane->refresh();
+        }
         model->removeRowsOf(gone);
     }
     // Rows still showing a cassette that changed are rewritten; cassettes new to the list go where the
@@ -379,10 +374,13 @@ void CCassettePanel::editFinished() {
             model->rowChanged(found->second);
             rewritten = found->second;
         }
-        // A rewritten row counts as a changed row: the pane shows the last one's new films.
+        // A rewritten row counts as a changed row: the pane shows the last one's new films. A pane on a
+        // changed cassette shows its new films in any case: the old ones live only in the step now.
         followPaused = false;
         if (rewritten >= 0)
             followRow(rewritten);
+        else if (back.count(detailPane->cassette()) != 0)
+            detailPane->refresh();
         followPaused = true;
         model->insertCassetteRows(rowless, *catalog);
     }

@@ -78,8 +78,6 @@ private:
     void editFinished() override;
     QPushButton* makeButton(int id, int icon, const char* utf8Tip, std::function<void()> action);
     void followRow(int row);
-    // Decided: the pane never keeps a cassette that is about to be destroyed.
-    void clearPaneIfShowing(const CCassette* cassette);
     void selectRow(int row);
     int firstSelectedRow() const;
     std::vector<int> selectedRows() const; // ascending

@@ -172,34 +172,40 @@ void FilmRowModel::updateRowsOf(const std::vector<CCassette*>& cassettes) {
         for (size_t row = 0; row < rowData.size(); ++row)
             if (rowData[row].cassette == cassettes.front())
                 rewrite(int(row));
-    } else {
+    } else if (!rowData.empty()) {
         const std::unordered_set<const CCassette*> changed(cassettes.begin(), cassettes.end());
         for (size_t row = 0; row < rowData.size(); ++row)
             if (changed.count(rowData[row].cassette) != 0)
                 rewrite(int(row));
     }
-    std::vector<FilmRow> added;
-    std::unordered_set<const CCassette*> done;
-    for (CCassette* cassette : cassettes) {
-        if (!done.insert(cassette).second)
-            continue;
-        for (auto* f = cassette->films.first; f != nullptr; f = f->nextNode)
-            if (shown.empty() || shown.count(f->item) == 0)
-                added.push_back({f->item, cassette});
-    }
+    // Cassettes come once each (queueUpdate keeps a set). Without a row shown, every film is new and goes
+    // straight into the rows: one pass over the films, as a fill makes.
     sortedColumn = -1;
     if (firstChanged >= 0)
         Q_EMIT dataChanged(index(firstChanged, 0), index(lastChanged, kFilmColumnCount - 1));
-    if (added.empty())
+    size_t count = 0;
+    if (shown.empty()) {
+        for (const CCassette* cassette : cassettes)
+            count += size_t(cassette->films.itemCount);
+    } else {
+        for (const CCassette* cassette : cassettes)
+            for (auto* f = cassette->films.first; f != nullptr; f = f->nextNode)
+                count += shown.count(f->item) == 0 ? 1 : 0;
+    }
+    if (count == 0)
         return;
     const int first = int(rowData.size());
-    beginInsertRows(QModelIndex(), first, first + int(added.size()) - 1);
-    rowData.reserve(rowData.size() + added.size());
-    filmPtrs.reserve(filmPtrs.size() + added.size());
-    for (const FilmRow& row : added) {
-        rowData.push_back(row);
-        filmPtrs.push_back(row.film);
-        rowExtents.include(row);
+    beginInsertRows(QModelIndex(), first, first + int(count) - 1);
+    rowData.reserve(rowData.size() + count);
+    filmPtrs.reserve(filmPtrs.size() + count);
+    for (CCassette* cassette : cassettes) {
+        for (auto* f = cassette->films.first; f != nullptr; f = f->nextNode) {
+            if (!shown.empty() && shown.count(f->item) != 0)
+                continue;
+            rowData.push_back({f->item, cassette});
+            filmPtrs.push_back(f->item);
+            rowExtents.include(rowData.back());
+        }
     }
     endInsertRows();
     dropIndex();

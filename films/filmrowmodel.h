@@ -37,7 +37,8 @@ public:
     void flushRemovals();
     // Rewrites the rows of the cassette's films in place and appends rows for films not shown yet.
     void updateCassetteRows(CCassette& cassette);
-    // The same for several cassettes in one pass over the rows; new rows are appended in their order.
+    // The same for several cassettes, each given once, in one pass over the rows; new rows are appended
+    // in their order.
     void updateRowsOf(const std::vector<CCassette*>& cassettes);
     // The cassette's rows are brought up to date at flushUpdates (after the removals); a removal of its
     // rows before then cancels the update.
