@@ -14,6 +14,7 @@
 #include "platform/windowmessages.h"
 #include "settings/settings.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -219,6 +220,9 @@ void CMainFrame::createMenus() {
     list->addSeparator();
     addCommand(list, QString::fromUtf8("Pře&hled..."), kOverview, &CMainFrame::onOverview);
     addCommand(list, QString::fromUtf8("&Kam nahrát..."), kWhereToRecord, &CMainFrame::onWhereToRecord);
+    list->addSeparator();
+    sortByMenu = list->addMenu(QString::fromUtf8("&Řadit podle"));
+    connect(sortByMenu, &QMenu::aboutToShow, this, &CMainFrame::fillSortMenu);
     connect(action(kAddCassette), &QAction::triggered, this,
             [this] { listCommand(&CCassettePanel::onNewCassette); });
     connect(action(kChangeCassette), &QAction::triggered, this,
@@ -317,6 +321,38 @@ void CMainFrame::onTabChanged() {
     const bool panel = panelShown();
     for (int id : {kAddCassette, kChangeCassette, kDeleteCassette})
         action(id)->setEnabled(panel);
+}
+
+void CMainFrame::fillSortMenu() {
+    // Sorting without the mouse: the header's columns of the list shown, the one sorted by ticked.
+    sortByMenu->clear();
+    const bool panel = panelShown();
+    QTableView* view = panel ? cassettePanel->listCtrl() : filmList->listCtrl();
+    int sorted = panel ? cassettePanel->sortedBy() : filmList->sortedBy();
+    if (!panel && sorted < 0)
+        sorted = 3; // catalogue order, as a click on "kazeta" gives it
+    auto* group = new QActionGroup(sortByMenu);
+    QString used;
+    for (int column = 0; column < view->model()->columnCount(); ++column) {
+        QString text = view->model()->headerData(column, Qt::Horizontal).toString();
+        // Each item its own letter: the first of its name that no item above has taken.
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text[i].isLetter() && !used.contains(text[i].toLower())) {
+                used += text[i].toLower();
+                text.insert(i, QLatin1Char('&'));
+                break;
+            }
+        QAction* item = sortByMenu->addAction(text);
+        item->setCheckable(true);
+        item->setChecked(column == sorted);
+        group->addAction(item);
+        connect(item, &QAction::triggered, this, [this, panel, column] {
+            if (panel)
+                cassettePanel->sortByColumn(column);
+            else
+                filmList->sortByColumn(column);
+        });
+    }
 }
 
 void CMainFrame::listCommand(void (CCassettePanel::*command)()) {

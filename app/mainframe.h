@@ -107,6 +107,10 @@ public:
     // The filter field above both tabs ("Filtr") and what it does.
     QLineEdit* filterField() const { return filterEdit; }
     ListFilter* listFilter() const { return filter; }
+    // "Seznam > Řadit podle": one checkable item per column of the list shown, made anew each time the
+    // menu opens.
+    QMenu* sortMenu() const { return sortByMenu; }
+    void fillSortMenu();
 
 protected:
     bool event(QEvent* event) override;
@@ -136,6 +140,7 @@ private:
 
     CCatalog* catalog = nullptr;
     CSettings* settings = nullptr;
+    QMenu* sortByMenu = nullptr;
     bool modified = false;
     CatalogHistory* history = nullptr;
     // The two tabs, children of the tab widget.

@@ -217,6 +217,7 @@ void CCassettePanel::fillAll() {
     model->settings = settings;
     model->setRows(std::move(rows));
     sortColumn = -1;
+    showSortColumn(list, -1);
     filtered = false;
     fitColumns();
     detailPane->setCassette(nullptr);
@@ -462,4 +463,5 @@ void CCassettePanel::sortByColumn(int column) {
         wait.emplace();
     model->sortByColumn(CassetteColumn(column));
     sortColumn = column;
+    showSortColumn(list, column);
 }

@@ -78,6 +78,8 @@ void CFilmListWnd::fillAll() {
     model->setSettings(settings);
     model->fill(catalog);
     sortColumn = -1;
+    // Catalogue order is what a click on "kazeta" gives.
+    showSortColumn(list, int(FilmColumn::Cassette));
     filtered = false;
     fitColumns();
     Q_EMIT filled();
@@ -195,6 +197,7 @@ void CFilmListWnd::sortByColumn(int column) {
         wait.emplace();
     keepSelection([&] { model->sortBy(FilmColumn(column)); });
     sortColumn = column;
+    showSortColumn(list, column);
 }
 
 const std::vector<CFilm*>& CFilmListWnd::rows() const {

@@ -125,6 +125,13 @@ QString widestDigits(const QFontMetrics& metrics, const QString& text) {
     return result;
 }
 
+void showSortColumn(QTableView* view, int column) {
+    QHeaderView* header = view->horizontalHeader();
+    header->setSortIndicatorShown(column >= 0);
+    // Qt flips the indicator on a click before the view sorts; the view's ascending sort puts it back.
+    header->setSortIndicator(column, Qt::AscendingOrder);
+}
+
 ReportColumns::ReportColumns(QTableView* view, std::vector<int> layoutWidths, int stretchColumn,
                              QString settingsKey)
     : QObject(view), view(view), viewport(view->viewport()), layoutWidths(std::move(layoutWidths)),

@@ -14,6 +14,9 @@ class QFontMetrics;
 // one a command takes.
 void setUpReportView(QTableView* view, QAbstractItemView::SelectionMode selection);
 
+// The header's sort indicator on the column the rows are sorted by, ascending; none for -1.
+void showSortColumn(QTableView* view, int column);
+
 // The width a cell of the view needs to show the text whole: the text in the view's font and the
 // item's margins of the current style.
 int cellWidth(const QTableView* view, const QString& text);

@@ -5,9 +5,11 @@
 #include "tests/support/mnemonics.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -114,4 +116,42 @@ TEST_F(AppTest, MnemonicsAreUniqueInTheBarAndInEveryMenu) {
     EXPECT_GT(items, 15);
     EXPECT_EQ(frame->action(40001)->text(), QString::fromUtf8("&Nový"));
     EXPECT_EQ(frame->action(40010)->text(), QString::fromUtf8("Na&stavení..."));
+}
+
+// "Seznam > Řadit podle" sorts the list shown by any of its columns, the one sorted by ticked; the header
+// shows the same column's sort indicator.
+TEST_F(AppTest, SortByMenuOffersTheColumnsOfTheListShown) {
+    start();
+    QMenu* menu = frame->sortMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), QString::fromUtf8("&Řadit podle"));
+    auto items = [&] {
+        Q_EMIT menu->aboutToShow();
+        QStringList texts;
+        for (const QAction* item : menu->actions())
+            texts << (item->isChecked() ? QStringLiteral("*") : QString()) + item->text();
+        return texts;
+    };
+    EXPECT_EQ(items(), (QStringList{QString::fromUtf8("&Číslo"), QStringLiteral("&Kazeta"),
+                                    QStringLiteral("&Volno")}));
+    expectUniqueMnemonics(menu->actions(), menu->title());
+    menu->actions().at(2)->trigger();
+    EXPECT_EQ(frame->panel()->sortedBy(), 2);
+    QHeaderView* header = frame->panel()->listCtrl()->horizontalHeader();
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), 2);
+    EXPECT_EQ(items().at(2), QStringLiteral("*&Volno"));
+
+    showTab(1);
+    const QStringList films = items();
+    ASSERT_EQ(films.size(), 6);
+    EXPECT_TRUE(films.at(3).startsWith(QLatin1Char('*'))) << "catalogue order is the kazeta column's";
+    expectUniqueMnemonics(menu->actions(), menu->title());
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(frame->films()->sortedBy(), 0);
+    EXPECT_EQ(frame->films()->listCtrl()->horizontalHeader()->sortIndicatorSection(), 0);
+    EXPECT_TRUE(items().at(0).startsWith(QLatin1Char('*')));
+    // A header click ticks its column too.
+    frame->films()->sortByColumn(1);
+    EXPECT_TRUE(items().at(1).startsWith(QLatin1Char('*')));
 }

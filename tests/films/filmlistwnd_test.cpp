@@ -127,7 +127,9 @@ TEST_F(FilmListTest, WindowAndListAreSetUpAsTheFrameExpects) {
         EXPECT_EQ((alignment & Qt::AlignRight) != 0, right[column]);
     }
     EXPECT_FALSE(list()->verticalHeader()->isVisible());
-    EXPECT_FALSE(list()->horizontalHeader()->isSortIndicatorShown());
+    // Catalogue order, which a click on "kazeta" gives, shows as that column's indicator.
+    EXPECT_TRUE(list()->horizontalHeader()->isSortIndicatorShown());
+    EXPECT_EQ(list()->horizontalHeader()->sortIndicatorSection(), int(FilmColumn::Cassette));
     EXPECT_EQ(list()->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(list()->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(model()->flags(model()->index(0, 0)) & Qt::ItemIsEditable, Qt::NoItemFlags);
@@ -222,7 +224,10 @@ TEST_F(FilmListTest, HeaderClicksSortAscendingAndKazetaRestoresCatalogueOrder) {
     EXPECT_EQ(shownTitles(), (std::vector<std::string>{"\xC8"
                                                        "apek",
                                                        "alfa", "Zorro"}));
-    EXPECT_FALSE(list()->horizontalHeader()->isSortIndicatorShown());
+    // The indicator says which column, always ascending, also after a second click on it.
+    clickHeader(int(FilmColumn::End));
+    EXPECT_EQ(list()->horizontalHeader()->sortIndicatorSection(), int(FilmColumn::End));
+    EXPECT_EQ(list()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
 
     clickHeader(int(FilmColumn::Title));
     clickRow(1);
