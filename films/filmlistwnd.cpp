@@ -55,6 +55,8 @@ void CFilmListWnd::createWindow() {
     list->setAccessibleName(QStringLiteral("Filmy"));
     columns = new ReportColumns(list, {200, 90, 70, 250, 70, 70}, int(FilmColumn::Title),
                                 QStringLiteral("filmList"));
+    // On a wide screen the cassette's label gets its share of the room, not the title alone.
+    columns->shareLeftoverWith(int(FilmColumn::Cassette));
     QHeaderView* header = list->horizontalHeader();
     header->setSectionsClickable(true);
     connect(header, &QHeaderView::sectionClicked, this, &CFilmListWnd::sortByColumn);

@@ -152,6 +152,11 @@ ReportColumns::ReportColumns(QTableView* view, std::vector<int> layoutWidths, in
     fit();
 }
 
+void ReportColumns::shareLeftoverWith(int column) {
+    shareColumn = column >= 0 && size_t(column) < minimum.size() && column != stretchColumn ? column : -1;
+    stretch();
+}
+
 void ReportColumns::setSamples(std::vector<QString> texts) {
     samples = std::move(texts);
     fit();
@@ -196,7 +201,7 @@ bool ReportColumns::eventFilter(QObject* watched, QEvent* event) {
 void ReportColumns::apply() {
     applying = true;
     for (size_t column = 0; column < minimum.size(); ++column)
-        if (int(column) != stretchColumn)
+        if (int(column) != stretchColumn && !(int(column) == shareColumn && stored[column] == 0))
             view->setColumnWidth(int(column), std::max(minimum[column], stored[column]));
     applying = false;
     stretch();
@@ -205,13 +210,23 @@ void ReportColumns::apply() {
 void ReportColumns::stretch() {
     if (stretchColumn < 0 || size_t(stretchColumn) >= minimum.size())
         return;
+    const bool sharing = shareColumn >= 0 && stored[size_t(shareColumn)] == 0;
     int others = 0;
     for (size_t column = 0; column < minimum.size(); ++column)
-        if (int(column) != stretchColumn)
+        if (int(column) != stretchColumn && !(sharing && int(column) == shareColumn))
             others += view->columnWidth(int(column));
-    const int width = std::max(minimum[size_t(stretchColumn)], view->viewport()->width() - others);
+    const int left = view->viewport()->width() - others;
     applying = true;
-    view->setColumnWidth(stretchColumn, width);
+    if (sharing) {
+        // Both start at their minimum; what is left over is split between them.
+        const int stretchMinimum = minimum[size_t(stretchColumn)];
+        const int shareMinimum = minimum[size_t(shareColumn)];
+        const int extra = std::max(0, left - stretchMinimum - shareMinimum);
+        view->setColumnWidth(shareColumn, shareMinimum + extra / 2);
+        view->setColumnWidth(stretchColumn, stretchMinimum + extra - extra / 2);
+    } else {
+        view->setColumnWidth(stretchColumn, std::max(minimum[size_t(stretchColumn)], left));
+    }
     applying = false;
 }
 

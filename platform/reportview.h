@@ -35,6 +35,9 @@ public:
 
     // Sample texts of the widest values, one per column ("" for none); the columns are widened to fit.
     void setSamples(std::vector<QString> samples);
+    // A second column that takes half of what is left beside the stretch column, until the user drags
+    // its width.
+    void shareLeftoverWith(int column);
     int minimumWidth(int column) const;
     // The width all columns need at their minimum (or the user's wider width), for a view that must
     // never scroll sideways.
@@ -56,6 +59,7 @@ private:
     std::vector<int> minimum;
     std::vector<int> stored; // the user's widths, 0 for none
     int stretchColumn;
+    int shareColumn = -1;
     QString settingsKey;
     bool applying = false;
 };

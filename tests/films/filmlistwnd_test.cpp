@@ -556,11 +556,13 @@ TEST_F(FilmListTest, ASecondClickOnTheSameHeaderChangesNothing) {
     EXPECT_EQ(resets.count(), 4);
 }
 
-TEST_F(FilmListTest, LongLengthsAndLateTimesFitAndTheTitleTakesTheRest) {
+// The title and the cassette's label share what a wide window leaves.
+TEST_F(FilmListTest, LongLengthsAndLateTimesFitAndTitleAndCassetteShareTheRest) {
     addCassette(catalog, 7, "Dlouh\xE1 kazeta s dlouh\xFDm n\xE1zvem, kter\xFD se nikam nevejde",
                 {{"short", 0, 60}, {"Nejdel\x9A\xED film", 360000, 360000 + 6000000}});
     create();
     const int before = list()->columnWidth(int(FilmColumn::Title));
+    const int cassetteBefore = list()->columnWidth(int(FilmColumn::Cassette));
     for (FilmColumn column : {FilmColumn::Length, FilmColumn::Start, FilmColumn::End}) {
         const int c = int(column);
         EXPECT_GE(list()->columnWidth(c), static_cast<QAbstractItemView*>(list())->sizeHintForColumn(c)) << c;
@@ -575,7 +577,10 @@ TEST_F(FilmListTest, LongLengthsAndLateTimesFitAndTheTitleTakesTheRest) {
     parent.resize(1600, 500);
     wnd->setGeometry(0, 0, 1600, 500);
     QCoreApplication::processEvents();
-    EXPECT_GE(list()->columnWidth(int(FilmColumn::Title)), before + 500);
+    const int grown = list()->columnWidth(int(FilmColumn::Title)) - before;
+    const int cassetteGrown = list()->columnWidth(int(FilmColumn::Cassette)) - cassetteBefore;
+    EXPECT_GE(grown + cassetteGrown, 500);
+    EXPECT_LE(std::abs(grown - cassetteGrown), 2) << grown << " " << cassetteGrown;
     int total = 0;
     for (int column = 0; column < kFilmColumnCount; ++column)
         total += list()->columnWidth(column);
