@@ -528,6 +528,11 @@ void Importer::run(std::string_view bytes) {
         result.problem = "soubor je prázdný";
         return;
     }
+    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+        // What a spreadsheet saves as "Unicode text".
+        result.problem = "soubor je v kódování UTF-16; uložte jej jako CSV v UTF-8";
+        return;
+    }
     if (std::memchr(bytes.data(), 0, bytes.size()) != nullptr) {
         result.problem = "není to text, ale binární soubor (obsahuje nulové bajty)";
         return;

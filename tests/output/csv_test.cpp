@@ -326,6 +326,8 @@ TEST(CsvImportFiles, FilesThatAreNoCsvChangeNothing) {
         {"empty", "", "soubor je prázdný"},
         {"binary", std::string("RALO03\0\0\0\0\0", 11),
          "není to text, ale binární soubor (obsahuje nulové bajty)"},
+        {"UTF-16, as a spreadsheet saves Unicode text", std::string("\xFF\xFEN\0u\0m\0", 8),
+         "soubor je v kódování UTF-16; uložte jej jako CSV v UTF-8"},
         {"no number column", "Titul;Druh\nKolja;Drama\n",
          "první řádek není záhlaví se sloupcem „Číslo“ (nebo „Number“)"},
         {"a blank first line", "\nČíslo\n1\n",
