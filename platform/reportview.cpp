@@ -36,6 +36,15 @@ protected:
             anchor = QPersistentModelIndex();
         if ((modifiers & ~(Qt::ShiftModifier | Qt::ControlModifier)) != Qt::NoModifier)
             return false;
+        // With nothing selected the current row is not shown (Qt sets it when the list gets the focus):
+        // the first Up or Down selects that row instead of the one past it, so 001 is never skipped.
+        if ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && modifiers == Qt::NoModifier &&
+            view->currentIndex().isValid() && !view->selectionModel()->hasSelection()) {
+            view->selectionModel()->setCurrentIndex(
+                view->currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            view->scrollTo(view->currentIndex());
+            return true;
+        }
         const int row = targetRow(key->key());
         if (row < 0)
             return false;

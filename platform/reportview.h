@@ -9,9 +9,9 @@
 class QFontMetrics;
 
 // A QTableView set up as the program's list views look: whole rows selected, nothing edited, no grid,
-// no row numbers, no sort arrow. Header clicks still reach the caller. Home, End, PgUp and PgDn, with
-// or without Ctrl, move the current row and the selection together, so the row the user sees is the
-// one a command takes.
+// no row numbers. Header clicks still reach the caller. Home, End, PgUp and PgDn, with or without Ctrl,
+// move the current row and the selection together, so the row the user sees is the one a command
+// takes; with nothing selected, the first Up or Down selects the current row itself.
 void setUpReportView(QTableView* view, QAbstractItemView::SelectionMode selection);
 
 // The header's sort indicator on the column the rows are sorted by, ascending; none for -1.

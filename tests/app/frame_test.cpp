@@ -43,12 +43,17 @@ TEST_F(AppTest, KeyboardStartsInTheCassetteList) {
     start({path});
     QTableView* list = frame->panel()->listCtrl();
     EXPECT_EQ(QApplication::focusWidget(), list);
-    // So the first keys move in the list, not between the tabs.
-    const int before = list->currentIndex().row();
+    // So the first keys move in the list, not between the tabs. Nothing is selected at start: the first
+    // Down selects the row of 001, never skipping it; the next goes on below.
+    EXPECT_TRUE(frame->panel()->getSelectedCassettes().empty());
     press(Qt::Key_Down);
     press(Qt::Key_Right);
     EXPECT_EQ(frame->tabWidget()->currentIndex(), 0);
-    EXPECT_GT(list->currentIndex().row(), before);
+    ASSERT_EQ(frame->panel()->getSelectedCassettes().size(), 1u);
+    EXPECT_EQ(frame->panel()->getSelectedCassettes()[0]->number, cassettes()[0]->number);
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    press(Qt::Key_Down);
+    EXPECT_EQ(frame->panel()->getSelectedCassettes(), std::vector<CCassette*>{cassettes()[1]});
     EXPECT_EQ(QApplication::focusWidget(), list);
 }
 
