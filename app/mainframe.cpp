@@ -367,8 +367,9 @@ void CMainFrame::updateUndoActions() {
     const QUndoStack& stack = history->stack();
     const auto show = [this](int id, const char* utf8Name, bool can, const QString& what, const char* key) {
         QString text = QString::fromUtf8(utf8Name);
+        // A step named after a file may hold "&", which would make a mnemonic of the next letter.
         if (can && !what.isEmpty())
-            text += QStringLiteral(": ") + what;
+            text += QStringLiteral(": ") + QString(what).replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction* act = action(id);
         act->setText(text + QLatin1Char('\t') + QLatin1String(key));
         act->setEnabled(can);

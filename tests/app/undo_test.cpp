@@ -175,6 +175,11 @@ TEST_F(UndoTest, NewAndOpenStartWithAnEmptyHistory) {
     fresh.append(CCassette(1, TextBytes("nova"), 240));
     frame->catalogHistory()->addCassettes(fresh);
     EXPECT_EQ(text(kUndo), QString::fromUtf8("Zpět: Přidat kazetu 001\tCtrl+Z"));
+    // A step named after a file keeps its "&" as a letter, not a mnemonic.
+    CItemList<CCassette> imported;
+    imported.append(CCassette(2, TextBytes("import"), 240));
+    frame->catalogHistory()->replaceCassettes({}, imported, QStringLiteral("Import R&B.csv"));
+    EXPECT_EQ(frame->action(kUndo)->text(), QString::fromUtf8("&Zpět: Import R&&B.csv\tCtrl+Z"));
     whenModal([](QWidget* box) { clickButton(box, QMessageBox::No); });
     answerFileDialog(other);
     press(Qt::Key_O, Qt::ControlModifier);
