@@ -11,7 +11,7 @@
 // earlier versions that a Save replaced. Both are written with saveFile, so a killed program leaves
 // either the old copy or the new one, never half of one.
 
-// The XDG base folders, with the defaults of the base-directory specification when a variable is unset,
+// The XDG base folders, with the XDG Base Directory defaults when a variable is unset,
 // empty or not an absolute path. Empty when HOME is unknown too.
 std::string stateHome();
 std::string dataHome();

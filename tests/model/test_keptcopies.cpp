@@ -71,7 +71,7 @@ TEST(SafetyFolders, FollowTheBaseDirectoryRules) {
     } cases[] = {
         {"/s", "/d", "/h", "/s/Ralo/recovery", "/d/Ralo/versions"},
         {nullptr, nullptr, "/h", "/h/.local/state/Ralo/recovery", "/h/.local/share/Ralo/versions"},
-        // Empty and relative values are ignored, as the specification says.
+        // Empty and relative values are ignored, as XDG Base Directory has it.
         {"", "rel/d", "/h", "/h/.local/state/Ralo/recovery", "/h/.local/share/Ralo/versions"},
         {nullptr, nullptr, nullptr, "", ""},
     };
