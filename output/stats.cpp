@@ -27,9 +27,13 @@ std::string numberList(const std::vector<int32_t>& numbers) {
     return out;
 }
 
+// A text as one line: a line break or tab in a title or genre would split the overview's lines.
 std::string utf8(std::string_view cp1250) {
     std::string out;
     appendUtf8FromCp1250(out, cp1250);
+    for (char& c : out)
+        if (c == '\r' || c == '\n' || c == '\t')
+            c = ' ';
     return out;
 }
 

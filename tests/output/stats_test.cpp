@@ -41,11 +41,14 @@ TEST(Stats, RepeatsFoldCaseAndDiacriticsAsTheFilterDoes) {
     CCatalog catalog;
     addCassette(catalog, 4, "A", {{"Pel\xED\x9Aky", 0, 60}, {"Kolja", 60, 120}});
     addCassette(catalog, 9, "B", {{"PELISKY", 0, 60}, {"Kolja 2", 60, 120}});
-    addCassette(catalog, 2, "C", {{"pel\xCD\x8Aky", 0, 60}});
+    addCassette(catalog, 2, "C", {{"pel\xCD\x8Aky", 0, 60}, {"Two\r\nlines", 0, 1, true, "a\tb"}});
+    addCassette(catalog, 3, "D", {{"two\r\nLINES", 0, 1}});
     const std::vector<std::string> lines = statsLines(catalogStats(catalog), false);
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], "Nahráno vícekrát:");
-    EXPECT_EQ(lines.back(), "Pelíšky: 004, 009, 002");
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[lines.size() - 4], "a b: 1 film, 0:00");
+    EXPECT_EQ(lines[lines.size() - 3], "Nahráno vícekrát:");
+    EXPECT_EQ(lines[lines.size() - 2], "Pelíšky: 004, 009, 002");
+    EXPECT_EQ(lines.back(), "Two  lines: 002, 003"); // one line, however the title breaks
 }
 
 TEST(Stats, EmptyCatalogueAndGroupedCounts) {
