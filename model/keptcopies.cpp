@@ -130,7 +130,7 @@ std::string catalogueKey(const std::string& canonical) {
         readable += keep ? char(c) : '_';
     }
     if (canonical.empty() || readable.empty() || readable[0] == '.')
-        readable = canonical.empty() ? "bez-nazvu" : "_" + readable;
+        readable = canonical.empty() ? std::string("bez-nazvu") : std::string("_").append(readable);
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(canonical)));
     return readable + "-" + hash;
@@ -218,7 +218,9 @@ std::string setRecoveryAside(const RecoveryEntry& entry) {
     const std::string key = entry.base.substr(slash + 1);
     std::string target;
     for (int n = 1; n < 1000; ++n) {
-        target = aside + "/" + key + (n == 1 ? "" : "-" + std::to_string(n));
+        target = aside + "/" + key;
+        if (n > 1)
+            target += "-" + std::to_string(n);
         struct stat info {};
         if (::lstat((target + ".rlo").c_str(), &info) != 0)
             break;
