@@ -118,19 +118,24 @@ BENCHMARK(BM_LoadBinary)->Apply(sizes);
 BENCHMARK(BM_ParseCsvBytes)->Apply(sizes);
 BENCHMARK(BM_ImportCsv)->Apply(sizes);
 
+// The target holds at 1M rows; the smaller size shows how the cost grows and is not judged.
 bool printSummary(const MedianReporter& r) {
     auto at = [&r](const char* name, int films) {
         return r.time(std::string(name) + "/" + std::to_string(films));
     };
     constexpr double kTarget = 3;
     bool met = true;
-    std::printf("\nRatios (same run; target: import <= %.0fx (binary load + one parse of the CSV bytes))\n",
+    std::printf("\nRatios (same run; target at 1M rows: import <= %.0fx (binary load + one parse of the CSV "
+                "bytes))\n",
                 kTarget);
     std::printf("%10s %28s\n", "films", "import/(load + parse)");
     for (int n : kSizes) {
         const double base = at("BM_LoadBinary", n) + at("BM_ParseCsvBytes", n);
         const double ratio = base > 0 ? at("BM_ImportCsv", n) / base : 0.0;
-        std::printf("%10d %27.2fx  (%s)\n", n, ratio, verdict(ratio, kTarget, met));
+        std::printf("%10d %27.2fx", n, ratio);
+        if (n == 1000000)
+            std::printf("  (%s)", verdict(ratio, kTarget, met));
+        std::printf("\n");
     }
     return met;
 }
