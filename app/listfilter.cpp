@@ -116,7 +116,9 @@ void ListFilter::updateCount() {
     if (!films->isFiltered() && !panel->isFiltered())
         shownCount.clear();
     else if (tabs->currentWidget() == films)
-        shownCount = countOf(size_t(films->rowCount()), size_t(catalog->totalFilmCount()), "filmu", "filmů");
+        shownCount =
+            countOf(size_t(films->rowCount()),
+                    listsKept ? allFilms.size() : size_t(catalog->totalFilmCount()), "filmu", "filmů");
     else
         shownCount = countOf(size_t(panel->listCtrl()->model()->rowCount()),
                              size_t(catalog->cassettes.itemCount), "kazety", "kazet");

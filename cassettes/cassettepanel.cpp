@@ -256,7 +256,9 @@ void CCassettePanel::showRows(std::vector<CCassette*> rows, bool filteredRows) {
     const CCassette* shownInPane = detailPane->cassette();
     model->setRows(std::move(rows), !filteredRows && sortColumn < 0);
     filtered = filteredRows;
-    fitColumns();
+    // The widths would need every shown cassette's films read for its free minutes.
+    if (!filteredRows)
+        fitColumns();
     if (!selected.empty())
         selectCassettes(selected);
     if (const int row = findCassetteRow(currentCassette); row >= 0)

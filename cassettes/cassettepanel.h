@@ -51,7 +51,8 @@ public:
     // The filter. Every cassette of the list in its order: the rows shown, or while a filter hides some,
     // every cassette in the order of the last sort.
     std::vector<CCassette*> fullRows() const;
-    // Shows exactly these cassettes; filtered says that they are not the whole list. The cassettes
+    // Shows exactly these cassettes; filtered says that they are some of the whole list, and the
+    // columns keep the widths the whole list gave them. The cassettes
     // selected before stay selected where they are still shown; the pane keeps only a shown one.
     void showRows(std::vector<CCassette*> rows, bool filtered);
     bool isFiltered() const { return filtered; }

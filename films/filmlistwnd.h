@@ -45,8 +45,9 @@ public:
     // The filter. Every row of the list in its order: the rows shown, or while a filter hides some, every
     // film in the order of the last sort.
     std::vector<FilmRow> fullRows() const;
-    // Shows exactly these rows; filtered says that they are not the whole list. The films selected
-    // before stay selected where they are still shown.
+    // Shows exactly these rows; filtered says that they are some of the whole list, and the columns
+    // keep the widths the whole list gave them. The films selected before stay selected where they are
+    // still shown.
     void showRows(std::vector<FilmRow> rows, bool filtered);
     bool isFiltered() const { return filtered; }
     // The column of the last sort, -1 for catalogue order.

@@ -37,12 +37,14 @@ void FilmRowModel::fill(const CCatalog* catalog) {
     finishReset();
 }
 
-void FilmRowModel::setRows(std::vector<FilmRow> rows) {
+void FilmRowModel::setRows(std::vector<FilmRow> rows, bool keepExtents) {
     beginResetModel();
-    rowExtents = FilmExtents();
     rowData = std::move(rows);
-    for (const FilmRow& row : rowData)
-        rowExtents.include(row);
+    if (!keepExtents) {
+        rowExtents = FilmExtents();
+        for (const FilmRow& row : rowData)
+            rowExtents.include(row);
+    }
     syncFilms();
     pendingRemovals = 0;
     pendingUpdates.clear();

@@ -44,8 +44,9 @@ public:
     // rows before then cancels the update.
     void queueUpdate(CCassette& cassette);
     void flushUpdates();
-    // A reset to exactly these rows in their order: what the filter shows.
-    void setRows(std::vector<FilmRow> rows);
+    // A reset to exactly these rows in their order: what the filter shows. With keepExtents, the rows
+    // are some of those shown before and the extents stay as they were, wide enough for them.
+    void setRows(std::vector<FilmRow> rows, bool keepExtents = false);
     const std::vector<FilmRow>& rowList() const { return rowData; }
 
     // In row order; null for a row emptied and not flushed yet.

@@ -1,7 +1,7 @@
 #include "films/filmrows.h"
 
-#include "model/sortkeys.h"
 #include "model/lengthtext.h"
+#include "model/sortkeys.h"
 
 #include <algorithm>
 #include <climits>
