@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -63,10 +64,12 @@ enum Command {
     kImportCsv = 40041,
     kOverview = 40042,
     kWhereToRecord = 40050,
+    kCzechOrder = 40051,
     kExit = 57665,
 };
 
 constexpr int kTabControlId = 201;
+constexpr char kCzechOrderKey[] = "lists/czechOrder";
 constexpr int kProgramIcon = 102;
 
 // A menu bar puts the menus after a separator at its right end when the style asks for it; the
@@ -144,6 +147,8 @@ bool CMainFrame::createChildren() {
     connect(tabs, &QTabWidget::currentChanged, this, &CMainFrame::onTabChanged);
     connect(cassettePanel, &CCassettePanel::findRequested, this, &CMainFrame::onFind);
 
+    filmList->setCzechOrder(action(kCzechOrder)->isChecked());
+    cassettePanel->setCzechOrder(action(kCzechOrder)->isChecked());
     filter = new ListFilter(catalog, filmList, cassettePanel, tabs, filterEdit, filterCount, this);
     // A change of the catalogue makes the filter's lists out of date; the rows it brings stay shown.
     connect(history, &CatalogHistory::editStarting, filter, &ListFilter::dropLists);
@@ -223,6 +228,15 @@ void CMainFrame::createMenus() {
     list->addSeparator();
     sortByMenu = list->addMenu(QString::fromUtf8("&Řadit podle"));
     connect(sortByMenu, &QMenu::aboutToShow, this, &CMainFrame::fillSortMenu);
+    // Off by default: the lists sort texts by their bytes, as they always have.
+    QAction* czech = addCommand(list, QString::fromUtf8("Řadit podle če&ské abecedy"), kCzechOrder, nullptr);
+    czech->setCheckable(true);
+    czech->setChecked(QSettings().value(QLatin1String(kCzechOrderKey), false).toBool());
+    connect(czech, &QAction::toggled, this, [this](bool on) {
+        QSettings().setValue(QLatin1String(kCzechOrderKey), on);
+        filmList->setCzechOrder(on);
+        cassettePanel->setCzechOrder(on);
+    });
     connect(action(kAddCassette), &QAction::triggered, this,
             [this] { listCommand(&CCassettePanel::onNewCassette); });
     connect(action(kChangeCassette), &QAction::triggered, this,

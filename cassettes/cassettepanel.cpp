@@ -240,11 +240,23 @@ std::vector<CCassette*> CCassettePanel::fullRows() const {
             rows.push_back(node->item);
     if (sortColumn < 0)
         return rows;
+    const std::vector<int> order =
+        CassetteRowModel::sortedOrder(rows, CassetteColumn(sortColumn), czechOrder);
     std::vector<CCassette*> sorted;
     sorted.reserve(rows.size());
-    for (const int index : sortedCassetteOrder(rows, CassetteColumn(sortColumn)))
+    for (const int index : order)
         sorted.push_back(rows[size_t(index)]);
     return sorted;
+}
+
+void CCassettePanel::setCzechOrder(bool czech) {
+    czechOrder = czech;
+    if (model == nullptr)
+        return;
+    model->setCzechOrder(czech);
+    // Rows the filter set are in the last sort's order, which the model does not know.
+    if (sortColumn == int(CassetteColumn::Label))
+        model->sortByColumn(CassetteColumn::Label);
 }
 
 void CCassettePanel::showRows(std::vector<CCassette*> rows, bool filteredRows) {

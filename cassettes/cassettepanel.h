@@ -56,6 +56,8 @@ public:
     // selected before stay selected where they are still shown; the pane keeps only a shown one.
     void showRows(std::vector<CCassette*> rows, bool filtered);
     bool isFiltered() const { return filtered; }
+    // The label sorts in Czech order instead of byte order; a list sorted by it is sorted again.
+    void setCzechOrder(bool czech);
     // The column of the last sort, -1 for catalogue order.
     int sortedBy() const { return sortColumn; }
 
@@ -101,5 +103,6 @@ private:
     CassetteForm* detailPane = nullptr;
     bool followPaused = false;
     int sortColumn = -1; // the last sort; -1 for catalogue order
+    bool czechOrder = false;
     bool filtered = false;
 };

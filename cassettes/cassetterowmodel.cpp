@@ -3,6 +3,7 @@
 #include "cassettes/cassetterows.h"
 #include "model/catalog.h"
 #include "platform/cp1250.h"
+#include "platform/czechorder.h"
 #include "settings/settings.h"
 
 #include <algorithm>
@@ -183,7 +184,7 @@ void CassetteRowModel::sortByColumn(CassetteColumn column) {
     sortedColumn = int(column);
     catalogueOrder = false;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const std::vector<int> order = sortedCassetteOrder(cassettes, column);
+    const std::vector<int> order = sortedOrder(cassettes, column, czechOrder);
     std::vector<CCassette*> sorted(cassettes.size());
     std::vector<int> newRow(cassettes.size());
     for (size_t i = 0; i < order.size(); ++i) {
@@ -199,6 +200,27 @@ void CassetteRowModel::sortByColumn(CassetteColumn column) {
     cassettes = std::move(sorted);
     changePersistentIndexList(before, after);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+std::vector<int> CassetteRowModel::sortedOrder(const std::vector<CCassette*>& rows, CassetteColumn column,
+                                               bool czech) {
+    if (!czech || column != CassetteColumn::Label)
+        return sortedCassetteOrder(rows, column);
+    std::vector<const char*> labels;
+    labels.reserve(rows.size());
+    for (const CCassette* cassette : rows)
+        labels.push_back(cassette->label.data());
+    return sortedOrderByRank(czechRanks(labels));
+}
+
+void CassetteRowModel::setCzechOrder(bool czech) {
+    if (czech == czechOrder)
+        return;
+    czechOrder = czech;
+    if (sortedColumn == int(CassetteColumn::Label)) {
+        sortedColumn = -1;
+        sortByColumn(CassetteColumn::Label);
+    }
 }
 
 CCassette* CassetteRowModel::cassetteAt(int row) const {

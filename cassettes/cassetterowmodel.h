@@ -41,6 +41,12 @@ public:
     // Ascending and stable; selection and current row move with their cassettes. Sorting again by the
     // column the rows are already sorted by does nothing.
     void sortByColumn(CassetteColumn column);
+    // The label in Czech order (platform/czechorder.h) instead of byte order; rows sorted by it are
+    // sorted again.
+    void setCzechOrder(bool czech);
+    // The order sortByColumn gives these rows: element i is the old index of the row at position i.
+    static std::vector<int> sortedOrder(const std::vector<CCassette*>& rows, CassetteColumn column,
+                                        bool czech);
 
     CCassette* cassetteAt(int row) const;
     int findRow(const CCassette* cassette) const;
@@ -53,4 +59,5 @@ private:
     int sortedColumn = -1;      // -1 when a change may have spoilt the order
     bool catalogueOrder = true; // the rows are in the catalogue's order
     bool hasEmptiedRows = false;
+    bool czechOrder = false;
 };

@@ -96,6 +96,13 @@ std::vector<int> sortedCassetteOrder(const std::vector<CCassette*>& rows, Casset
     return order;
 }
 
+std::vector<int> sortedOrderByRank(const std::vector<uint32_t>& ranks) {
+    std::vector<int> order(ranks.size());
+    std::iota(order.begin(), order.end(), 0);
+    sortRowsByNumber(order, [&ranks](int row) { return ranks[size_t(row)]; });
+    return order;
+}
+
 CassetteWidestTexts widestCassetteTexts(const std::vector<CCassette*>& rows, bool hoursMinutes) {
     int32_t lowNumber = 0, highNumber = 0, lowFree = 0, highFree = 0;
     for (const CCassette* cassette : rows) {

@@ -32,6 +32,8 @@ int compareCassettes(const CCassette* a, const CCassette* b, CassetteColumn colu
 // The rows' order after an ascending, stable sort by the column, the order compareCassettes gives from
 // keys gathered once: element i is the old index of the row that goes to position i. No row may be null.
 std::vector<int> sortedCassetteOrder(const std::vector<CCassette*>& rows, CassetteColumn column);
+// The same for a rank of each row (such as its label's place in Czech order), ascending and stable.
+std::vector<int> sortedOrderByRank(const std::vector<uint32_t>& ranks);
 
 // The longest texts the number and free-time columns show for these rows (at least "000" and "0 min."
 // or "0:00"), for the widths of the columns.

@@ -100,8 +100,20 @@ std::vector<FilmRow> CFilmListWnd::fullRows() const {
     }
     std::vector<FilmRow> rows = collectFilmRows(catalog);
     if (sortColumn >= 0)
-        sortFilmRows(rows, FilmColumn(sortColumn));
+        FilmRowModel::sortRows(rows, FilmColumn(sortColumn), czechOrder);
     return rows;
+}
+
+void CFilmListWnd::setCzechOrder(bool czech) {
+    czechOrder = czech;
+    if (model == nullptr)
+        return;
+    keepSelection([&] {
+        model->setCzechOrder(czech);
+        // Rows the filter set are in the last sort's order, which the model does not know.
+        if (sortColumn == int(FilmColumn::Title) || sortColumn == int(FilmColumn::Genre))
+            model->sortBy(FilmColumn(sortColumn));
+    });
 }
 
 void CFilmListWnd::showRows(std::vector<FilmRow> rows, bool filteredRows) {

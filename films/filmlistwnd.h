@@ -52,6 +52,8 @@ public:
     bool isFiltered() const { return filtered; }
     // The column of the last sort, -1 for catalogue order.
     int sortedBy() const { return sortColumn; }
+    // Title and genre sort in Czech order instead of byte order; a list sorted by one is sorted again.
+    void setCzechOrder(bool czech);
     // What export and printing take: every film in the list's order, also while a filter hides some.
     std::vector<CFilm*> outputRows() const;
 
@@ -83,4 +85,5 @@ private:
     int changesOpen = 0;      // beginChanges without its endChanges yet
     int sortColumn = -1;      // the last sort; -1 for catalogue order
     bool filtered = false;
+    bool czechOrder = false;
 };

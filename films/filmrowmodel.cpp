@@ -1,6 +1,7 @@
 #include "films/filmrowmodel.h"
 
 #include "platform/cp1250.h"
+#include "platform/czechorder.h"
 #include "settings/settings.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@ FilmRowModel::FilmRowModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void FilmRowModel::fill(const CCatalog* catalog) {
     beginResetModel();
+    dropCzechRanks();
     rowExtents = FilmExtents();
     rowData = collectFilmRows(catalog, &rowExtents);
     syncFilms();
@@ -53,12 +55,63 @@ void FilmRowModel::setRows(std::vector<FilmRow> rows, bool keepExtents) {
     finishReset();
 }
 
+void FilmRowModel::setCzechOrder(bool czech) {
+    if (czech == czechOrder)
+        return;
+    czechOrder = czech;
+    const int column = sortedColumn;
+    if (column == int(FilmColumn::Title) || column == int(FilmColumn::Genre)) {
+        sortedColumn = -1;
+        sortBy(FilmColumn(column));
+    }
+}
+
+void FilmRowModel::sortRows(std::vector<FilmRow>& rows, FilmColumn column, bool czech) {
+    const bool title = column == FilmColumn::Title;
+    if (!czech || (!title && column != FilmColumn::Genre)) {
+        sortFilmRows(rows, column);
+        return;
+    }
+    std::vector<const char*> texts;
+    texts.reserve(rows.size());
+    for (const FilmRow& row : rows)
+        texts.push_back(title ? row.film->title.data() : row.film->genre.data());
+    sortFilmRowsByRank(rows, czechRanks(texts));
+}
+
+void FilmRowModel::dropCzechRanks() {
+    czechPlaces[0].clear();
+    czechPlaces[1].clear();
+}
+
 bool FilmRowModel::sortBy(FilmColumn column) {
     flushRemovals();
     if (column == FilmColumn::Cassette || sortedColumn == int(column))
         return false;
     beginResetModel();
-    sortFilmRows(rowData, column);
+    if (czechOrder && (column == FilmColumn::Title || column == FilmColumn::Genre)) {
+        const bool title = column == FilmColumn::Title;
+        std::unordered_map<const CFilm*, uint32_t>& known = czechPlaces[title ? 0 : 1];
+        const bool complete = std::all_of(rowData.begin(), rowData.end(),
+                                          [&](const FilmRow& row) { return known.count(row.film) != 0; });
+        if (!complete) {
+            std::vector<const char*> texts;
+            texts.reserve(rowData.size());
+            for (const FilmRow& row : rowData)
+                texts.push_back(title ? row.film->title.data() : row.film->genre.data());
+            const std::vector<uint32_t> ranks = czechRanks(texts);
+            known.clear();
+            for (size_t i = 0; i < rowData.size(); ++i)
+                known.emplace(rowData[i].film, ranks[i]);
+        }
+        std::vector<uint32_t> ranks;
+        ranks.reserve(rowData.size());
+        for (const FilmRow& row : rowData)
+            ranks.push_back(known.at(row.film));
+        sortFilmRowsByRank(rowData, ranks);
+    } else {
+        sortFilmRows(rowData, column);
+    }
     syncFilms();
     sortedColumn = int(column);
     dropIndex();
@@ -67,6 +120,8 @@ bool FilmRowModel::sortBy(FilmColumn column) {
 }
 
 void FilmRowModel::removeCassetteRows(const CCassette& cassette) {
+    // The films are about to go; a new film may take one's address.
+    dropCzechRanks();
     pendingUpdateSet.erase(&cassette);
     // One cassette alone (a change) takes one scan; the index pays off from the second in a row.
     if (!indexValid && pendingRemovals == 0) {

@@ -30,6 +30,11 @@ public:
     // A reset after one stable sort of the rows; the cassette column leaves the order alone. Sorting
     // again by the column the rows are already sorted by does nothing. True when the rows were reset.
     bool sortBy(FilmColumn column);
+    // Title and genre in Czech order (czechorder.h) instead of byte order; the rows sorted by one of
+    // them are sorted again.
+    void setCzechOrder(bool czech);
+    // The order sortBy gives, worked out anew: byte order, or title and genre in Czech order.
+    static void sortRows(std::vector<FilmRow>& rows, FilmColumn column, bool czech);
     // Empties the rows of the cassette's films; they leave at flushRemovals.
     void removeCassetteRows(const CCassette& cassette);
     bool hasPendingRemovals() const { return pendingRemovals > 0; }
@@ -90,5 +95,10 @@ private:
     // The cassettes queued for an update, in order, and the same as a set; a removal takes a cassette
     // out of the set only.
     std::vector<CCassette*> pendingUpdates;
+    bool czechOrder = false;
+    // Each film's place in Czech order by title and by genre, worked out at the first such sort after a
+    // fill and kept until the rows change, so later sorts are sorts by a number.
+    std::unordered_map<const CFilm*, uint32_t> czechPlaces[2];
+    void dropCzechRanks();
     std::unordered_set<const CCassette*> pendingUpdateSet;
 };

@@ -78,6 +78,18 @@ void sortFilmRows(std::vector<FilmRow>& rows, FilmColumn column) {
     }
 }
 
+void sortFilmRowsByRank(std::vector<FilmRow>& rows, const std::vector<uint32_t>& ranks) {
+    std::vector<uint32_t> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = uint32_t(i);
+    sortRowsByNumber(order, [&ranks](uint32_t i) { return i < ranks.size() ? ranks[i] : uint32_t(0); });
+    std::vector<FilmRow> sorted;
+    sorted.reserve(rows.size());
+    for (const uint32_t i : order)
+        sorted.push_back(rows[i]);
+    rows = std::move(sorted);
+}
+
 std::string filmLengthText(const CFilm& film, bool hoursMinutes) {
     return formatLength(filmMinutes(film), hoursMinutes, " min.");
 }

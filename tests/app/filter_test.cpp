@@ -5,9 +5,11 @@
 #include "app/listfilter.h"
 #include "cassettes/roomdlg.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -261,6 +263,55 @@ TEST_F(FilterTest, WhereToRecordSaysWhatItTookAndChoosesNothingWithoutRoom) {
     EXPECT_EQ(badLength, QString::fromUtf8("\"devadesat\" není délka: zadejte 95, 95m, 1:35 nebo 1:35:00."));
     EXPECT_EQ(noRoom, QString::fromUtf8("Na žádné kazetě není místo."));
     EXPECT_EQ(frame->panel()->getSelectedCassettes(), selectedBefore);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FilterTest, CzechOrderIsARememberedOptionForTheTextColumns) {
+    CatalogBytes b;
+    b.magic().i32(5);
+    const char* const names[] = {"Šumava", "Sova", "Ďáblova", "Chata", "Hrad"};
+    for (int k = 0; k < 5; ++k)
+        b.cassette(k + 1, cp1250(names[k]), 240, 1).film(cp1250(names[k]), 0, 60, 1, "");
+    start({writeFile("czech.rlo", b.bytes)});
+    const std::vector<std::string> bytes = {cp1250("Chata"), cp1250("Hrad"), cp1250("Sova"), cp1250("Šumava"),
+                                            cp1250("Ďáblova")};
+    const std::vector<std::string> czech = {cp1250("Ďáblova"), cp1250("Hrad"), cp1250("Chata"),
+                                            cp1250("Sova"), cp1250("Šumava")};
+    const auto labels = [this] {
+        std::vector<std::string> shown;
+        for (const CCassette* cassette : panelRows())
+            shown.push_back(cassette->label.data());
+        return shown;
+    };
+    QAction* option = frame->action(40051);
+    ASSERT_NE(option, nullptr);
+    EXPECT_FALSE(option->isChecked()); // byte order, as the lists always sorted
+    clickHeader(frame->panel()->listCtrl(), 1);
+    EXPECT_EQ(labels(), bytes);
+
+    option->trigger();
+    EXPECT_TRUE(QSettings().value(QStringLiteral("lists/czechOrder")).toBool());
+    EXPECT_EQ(labels(), czech); // the sorted list is sorted again
+    showTab(1);
+    clickHeader(frame->films()->listCtrl(), 0);
+    EXPECT_EQ(titles(), czech);
+    // The filter keeps the order, and Escape brings every row back in it.
+    frame->filterField()->setFocus();
+    type("a");
+    EXPECT_EQ(titles(), (std::vector<std::string>{cp1250("Ďáblova"), cp1250("Hrad"), cp1250("Chata"),
+                                                  cp1250("Sova"), cp1250("Šumava")}));
+    frame->filterField()->clear();
+    type("ov");
+    EXPECT_EQ(titles(), (std::vector<std::string>{cp1250("Ďáblova"), cp1250("Sova")}));
+    press(Qt::Key_Escape);
+    EXPECT_EQ(titles(), czech);
+
+    option->trigger();
+    EXPECT_FALSE(QSettings().value(QStringLiteral("lists/czechOrder")).toBool());
+    EXPECT_EQ(titles(), bytes);
 }
 
 } // namespace
