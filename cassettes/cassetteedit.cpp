@@ -5,15 +5,26 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <initializer_list>
 #include <set>
+#include <string_view>
 
 namespace {
 
 const char kOpenQuote[] = "\x84";  // „
 const char kCloseQuote[] = "\x93"; // “
 
+// The pieces one after another. Appended, not added: GCC 12 warns falsely (-Wrestrict) about a literal
+// added to a temporary std::string in a Release build.
+std::string joined(std::initializer_list<std::string_view> pieces) {
+    std::string text;
+    for (std::string_view piece : pieces)
+        text.append(piece);
+    return text;
+}
+
 std::string quoted(const CText& text) {
-    return kOpenQuote + std::string(text.data()) + kCloseQuote;
+    return joined({kOpenQuote, text.data(), kCloseQuote});
 }
 
 std::string pastTheEnd(int64_t freeMinutes) {
@@ -81,9 +92,9 @@ std::vector<std::string> filmWarnings(const CFilm& film, int32_t endSeconds, con
     for (auto* node = cassette->films.first; node != nullptr; node = node->nextNode) {
         const CFilm& other = *node->item;
         if (&other != &film && overlap(film.startSeconds, endSeconds, other.startSeconds, other.endSeconds)) {
-            warnings.push_back("Film se p\xF8"
-                               "ekr\xFDv\xE1 s filmem " +
-                               quoted(other.title) + ".");
+            warnings.push_back(joined({"Film se p\xF8"
+                                       "ekr\xFDv\xE1 s filmem ",
+                                       quoted(other.title), "."}));
             break;
         }
     }
@@ -105,9 +116,9 @@ std::vector<std::string> cassetteWarnings(const CCassette& cassette, int32_t num
         films.push_back(node->item);
     for (const CFilm* film : films)
         if (film->endSeconds < film->startSeconds) {
-            warnings.push_back("Film " + quoted(film->title) +
-                               " kon\xE8\xED p\xF8"
-                               "ed sv\xFDm za\xE8\xE1tkem.");
+            warnings.push_back(joined({"Film ", quoted(film->title),
+                                       " kon\xE8\xED p\xF8"
+                                       "ed sv\xFDm za\xE8\xE1tkem."}));
             break;
         }
     // In the order of the tape, a film overlaps when it starts before an earlier one has ended.
@@ -120,10 +131,10 @@ std::vector<std::string> cassetteWarnings(const CCassette& cassette, int32_t num
     const CFilm* longest = nullptr;
     for (const CFilm* film : byStart) {
         if (longest != nullptr && film->startSeconds < longest->endSeconds) {
-            warnings.push_back("Film " + quoted(longest->title) +
-                               " se p\xF8"
-                               "ekr\xFDv\xE1 s filmem " +
-                               quoted(film->title) + ".");
+            warnings.push_back(joined({"Film ", quoted(longest->title),
+                                       " se p\xF8"
+                                       "ekr\xFDv\xE1 s filmem ",
+                                       quoted(film->title), "."}));
             break;
         }
         if (longest == nullptr || film->endSeconds > longest->endSeconds)
@@ -138,8 +149,8 @@ std::vector<std::string> cassetteWarnings(const CCassette& cassette, int32_t num
             const CCassette* other = node->item;
             if (other == itself || other == &cassette || other->number != number)
                 continue;
-            warnings.push_back("\xC8\xEDslo " + cassetteNumberText(number) + " u\x9E m\xE1 kazeta " +
-                               quoted(other->label));
+            warnings.push_back(joined(
+                {"\xC8\xEDslo ", cassetteNumberText(number), " u\x9E m\xE1 kazeta ", quoted(other->label)}));
             break;
         }
     return warnings;
