@@ -181,9 +181,11 @@ void CMainFrame::onExport() {
     int error = 0;
     {
         WaitCursor wait;
+        // The rows carry their cassettes: nothing is looked up, in whatever order they are.
+        const std::vector<FilmRow> rows = filmList->outputFilmRows();
         // Through a temporary file, so a failed export leaves a file that was there before as it was.
         written = saveFileAtomically(QFile::encodeName(path).constData(), [&](FILE* file) {
-            return writeExport(file, filmList->outputRows(), *catalog, settings->exportFormat, encoding);
+            return writeExport(file, ExportLines(rows, settings->exportFormat), encoding);
         });
         error = errno; // before the cursor's restore can touch it
     }
@@ -196,8 +198,8 @@ void CMainFrame::onExport() {
 void CMainFrame::onCopy() {
     WaitCursor wait;
     // The export's text with LF line ends, built once at its final size.
-    const std::vector<CFilm*> rows = filmList->outputRows();
-    const ExportLines lines(rows, *catalog, settings->exportFormat);
+    const std::vector<FilmRow> rows = filmList->outputFilmRows();
+    const ExportLines lines(rows, settings->exportFormat);
     QString text(qsizetype(clipboardTextLength(lines)), Qt::Uninitialized);
     writeClipboardText(lines, reinterpret_cast<char16_t*>(text.data()));
     QApplication::clipboard()->setText(text);

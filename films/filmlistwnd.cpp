@@ -127,6 +127,12 @@ void CFilmListWnd::showRows(std::vector<FilmRow> rows, bool filteredRows) {
         fitColumns();
 }
 
+std::vector<FilmRow> CFilmListWnd::outputFilmRows() const {
+    if (filtered || model == nullptr)
+        return fullRows();
+    return model->rowList();
+}
+
 std::vector<CFilm*> CFilmListWnd::outputRows() const {
     if (!filtered)
         return rows();

@@ -56,6 +56,8 @@ public:
     void setCzechOrder(bool czech);
     // What export and printing take: every film in the list's order, also while a filter hides some.
     std::vector<CFilm*> outputRows() const;
+    // The same with each row's cassette, so an export looks nothing up.
+    std::vector<FilmRow> outputFilmRows() const;
 
 Q_SIGNALS:
     // fillAll made the rows every film again.

@@ -82,24 +82,52 @@ void padToWidth(CText& text, uint8_t width) {
 }
 
 ExportLines::ExportLines(const std::vector<CFilm*>& rows, const CCatalog& catalog, const ExportFormat& format)
-    : rows(rows), format(format), cassettes(catalog) {}
+    : films(&rows), format(format), cassettes(std::in_place, catalog) {}
+
+ExportLines::ExportLines(const std::vector<FilmRow>& rows, const ExportFormat& format)
+    : filmRows(&rows), format(format) {}
 
 template <typename Append> bool ExportLines::eachRow(Append&& append) const {
-    // A null film ends the text; nothing after it is looked at.
+    // Rows in another order than the catalogue's lie all over the heap: the memory of the rows a little
+    // ahead is asked for, so the waits overlap instead of coming one after the other (the film record
+    // first, its texts once the record is there).
+    constexpr size_t kRecordAhead = 16, kTextsAhead = 8;
+    if (filmRows != nullptr) {
+        const std::vector<FilmRow>& rows = *filmRows;
+        // A null film ends the text; nothing after it is looked at.
+        const size_t end = size_t(
+            std::find_if(rows.begin(), rows.end(), [](const FilmRow& row) { return row.film == nullptr; }) -
+            rows.begin());
+        for (size_t i = 0; i < end; ++i) {
+            if (i + kRecordAhead < end) {
+                __builtin_prefetch(rows[i + kRecordAhead].film);
+                __builtin_prefetch(rows[i + kRecordAhead].cassette);
+            }
+            if (i + kTextsAhead < end) {
+                const FilmRow& ahead = rows[i + kTextsAhead];
+                __builtin_prefetch(ahead.film->title.chars);
+                __builtin_prefetch(ahead.film->genre.chars);
+                if (ahead.cassette != nullptr)
+                    __builtin_prefetch(ahead.cassette->label.chars);
+            }
+            if (!append(*rows[i].film, rows[i].cassette))
+                return false;
+        }
+        return true;
+    }
+    const std::vector<CFilm*>& rows = *films;
     const size_t end = size_t(std::find(rows.begin(), rows.end(), nullptr) - rows.begin());
     for (size_t i = 0; i < end; ++i) {
-        // Rows in another order than the catalogue's lie all over the heap: ask for the memory of the
-        // rows a little ahead, so the waits overlap instead of coming one after the other.
-        if (i + 16 < end) {
-            __builtin_prefetch(rows[i + 16]);
-            cassettes.prefetch(rows[i + 16]);
+        if (i + kRecordAhead < end) {
+            __builtin_prefetch(rows[i + kRecordAhead]);
+            cassettes->prefetch(rows[i + kRecordAhead]);
         }
-        if (i + 8 < end) {
-            __builtin_prefetch(rows[i + 8]->title.data());
-            __builtin_prefetch(rows[i + 8]->genre.data());
+        if (i + kTextsAhead < end) {
+            __builtin_prefetch(rows[i + kTextsAhead]->title.chars);
+            __builtin_prefetch(rows[i + kTextsAhead]->genre.chars);
         }
         const CFilm* film = rows[i];
-        if (!append(*film, cassettes.cassetteOf(film)))
+        if (!append(*film, cassettes->cassetteOf(film)))
             return false;
     }
     return true;
@@ -129,8 +157,9 @@ bool ExportLines::forEachBlock(size_t blockSize,
     return done && (buffer.empty() || block(buffer));
 }
 
-std::string exportText(const std::vector<CFilm*>& rows, const CCatalog& catalog, const ExportFormat& format) {
-    const ExportLines lines(rows, catalog, format);
+namespace {
+
+std::string wholeText(const ExportLines& lines) {
     constexpr size_t kBlock = 64 * 1024;
     size_t size = 0;
     lines.forEachBlock(kBlock, [&](std::string_view block) {
@@ -144,6 +173,16 @@ std::string exportText(const std::vector<CFilm*>& rows, const CCatalog& catalog,
         return true;
     });
     return out;
+}
+
+} // namespace
+
+std::string exportText(const std::vector<CFilm*>& rows, const CCatalog& catalog, const ExportFormat& format) {
+    return wholeText(ExportLines(rows, catalog, format));
+}
+
+std::string exportText(const std::vector<FilmRow>& rows, const ExportFormat& format) {
+    return wholeText(ExportLines(rows, format));
 }
 
 size_t clipboardTextLength(const ExportLines& lines) {
@@ -167,21 +206,24 @@ void writeClipboardText(const ExportLines& lines, char16_t* out) {
 
 bool writeExport(FILE* file, const std::vector<CFilm*>& rows, const CCatalog& catalog,
                  const ExportFormat& format, ExportEncoding encoding) {
+    return writeExport(file, ExportLines(rows, catalog, format), encoding);
+}
+
+bool writeExport(FILE* file, const ExportLines& lines, ExportEncoding encoding) {
     if (file == nullptr)
         return false;
     // One write a block of about 1 MB rather than one a line, and never more than a block of the text in
     // memory. Blocks that large go past stdio's buffer straight to the file (64 KB ones cost half as much
     // again as the bare write). A block holds whole lines, and the conversion goes byte by byte anyway.
     std::string converted;
-    const bool written =
-        ExportLines(rows, catalog, format).forEachBlock(1024 * 1024, [&](std::string_view block) {
-            if (encoding == ExportEncoding::Utf8) {
-                converted.clear();
-                appendUtf8FromCp1250(converted, block);
-                block = converted;
-            }
-            return std::fwrite(block.data(), 1, block.size(), file) == block.size();
-        });
+    const bool written = lines.forEachBlock(1024 * 1024, [&](std::string_view block) {
+        if (encoding == ExportEncoding::Utf8) {
+            converted.clear();
+            appendUtf8FromCp1250(converted, block);
+            block = converted;
+        }
+        return std::fwrite(block.data(), 1, block.size(), file) == block.size();
+    });
     // A full disk often shows only when the buffer goes out.
     return written && std::fflush(file) == 0 && !std::ferror(file);
 }

@@ -2,6 +2,7 @@
 
 #include "model/catalog.h"
 #include "model/film.h"
+#include "model/filmrow.h"
 #include "model/text.h"
 #include "output/cassetteindex.h"
 #include "settings/exportformat.h"
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,9 @@ public:
     ExportLines(const std::vector<CFilm*>& rows, const CCatalog& catalog, const ExportFormat& format);
     // The rows are kept by reference: a temporary would be gone before the first line.
     ExportLines(std::vector<CFilm*>&& rows, const CCatalog& catalog, const ExportFormat& format) = delete;
+    // Rows that carry their cassette, as the film list keeps them: nothing is looked up.
+    ExportLines(const std::vector<FilmRow>& rows, const ExportFormat& format);
+    ExportLines(std::vector<FilmRow>&& rows, const ExportFormat& format) = delete;
     // Hands every line, CR LF included, to line in row order, built in one buffer reused for each; a
     // false answer stops at that line. False when a line was refused.
     bool forEach(const std::function<bool(std::string_view line)>& line) const;
@@ -37,13 +42,16 @@ public:
 private:
     template <typename Append> bool eachRow(Append&& append) const;
 
-    const std::vector<CFilm*>& rows;
+    // One of the two: films with the catalogue to find their cassettes in, or rows with theirs.
+    const std::vector<CFilm*>* films = nullptr;
+    const std::vector<FilmRow>* filmRows = nullptr;
     const ExportFormat& format;
-    CassetteIndex cassettes;
+    std::optional<CassetteIndex> cassettes;
 };
 
 // The whole text in one string allocated at its final size.
 std::string exportText(const std::vector<CFilm*>& rows, const CCatalog& catalog, const ExportFormat& format);
+std::string exportText(const std::vector<FilmRow>& rows, const ExportFormat& format);
 
 // The text for the clipboard: the export's lines with LF line ends, as Unicode text has them on Linux,
 // in UTF-16. The length comes first, so the caller can allocate the string once at its final size;
@@ -58,3 +66,4 @@ enum class ExportEncoding { Cp1250, Utf8 };
 // false for a null file or when a write failed.
 bool writeExport(FILE* file, const std::vector<CFilm*>& rows, const CCatalog& catalog,
                  const ExportFormat& format, ExportEncoding encoding = ExportEncoding::Cp1250);
+bool writeExport(FILE* file, const ExportLines& lines, ExportEncoding encoding = ExportEncoding::Cp1250);

@@ -126,6 +126,33 @@ TEST_F(ExportText, RowsVectorGivesTheOrderAndANullFilmEndsTheText) {
     EXPECT_EQ(exportText({}, catalog, tabs), "");
 }
 
+// The film list's rows carry their cassettes: the text from them is the text the catalogue's lookup
+// gives, in any order and both forms; the row's own cassette is the one written, and a null film still
+// ends the text.
+TEST_F(ExportText, RowsWithTheirCassettesGiveTheLookupsText) {
+    CCassette* second = catalog.cassettes.getAt(1);
+    const FilmRow a{rows[0], first}, b{rows[1], first}, c{rows[2], second};
+    ExportFormat padded;
+    padded.useTabs = 0;
+    const std::vector<std::vector<FilmRow>> orders = {{a, b, c}, {c, a, b}, {b, c, a, c}, {}};
+    for (const ExportFormat* format : {&tabs, &padded}) {
+        for (const std::vector<FilmRow>& order : orders) {
+            std::vector<CFilm*> films;
+            for (const FilmRow& row : order)
+                films.push_back(row.film);
+            SCOPED_TRACE(testing::Message() << order.size() << " rows, tabs " << int(format->useTabs));
+            EXPECT_EQ(exportText(order, *format), exportText(films, catalog, *format));
+        }
+    }
+    // What the row says, not what the catalogue would find.
+    EXPECT_EQ(exportText(std::vector<FilmRow>{{rows[2], first}}, tabs), "Alien\tSci-fi\t105 min.\tPoh\xE1"
+                                                                        "dky\t01:01:01\t02:46:40\r\n");
+    EXPECT_EQ(exportText(std::vector<FilmRow>{{rows[2], nullptr}}, tabs),
+              exportText({rows[2]}, CCatalog(), tabs));
+    EXPECT_EQ(exportText(std::vector<FilmRow>{c, {nullptr, first}, a}, tabs),
+              exportText({rows[2]}, catalog, tabs));
+}
+
 TEST_F(ExportText, FilmThatNoCassetteHoldsHasAnEmptyLabel) {
     CFilm stray = film("Stray", 0, 60);
     EXPECT_EQ(exportText({&stray}, catalog, tabs), "Stray\t\t1 min.\t\t00:00:00\t00:01:00\r\n");
