@@ -1,7 +1,8 @@
 // The filter at 100k films and, with RALO_BENCH_1M=1, at 1M: one keystroke that narrows the query and one
 // that widens it, in the filter's index against a bare substring search (memmem) over the same folded
 // bytes, row by row, in the same run (target <= 3); and the keystroke in the window, both lists
-// refilled and drawn, against the time a keystroke may take (16 ms at 100k, 100 ms at 1M).
+// refilled and drawn, against the time a keystroke may take (16 ms at 100k, 100 ms at 1M); and the title
+// sort in Czech order against the sort in byte order (target <= 2 once the places are worked out).
 #include "app/listfilter.h"
 #include "bench/support/benchcatalogue.h"
 #include "bench/support/medianreporter.h"
@@ -148,6 +149,40 @@ void WidenKey_window(benchmark::State& state) {
     keystroke(state, kNarrower, kWider);
 }
 
+// A title sort of the whole film list: in byte order, in Czech order right after a fill (the places of
+// the titles worked out), and in Czech order again (the places kept).
+void sortTitles(benchmark::State& state, bool czech, bool again) {
+    Fixture& f = fixtureFor(state);
+    f.list->setCzechOrder(czech);
+    f.list->fillAll();
+    if (again)
+        f.list->sortByColumn(int(FilmColumn::Title)); // the places worked out once, outside the timing
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (again)
+            f.list->sortByColumn(int(FilmColumn::Genre));
+        else
+            f.list->fillAll();
+        state.ResumeTiming();
+        f.list->sortByColumn(int(FilmColumn::Title));
+        benchmark::DoNotOptimize(f.list->rows().data());
+    }
+    f.list->setCzechOrder(false);
+    f.list->fillAll();
+}
+
+void SortBytes_window(benchmark::State& state) {
+    sortTitles(state, false, false);
+}
+
+void SortCzechFirst_window(benchmark::State& state) {
+    sortTitles(state, true, false);
+}
+
+void SortCzechAgain_window(benchmark::State& state) {
+    sortTitles(state, true, true);
+}
+
 double timeOf(const MedianReporter& r, const char* name, int films) {
     return r.time(std::string(name) + "/" + std::to_string(films));
 }
@@ -167,6 +202,13 @@ bool printRatios(const MedianReporter& r, const std::vector<int>& sizes) {
             const double ratio = timeOf(r, name, films) / budget;
             std::printf("  %-18s %8.3f  (target <= 1.0: %s)\n", name, ratio, verdict(ratio, 1.0, met));
         }
+        const double bytes = timeOf(r, "SortBytes_window", films);
+        std::printf("title sort in Czech order / in byte order, %d films\n", films);
+        const double again = timeOf(r, "SortCzechAgain_window", films) / bytes;
+        std::printf("  %-18s %8.3f  (target <= 2.0: %s)\n", "SortCzechAgain", again,
+                    verdict(again, 2.0, met));
+        std::printf("  %-18s %8.3f  (the places worked out)\n", "SortCzechFirst",
+                    timeOf(r, "SortCzechFirst_window", films) / bytes);
     }
     return met;
 }
@@ -194,7 +236,10 @@ int main(int argc, char** argv) {
                                                          {"Widen_index", Widen_index},
                                                          {"Substring_bare", Substring_bare},
                                                          {"NarrowKey_window", NarrowKey_window},
-                                                         {"WidenKey_window", WidenKey_window}};
+                                                         {"WidenKey_window", WidenKey_window},
+                                                         {"SortBytes_window", SortBytes_window},
+                                                         {"SortCzechFirst_window", SortCzechFirst_window},
+                                                         {"SortCzechAgain_window", SortCzechAgain_window}};
         for (const auto& [name, function] : benches)
             benchmark::RegisterBenchmark(name, function)
                 ->Arg(films)
