@@ -134,6 +134,13 @@ LoadStatus readBinaryForm(CatalogInput& in, CItemList<CCassette>& cassettes) {
 }
 
 LoadStatus readTextForm(CatalogInput& in, CItemList<CCassette>& cassettes) {
+    // The first line decides, before the rest of what may be a large file of another kind is read.
+    const size_t firstLine = kTextLineBuffer - 1;
+    while (in.size() < firstLine && (in.size() == 0 || std::memchr(in.begin(), '\n', in.size()) == nullptr) &&
+           in.more(1)) {
+    }
+    if (!startsLikeTextForm(in.view().substr(0, firstLine)))
+        return LoadStatus::NotCatalogue;
     in.readRest();
     switch (decodeTextForm(in.view(), cassettes)) {
     case TextFormResult::Whole:

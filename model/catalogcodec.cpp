@@ -117,8 +117,11 @@ public:
         p += length;
         holdsNul = std::strlen(line) != length;
         endsInside = lf == nullptr && p == limit;
+        splitOne = splitOne || (lf == nullptr && p != limit);
         return true;
     }
+    // A line longer than the buffer was met and read as two, as fgets does.
+    bool splitALine() const { return splitOne; }
     // The last line held a 0x00 byte.
     bool heldNul() const { return holdsNul; }
     // The last line was cut by the end of the bytes: it has no line end.
@@ -129,6 +132,7 @@ private:
     const char* limit;
     bool holdsNul = false;
     bool endsInside = false;
+    bool splitOne = false;
 };
 
 bool isBlank(char c) {
@@ -186,6 +190,12 @@ char* nextField(char*& cursor) {
 
 } // namespace
 
+bool startsLikeTextForm(std::string_view firstLine) {
+    LineReader in(firstLine);
+    char line[kTextLineBuffer];
+    return !in.next(line) || (!in.heldNul() && isCountLine(line));
+}
+
 TextFormResult decodeTextForm(std::string_view bytes, CItemList<CCassette>& cassettes) {
     LineReader in(bytes);
     char line[kTextLineBuffer];
@@ -225,5 +235,9 @@ TextFormResult decodeTextForm(std::string_view bytes, CItemList<CCassette>& cass
         if (!in.next(line))
             return i + 1 < count ? TextFormResult::Cut : TextFormResult::Whole;
     }
+    // Lines after the cassettes the count announces, and a line split for its length, are loaded as the
+    // reader takes them but make the file damaged, so that the next Save asks first.
+    if (in.next(line) || in.splitALine())
+        return TextFormResult::Cut;
     return TextFormResult::Whole;
 }

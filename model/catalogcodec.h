@@ -208,3 +208,6 @@ bool pullBytes(FILE* file, size_t count, std::string& bytes);
 // The text form's reader (layout in catalogformat.h), over the bytes of a whole file.
 enum class TextFormResult { Whole, Cut, NotCatalogue };
 TextFormResult decodeTextForm(std::string_view bytes, CItemList<CCassette>& cassettes);
+// Whether a file whose first line (up to the reader's 1023 bytes, with its LF) is firstLine may be the
+// text form, as decodeTextForm judges it; so a file that is no catalogue is known without reading on.
+bool startsLikeTextForm(std::string_view firstLine);

@@ -613,12 +613,42 @@ TEST_F(CatalogFile, TextFormIsConvertedToBinaryOnSave) {
 }
 
 TEST_F(CatalogFile, TextFormWithoutAPositiveFirstNumberIsEmpty) {
-    for (const char* text : {"", "0\n1\tA\t240\n0\n\n", "-2\n", " 0 \r\n"}) {
+    for (const char* text : {"", "0\n", "-2\n", " 0 \r\n"}) {
         bool ok = false;
         auto catalog = load(toBytes(text), &ok);
         EXPECT_TRUE(ok) << '"' << text << '"';
         EXPECT_EQ(catalog->cassettes.itemCount, 0) << '"' << text << '"';
         EXPECT_EQ(catalog->loadStatus(), LoadStatus::Ok) << '"' << text << '"';
+    }
+}
+
+// What a count that is too low leaves out would be lost by the next Save; a line split for its length
+// no longer reads as it was written. Both load as the reader takes them and are damage.
+TEST_F(CatalogFile, TextFormWithLinesPastItsCountOrAnOverlongLineIsDamaged) {
+    const std::string longTitle(2000, 't');
+    const struct {
+        const char* name;
+        std::string text;
+        int cassettes;
+        LoadStatus status;
+    } cases[] = {
+        {"count 0, one cassette follows", "0\n1\tA\t240\n0\n\n", 0, LoadStatus::Truncated},
+        {"count 1, two cassettes follow", "1\n1\tA\t240\n0\n\n2\tB\t90\n0\n\n", 1, LoadStatus::Truncated},
+        {"count 1, a blank line after the skipped one", "1\n1\tA\t240\n0\n\n\n", 1, LoadStatus::Truncated},
+        {"count 1, exactly one cassette", "1\n1\tA\t240\n0\n\n", 1, LoadStatus::Ok},
+        {"count 1, no skipped line at the end", "1\n1\tA\t240\n0\n", 1, LoadStatus::Ok},
+        {"a 2,000-byte title", "1\n1\tA\t240\n1\n0:00\t" + longTitle + "\t1:30\tDrama\tSP\n\n", 1,
+         LoadStatus::Truncated},
+        {"a line of 1,022 bytes and its LF", "1\n1\t" + std::string(1022 - 6, 'a') + "\t240\n0\n\n", 1,
+         LoadStatus::Ok},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool ok = false;
+        auto catalog = load(toBytes(c.text.c_str()), &ok);
+        EXPECT_TRUE(ok) << "what was read is shown";
+        EXPECT_EQ(catalog->cassettes.itemCount, c.cassettes);
+        EXPECT_EQ(catalog->loadStatus(), c.status);
     }
 }
 
