@@ -103,7 +103,7 @@ private:
 
 // The binary form after its magic, cassette by cassette. A cassette cut by the end of what was read is
 // decoded again once more of the file is in, so only the true end of the file cuts a record.
-LoadStatus readBinaryForm(CatalogInput& in, CItemList<CCassette>& cassettes) {
+LoadStatus readBinaryForm(CatalogInput& in, CItemList<CCassette>& cassettes, SmallBlocks& store) {
     while (in.size() < kInt32Size && in.more(1)) {
     }
     RecordDecoder head(in.begin(), in.end());
@@ -116,7 +116,7 @@ LoadStatus readBinaryForm(CatalogInput& in, CItemList<CCassette>& cassettes) {
         // A cassette that is not there at all is not appended, whatever the count claimed.
         if (in.size() == 0 && !in.more(1))
             return LoadStatus::Truncated;
-        RecordDecoder records(in.begin(), in.end());
+        RecordDecoder records(in.begin(), in.end(), store);
         left -= records.cassettes(cassettes, left);
         const bool cutOne = records.position() != in.end();
         in.consumeTo(records.position());
@@ -162,7 +162,7 @@ constexpr int kFormatUnknown = -1;
 // Reads a catalogue in the given form, or in the form its first bytes show, and appends it to cassettes.
 // It is read into a list of its own and moved over whole, so that running out of memory halfway leaves
 // the cassettes as they were.
-LoadResult loadInto(CItemList<CCassette>& cassettes, CatalogInput& in, int form) {
+LoadResult loadInto(CItemList<CCassette>& cassettes, CatalogInput& in, int form, SmallBlocks& store) {
     CItemList<CCassette> loaded;
     LoadStatus status = LoadStatus::Ok;
     try {
@@ -173,7 +173,7 @@ LoadResult loadInto(CItemList<CCassette>& cassettes, CatalogInput& in, int form)
             if (form == kFormatBinary)
                 in.consumeTo(in.begin() + kMagicSize);
         }
-        status = form == kFormatBinary ? readBinaryForm(in, loaded) : readTextForm(in, loaded);
+        status = form == kFormatBinary ? readBinaryForm(in, loaded, store) : readTextForm(in, loaded);
     } catch (const std::bad_alloc&) {
         return {LoadStatus::OutOfMemory, ENOMEM};
     }
@@ -212,14 +212,14 @@ LoadResult CCatalog::load() {
         return remember({LoadStatus::Unreadable, error});
     }
     CatalogInput in(file);
-    const LoadResult result = loadInto(cassettes, in, kFormatUnknown);
+    const LoadResult result = loadInto(cassettes, in, kFormatUnknown, *blocks);
     std::fclose(file);
     return remember(result);
 }
 
 LoadResult CCatalog::loadBytes(std::string_view bytes) {
     CatalogInput in(bytes);
-    return remember(loadInto(cassettes, in, kFormatUnknown));
+    return remember(loadInto(cassettes, in, kFormatUnknown, *blocks));
 }
 
 int CCatalog::detectFormat(FILE* file) {
@@ -235,14 +235,14 @@ bool CCatalog::loadBinary(FILE* file) {
     if (file == nullptr)
         return false;
     CatalogInput in(file);
-    return remember(loadInto(cassettes, in, kFormatBinary)).read();
+    return remember(loadInto(cassettes, in, kFormatBinary, *blocks)).read();
 }
 
 bool CCatalog::loadText(FILE* file) {
     if (file == nullptr)
         return false;
     CatalogInput in(file);
-    return remember(loadInto(cassettes, in, kFormatText)).read();
+    return remember(loadInto(cassettes, in, kFormatText, *blocks)).read();
 }
 
 bool CCatalog::writeBinary(FILE* file) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/alloc/smallblocks.h"
 #include "model/cassette.h"
 #include "model/itemlist.h"
 #include "model/safefile.h"
@@ -62,6 +63,11 @@ public:
     // The error of the last failed load() or store(), 0 when none.
     int lastError() const { return lastErrno; }
 
+    // First, so that it outlives the records cut from it here; records moved elsewhere keep it on.
+private:
+    OwnedSmallBlocks blocks;
+
+public:
     CItemList<CCassette> cassettes;
     CText fileName;
 

@@ -9,7 +9,7 @@ inline CCassette* RecordDecoder::appendCassette(CItemList<CCassette>& cassettes,
     if (!fitsInSteps(label))
         return cassettes.emplace(number, label, lengthMinutes);
     void* blocks[2];
-    allocateSmallTogether({CItemList<CCassette>::nodeSize(), label.size() + 1}, blocks);
+    store->allocateTogether({CItemList<CCassette>::nodeSize(), label.size() + 1}, blocks);
     return cassettes.emplaceAt(blocks[0], number, TextBytes(label, static_cast<char*>(blocks[1])),
                                lengthMinutes);
 }
@@ -41,7 +41,7 @@ int32_t RecordDecoder::cassettes(CItemList<CCassette>& cassettes, int32_t count)
             }
             // The node and both texts in one allocation.
             void* blocks[3];
-            allocateSmallTogether(
+            in.store->allocateTogether(
                 {CItemList<CFilm>::nodeSize(), film.title.size() + 1, film.genre.size() + 1}, blocks);
             films.emplaceAt(blocks[0], TextBytes(film.title, static_cast<char*>(blocks[1])),
                             film.startSeconds, film.endSeconds, film.isStandardPlay,

@@ -31,9 +31,11 @@ public:
         std::string_view genre;
     };
 
-    RecordDecoder(const char* p, const char* limit) : p(p), limit(limit) {}
-    explicit RecordDecoder(std::string_view bytes)
-        : RecordDecoder(bytes.data(), bytes.data() + bytes.size()) {}
+    // The records go into blocks of the given store, the general one unless told.
+    RecordDecoder(const char* p, const char* limit, SmallBlocks& store = SmallBlocks::general())
+        : p(p), limit(limit), store(&store) {}
+    explicit RecordDecoder(std::string_view bytes, SmallBlocks& store = SmallBlocks::general())
+        : RecordDecoder(bytes.data(), bytes.data() + bytes.size(), store) {}
 
     bool atEnd() const { return p == limit; }
     bool cut() const { return wasCut; }
@@ -176,6 +178,7 @@ private:
 
     const char* p;
     const char* limit;
+    SmallBlocks* store;
     bool wasCut = false;
 };
 

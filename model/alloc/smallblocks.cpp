@@ -1,6 +1,7 @@
 #include "model/alloc/smallblocks.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
@@ -13,17 +14,9 @@
 #endif
 #endif
 
-namespace smallblocks {
-
-Slab* current;
-char* cursor;
-char* currentEnd;
-
-} // namespace smallblocks
+using namespace smallblocks;
 
 namespace {
-
-using namespace smallblocks;
 
 constexpr size_t kHeader = roundedSize(sizeof(Slab));
 
@@ -34,64 +27,56 @@ constexpr bool kSanitized = false;
 #endif
 
 // Slabs are taken from the system 32 at a time (2 MB), which keeps them out of malloc's heap: carving
-// 64 KB-aligned blocks there one by one fragments it for everything else. A region is aligned to its
-// size and asks for huge pages, so that a large catalogue costs one page fault for 2 MB instead of 512.
-// Under AddressSanitizer one slab at a time, so that LeakSanitizer tells each slab apart.
+// 64 KB-aligned blocks there one by one fragments it for everything else, and an empty region can go
+// back to the system whole. A region is aligned to its size and asks for huge pages, so that a large
+// catalogue costs one page fault for 2 MB instead of 512. Under AddressSanitizer one slab at a time from
+// the heap, so that LeakSanitizer tells each slab apart.
 constexpr size_t kSlabsPerRegion = kSanitized ? 1 : 32;
 constexpr size_t kRegionSize = kSlabsPerRegion * kSlabSize;
-char* regionCursor;
-char* regionEnd;
+// Empty slabs a store keeps beyond those of regions still in use, so that a catalogue emptied and filled
+// again does not go to the system each time.
+constexpr size_t kKeptEmptySlabs = 32;
 
-Slab* emptySlabs; // kept for reuse, as malloc keeps its heap
 long slabsLeft = -1;
 
-Slab* newSlab() {
-    if (slabsLeft == 0)
-        throw std::bad_alloc();
-    if (slabsLeft > 0)
-        --slabsLeft;
-    Slab* slab = emptySlabs;
-    if (slab != nullptr) {
-        emptySlabs = slab->nextEmpty;
-    } else {
-        if (regionCursor == regionEnd) {
-            regionCursor = static_cast<char*>(std::aligned_alloc(kRegionSize, kRegionSize));
-            if (regionCursor == nullptr)
-                throw std::bad_alloc();
-            if (kSlabsPerRegion > 1)
-                ::madvise(regionCursor, kRegionSize, MADV_HUGEPAGE); // a hint: without it, small pages
-            regionEnd = regionCursor + kRegionSize;
-        }
-        slab = reinterpret_cast<Slab*>(regionCursor);
-        regionCursor += kSlabSize;
-        // Nothing in a new slab is lent out yet. A slab used before is poisoned already: every one of
-        // its blocks was given back.
-        ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(slab) + kHeader, kSlabSize - kHeader);
-    }
-    slab->liveBlocks = 0;
-    slab->nextEmpty = nullptr;
-    return slab;
+char* takeRegion() {
+    if (kSanitized)
+        return static_cast<char*>(std::aligned_alloc(kRegionSize, kRegionSize));
+    void* raw = ::mmap(nullptr, 2 * kRegionSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    // Twice the size mapped, the aligned region kept and the rest given back.
+    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (start + kRegionSize - 1) & ~uintptr_t(kRegionSize - 1);
+    if (aligned != start)
+        ::munmap(raw, aligned - start);
+    if (const uintptr_t tail = start + 2 * kRegionSize - (aligned + kRegionSize); tail != 0)
+        ::munmap(reinterpret_cast<void*>(aligned + kRegionSize), tail);
+    auto* region = reinterpret_cast<char*>(aligned);
+    ::madvise(region, kRegionSize, MADV_HUGEPAGE); // a hint: without it, small pages
+    return region;
 }
 
-void startSlab() {
-    Slab* slab = newSlab();
-    current = slab;
-    cursor = reinterpret_cast<char*>(slab) + kHeader;
-    currentEnd = reinterpret_cast<char*>(slab) + kSlabSize;
+void giveBackRegion(char* region) {
+    if (kSanitized)
+        std::free(region);
+    else
+        ::munmap(region, kRegionSize);
+}
+
+char* regionOf(const void* slab) {
+    return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(slab) & ~uintptr_t(kRegionSize - 1));
+}
+
+Slab* firstSlabOf(char* region) {
+    return reinterpret_cast<Slab*>(region);
 }
 
 } // namespace
 
-void* smallblocks::allocateOther(size_t size) {
-    if (size > kLargest)
-        return ::operator new(size);
-    // A full slab is left to its blocks; it becomes empty when the last of them is given back.
-    startSlab();
-    return allocateSmall(size);
-}
-
-void smallblocks::startNewSlab() {
-    startSlab();
+void smallblocks::sizeClassMismatch(const void* block, size_t size) {
+    std::fprintf(stderr, "ralo: a block of %zu bytes at %p is not a small block of that size\n", size, block);
+    std::abort();
 }
 
 void smallblocks::limitNewSlabs(long slabs) {
@@ -102,23 +87,166 @@ bool smallblocks::poisonsFreedBlocks() {
     return kSanitized;
 }
 
-void releaseSmall(void* block, size_t size) {
+SmallBlocks& SmallBlocks::general() {
+    static SmallBlocks* const store = new SmallBlocks;
+    return *store;
+}
+
+SmallBlocks* SmallBlocks::make() {
+    return new SmallBlocks;
+}
+
+size_t SmallBlocks::regionBytes() {
+    return kRegionSize;
+}
+
+bool SmallBlocks::cuttingFrom(const char* region) const {
+    return regionCursor != regionEnd && regionOf(regionCursor) == region;
+}
+
+void SmallBlocks::pushEmpty(Slab* slab) {
+    slab->prevEmpty = nullptr;
+    slab->nextEmpty = emptySlabs;
+    if (emptySlabs != nullptr)
+        emptySlabs->prevEmpty = slab;
+    emptySlabs = slab;
+    ++emptyCount;
+}
+
+void SmallBlocks::unlinkEmpty(Slab* slab) {
+    if (slab->prevEmpty != nullptr)
+        slab->prevEmpty->nextEmpty = slab->nextEmpty;
+    else
+        emptySlabs = slab->nextEmpty;
+    if (slab->nextEmpty != nullptr)
+        slab->nextEmpty->prevEmpty = slab->prevEmpty;
+    slab->nextEmpty = slab->prevEmpty = nullptr;
+    --emptyCount;
+}
+
+void SmallBlocks::slabInUse(Slab* slab) {
+    ++firstSlabOf(regionOf(slab))->regionSlabsInUse;
+    ++slabsInUse;
+}
+
+Slab* SmallBlocks::newSlab() {
+    if (slabsLeft == 0)
+        throw std::bad_alloc();
+    if (slabsLeft > 0)
+        --slabsLeft;
+    Slab* slab = emptySlabs;
+    if (slab != nullptr) {
+        unlinkEmpty(slab);
+    } else {
+        if (regionCursor == regionEnd) {
+            char* region = takeRegion();
+            if (region == nullptr)
+                throw std::bad_alloc();
+            regionCursor = region;
+            regionEnd = region + kRegionSize;
+            ++regionsHeld;
+            firstSlabOf(region)->regionSlabsInUse = 0;
+        }
+        slab = reinterpret_cast<Slab*>(regionCursor);
+        regionCursor += kSlabSize;
+        slab->magic = kSlabMagic;
+        slab->owner = this;
+        // Nothing in a new slab is lent out yet. A slab used before is poisoned already: every one of
+        // its blocks was given back.
+        ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(slab) + kHeader, kSlabSize - kHeader);
+    }
+    slab->liveBlocks = 0;
+    slab->nextEmpty = slab->prevEmpty = nullptr;
+    slabInUse(slab);
+    return slab;
+}
+
+void SmallBlocks::startNewSlab() {
+    Slab* slab = newSlab();
+    Slab* left = current;
+    current = slab;
+    cursor = reinterpret_cast<char*>(slab) + kHeader;
+    currentEnd = reinterpret_cast<char*>(slab) + kSlabSize;
+    // A full slab is left to its blocks; it becomes empty when the last of them is given back.
+    if (left != nullptr && left->liveBlocks == 0)
+        slabEmptied(left);
+}
+
+void* SmallBlocks::allocateOther(size_t size) {
+    if (size > kLargest)
+        return ::operator new(size);
+    startNewSlab();
+    return allocate(size);
+}
+
+void SmallBlocks::slabEmptied(Slab* slab) {
+    pushEmpty(slab);
+    --slabsInUse;
+    char* region = regionOf(slab);
+    if (--firstSlabOf(region)->regionSlabsInUse == 0)
+        regionMayGo(region);
+}
+
+// A region none of whose slabs is in use goes back to the system, unless slabs are still being cut from
+// it or it is part of the reserve; a store whose owner let go keeps nothing.
+void SmallBlocks::regionMayGo(char* region) {
+    const bool cutting = cuttingFrom(region);
+    if (cutting && !abandoned)
+        return;
+    const size_t cut = cutting ? size_t(regionCursor - region) / kSlabSize : kSlabsPerRegion;
+    if (!abandoned && emptyCount < kKeptEmptySlabs + cut)
+        return;
+    for (size_t i = 0; i < cut; ++i)
+        unlinkEmpty(reinterpret_cast<Slab*>(region + i * kSlabSize));
+    if (cutting)
+        regionCursor = regionEnd = nullptr;
+    giveBackRegion(region);
+    --regionsHeld;
+}
+
+void SmallBlocks::abandon() {
+    abandoned = true;
+    if (Slab* left = current; left != nullptr) {
+        current = nullptr;
+        cursor = currentEnd = nullptr;
+        if (left->liveBlocks == 0)
+            slabEmptied(left);
+    }
+    // The regions the reserve kept: every empty slab whose region has none in use.
+    for (Slab* slab = emptySlabs; slab != nullptr;) {
+        char* region = regionOf(slab);
+        if (firstSlabOf(region)->regionSlabsInUse != 0) {
+            slab = slab->nextEmpty;
+            continue;
+        }
+        regionMayGo(region);
+        slab = emptySlabs; // the list changed under the walk
+    }
+    if (slabsInUse == 0)
+        delete this;
+}
+
+void SmallBlocks::release(void* block, size_t size) {
     if (block == nullptr)
         return;
     if (size > kLargest) {
         ::operator delete(block);
         return;
     }
+    Slab* slab = reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(kSlabSize - 1));
+    if (slab->magic != kSlabMagic)
+        sizeClassMismatch(block, size);
     // The whole rounded block: blocks share no 8-byte granule of the sanitizer's shadow.
     ASAN_POISON_MEMORY_REGION(block, roundedSize(size));
-    Slab* slab = reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(kSlabSize - 1));
     if (--slab->liveBlocks != 0)
         return;
-    if (slab == current) {
+    SmallBlocks* owner = slab->owner;
+    if (slab == owner->current) {
         // Everything cut from the slab in use is back: start it over.
-        cursor = reinterpret_cast<char*>(slab) + kHeader;
+        owner->cursor = reinterpret_cast<char*>(slab) + kHeader;
         return;
     }
-    slab->nextEmpty = emptySlabs;
-    emptySlabs = slab;
+    owner->slabEmptied(slab);
+    if (owner->abandoned && owner->slabsInUse == 0)
+        delete owner;
 }

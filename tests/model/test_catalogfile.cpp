@@ -6,6 +6,7 @@
 #include "tests/model/catalogbytes.h"
 #include "tests/model/catalogdump.h"
 #include "tests/support/catalogfixture.h"
+#include "tests/support/memoryuse.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -650,6 +651,26 @@ TEST_F(CatalogFile, TextFormWithLinesPastItsCountOrAnOverlongLineIsDamaged) {
         EXPECT_EQ(catalog->cassettes.itemCount, c.cassettes);
         EXPECT_EQ(catalog->loadStatus(), c.status);
     }
+}
+
+// A video picked by mistake: its first line says it is no catalogue, and the rest of it is never read.
+TEST_F(CatalogFile, ALargeFileThatIsNoCatalogueIsRefusedWithoutReadingIt) {
+    if (!resetPeakMemory() || peakResidentBytes() == 0)
+        GTEST_SKIP() << "the kernel gives no peak of resident memory";
+    const std::string path = dir.file("film.mkv");
+    writeBytes(path, {0x1A, 0x45, 0xDF, 0xA3, 'm', 'a', 't', 'r', 'o', 's', 'k', 'a', '\n'});
+    // 100 MB, most of it a hole that reads as zeros without taking the disk.
+    ASSERT_EQ(truncate(path.c_str(), 100 << 20), 0);
+    const size_t before = residentBytes();
+    ASSERT_TRUE(resetPeakMemory());
+    CCatalog catalog;
+    catalog.fileName.assign(path.c_str());
+    const LoadResult result = catalog.load();
+    const size_t peak = peakResidentBytes();
+    EXPECT_EQ(result.status, LoadStatus::NotCatalogue);
+    EXPECT_EQ(catalog.cassettes.itemCount, 0);
+    EXPECT_LT(peak, before + (50u << 20)) << "resident before: " << before << ", peak: " << peak;
+    EXPECT_LT(peak - before, size_t(8) << 20) << "no more than the first read";
 }
 
 // The first line decides whether a file without the magic is a catalogue at all (catalogformat.h).

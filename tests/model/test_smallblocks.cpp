@@ -266,13 +266,13 @@ constexpr uintptr_t kHide = 0x5A5A5A5A5A5A5A5Au;
 // take for pointers; so the full slab is reachable from nowhere.
 [[gnu::noinline]] std::vector<uintptr_t> blocksOfAFullSlab() {
     std::vector<uintptr_t> hidden;
-    // In a process that has not used the allocator yet there is no slab in use: start one.
-    releaseSmall(allocateSmall(100), 100);
-    const uintptr_t firstSlab = slabOf(smallblocks::cursor);
+    void* first = allocateSmall(100);
+    const uintptr_t firstSlab = slabOf(first);
+    hidden.push_back(reinterpret_cast<uintptr_t>(first) ^ kHide);
     for (;;) {
         void* block = allocateSmall(100);
         hidden.push_back(reinterpret_cast<uintptr_t>(block) ^ kHide);
-        if (slabOf(block) != firstSlab && slabOf(block) != 0)
+        if (slabOf(block) != firstSlab)
             break;
     }
     return hidden;
@@ -287,4 +287,72 @@ TEST(SmallBlocksSanitizer, LeakSanitizerSeesASlabThatIsNeverGivenBack) {
     for (uintptr_t h : hidden)
         releaseSmall(reinterpret_cast<void*>(h ^ kHide), 100);
     EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "given back, it is no leak";
+}
+
+// A block above the largest class among blocks cut together comes from the general allocator and goes
+// back there: nothing aborts, and every block keeps its bytes.
+TEST(SmallBlocks, ABigBlockAmongThoseCutTogetherFallsBackToTheGeneralAllocator) {
+    for (const size_t big : {smallblocks::kLargest + 1, size_t(300), size_t(5000)}) {
+        const size_t sizes[3] = {104, big, 40};
+        void* blocks[3];
+        allocateSmallTogether(sizes, blocks);
+        std::vector<Block> live;
+        for (size_t i = 0; i < 3; ++i) {
+            live.push_back(
+                {static_cast<unsigned char*>(blocks[i]), sizes[i], static_cast<unsigned char>(i + 1)});
+            std::memset(blocks[i], int(i + 1), sizes[i]);
+        }
+        EXPECT_NE(slabOf(blocks[1]), slabOf(blocks[0])) << big << " bytes are no slab's";
+        checkAndReleaseAll(live);
+    }
+}
+
+// The size class is checked where a mismatch would corrupt memory: a block given back as small that no
+// slab holds, and a copy in steps into a block too large for a slab, stop the program with a message.
+TEST(SmallBlocksDeathTest, ABlockOfTheWrongSizeClassStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            // Memory shaped like a slab, zeroed: no slab header where a slab would have it.
+            auto* fake =
+                static_cast<char*>(std::aligned_alloc(smallblocks::kSlabSize, 2 * smallblocks::kSlabSize));
+            std::memset(fake, 0, 2 * smallblocks::kSlabSize);
+            releaseSmall(fake + 1024, 100);
+        },
+        "is not a small block of that size");
+    EXPECT_DEATH(
+        {
+            std::vector<char> source(600, 'x');
+            void* big = ::operator new(600);
+            copyIntoSmallBlock(big, source.data(), 600);
+        },
+        "is not a small block of that size");
+}
+
+// A store of its own, as the catalogue has: what it cut stays good after its owner let go, and the
+// memory of emptied slabs goes back to the system, all but a reserve.
+TEST(SmallBlocks, AnOwnedStoreGivesItsMemoryBackAndOutlivesItsOwner) {
+    SmallBlocks* store = SmallBlocks::make();
+    std::vector<Block> live;
+    constexpr size_t kBytes = 16u << 20;
+    for (size_t cut = 0; cut < kBytes; cut += 112) {
+        const size_t sizes[2] = {64, 40};
+        void* blocks[2];
+        store->allocateTogether(sizes, blocks);
+        for (size_t i = 0; i < 2; ++i) {
+            live.push_back(
+                {static_cast<unsigned char*>(blocks[i]), sizes[i], static_cast<unsigned char>(cut)});
+            std::memset(blocks[i], live.back().fill, sizes[i]);
+        }
+    }
+    EXPECT_GE(store->bytesHeld(), kBytes);
+    // All but the last tenth back: the store keeps no more than its reserve and the region in use.
+    const size_t keep = live.size() / 10;
+    while (live.size() > keep)
+        checkAndRelease(live, 0);
+    const size_t reserve = 32 * smallblocks::kSlabSize;
+    EXPECT_LE(store->bytesHeld(), kBytes / 10 + reserve + 3 * SmallBlocks::regionBytes());
+    // The owner lets go; the blocks still lent out keep their bytes and go back one by one.
+    store->abandon();
+    checkAndReleaseAll(live);
 }
