@@ -2,12 +2,14 @@
 
 #include "platform/qtprintdevice.h"
 
+#include "platform/displayname.h"
 #include "platform/messagebox.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -71,6 +73,29 @@ PrintChoice askPrinter(QWidget* parent, const PrintRequest& request, std::unique
         }
     }
 
+    // Qt's own OK asks about an existing file in English and then opens it for appending, which waits for
+    // ever on a FIFO without a reader; the program asks once, in Czech, and never opens the file here.
+    QString confirmed; // the file the user agreed to replace
+    auto replaceAllowed = [&](const QString& file) {
+        if (file == confirmed || !QFileInfo::exists(file))
+            return true;
+        const QString question =
+            QString::fromUtf8("Soubor \"%1\" již existuje.\nChcete ho nahradit?").arg(displayName(file));
+        if (showMessage(&dialog, question, QString::fromUtf8("Tisk"), MessageButtons::YesNo,
+                        MessageIcon::Question) != QMessageBox::Yes)
+            return false;
+        confirmed = file;
+        return true;
+    };
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        QObject::disconnect(buttons, &QDialogButtonBox::accepted, nullptr, nullptr);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (name == nullptr || !name->isEnabled() || replaceAllowed(name->text()))
+                dialog.accept();
+        });
+    }
+
     PrintChoice choice;
     for (;;) {
         preview = false;
@@ -78,13 +103,7 @@ PrintChoice askPrinter(QWidget* parent, const PrintRequest& request, std::unique
             return choice;
         if (preview || printer->outputFormat() != QPrinter::PdfFormat)
             break;
-        const QString file = printer->outputFileName();
-        if (!QFileInfo::exists(file))
-            break;
-        const QString question =
-            QString::fromUtf8("Soubor \"%1\" již existuje.\nChcete ho nahradit?").arg(file);
-        if (showMessage(parent, question, QString::fromUtf8("Tisk"), MessageButtons::YesNo,
-                        MessageIcon::Question) == QMessageBox::Yes)
+        if (replaceAllowed(printer->outputFileName()))
             break;
     }
     choice.selectionOnly = printer->printRange() == QPrinter::Selection;

@@ -229,18 +229,61 @@ PrintResult printToPdf(QIODevice& out, const QPageLayout& layout, int resolution
     return job(device);
 }
 
+namespace {
+
+// Qt's writes passed on to a stream and counted: a pipe has no position to ask how much was written, and
+// the first write that fails keeps its reason (ENOSPC on /dev/full) before anything else can change errno.
+class StreamDevice : public QIODevice {
+public:
+    explicit StreamDevice(FILE* stream) : stream(stream) {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesPassedOn() const { return passedOn; }
+    int failure() const { return error; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (error != 0)
+            return -1;
+        errno = 0;
+        const size_t n = std::fwrite(data, 1, size_t(size), stream);
+        passedOn += qint64(n);
+        if (n != size_t(size)) {
+            error = errno != 0 ? errno : EIO;
+            return -1;
+        }
+        return size;
+    }
+
+private:
+    FILE* stream;
+    qint64 passedOn = 0;
+    int error = 0;
+};
+
+} // namespace
+
 PdfFileResult printToPdfFile(const char* path, const QPageLayout& layout, int resolution,
                              const std::function<PrintResult(PrintDevice&)>& job) {
     PdfFileResult outcome;
     const bool saved = saveFileAtomically(path, [&](FILE* stream) {
-        QFile file;
-        if (!file.open(stream, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        StreamDevice file(stream);
+        {
+            QPdfWriter writer(&file);
+            writer.setResolution(resolution);
+            writer.setPageLayout(layout);
+            QtPrintDevice device(&writer);
+            outcome.result = job(device);
+        }
+        // Judged by what was written, which a pipe or a device cannot be asked afterwards.
+        outcome.empty = outcome.result == PrintResult::Printed && file.bytesPassedOn() == 0;
+        if (file.failure() != 0) {
+            errno = file.failure();
             return false;
-        outcome.result = printToPdf(file, layout, resolution, job);
-        outcome.empty = outcome.result == PrintResult::Printed && file.pos() == 0;
-        const bool complete = file.error() == QFileDevice::NoError;
-        file.close(); // flushes Qt's buffer into the stream, which the save then writes out
-        return complete && outcome.result == PrintResult::Printed && !outcome.empty;
+        }
+        return outcome.result == PrintResult::Printed && !outcome.empty;
     });
     outcome.written = saved;
     if (!saved && outcome.result == PrintResult::Printed && !outcome.empty)

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -17,6 +18,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -164,4 +167,33 @@ TEST_F(OutputTest, SettingsRefillBothListsOnlyWhenTheTimeDisplayChanged) {
     EXPECT_EQ(panelCell(0, 2), QStringLiteral("2:00"));
     // Settings are not the catalogue's changes.
     EXPECT_FALSE(frame->isModified());
+}
+
+// A FIFO nobody reads as the export's or the catalogue's target: the open does not wait for a reader,
+// the user is told why, and the FIFO stays. The alarm turns a hang into a failure.
+TEST_F(OutputTest, AFifoWithoutAReaderAsATargetIsReportedAndNothingWaits) {
+    const std::string fifo = dir.file("roura.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        int command;
+    } targets[] = {{"export", 40020}, {"save as", 40004}};
+    for (const auto& target : targets) {
+        SCOPED_TRACE(target.name);
+        answerFileDialog(fifo);
+        whenModal([](QWidget* box) { clickButton(box, QMessageBox::Yes); }); // replace the existing file
+        QString report;
+        whenModal([&](QWidget* box) {
+            report = messageText(box);
+            acceptDialog(box);
+        });
+        alarm(10);
+        frame->action(target.command)->trigger();
+        alarm(0);
+        EXPECT_EQ(pendingModalAnswers(), 0);
+        EXPECT_TRUE(report.contains(errorText(ENXIO))) << report.toStdString();
+        struct stat info {};
+        ASSERT_EQ(stat(fifo.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    }
 }

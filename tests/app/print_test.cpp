@@ -9,9 +9,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -396,6 +398,50 @@ TEST_F(PrintJobTest, PrintToFileProposesTheCatalogueNameAndAsksBeforeReplacing) 
     readProposedPdfName(proposed);
     frame->action(40015)->trigger();
     EXPECT_EQ(proposed, QDir::current().filePath(QStringLiteral("stitky.pdf")));
+}
+
+// The print dialog's own OK button, as a user presses it: an existing PDF is asked about once, and the
+// question is the program's. "Ne" keeps the dialog up; "Ano" prints.
+TEST_F(PrintJobTest, PrintToAnExistingPdfAsksOnceThroughTheDialogsOwnButton) {
+    const std::string existing = writeFile("tricet.pdf", {'x'});
+    const auto pressOk = [&](QWidget* dialog) {
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(printers, nullptr);
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(buttons, nullptr);
+        printers->setCurrentIndex(printers->count() - 1);
+        name->setText(QString::fromUtf8(existing.c_str()));
+        QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+        ASSERT_NE(ok, nullptr);
+        later([ok] { ok->click(); });
+    };
+    std::vector<QString> questions;
+    const auto answer = [&](QMessageBox::StandardButton button) {
+        whenModal([&questions, button](QWidget* box) {
+            questions.push_back(messageText(box));
+            clickButton(box, button);
+        });
+    };
+    whenModal(pressOk);
+    answer(QMessageBox::No); // back in the dialog, still up: Cancel it
+    whenModal(rejectDialog);
+    failOnAnyDialog();
+    frame->action(40005)->trigger();
+    clearModalAnswers();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(questions[0].contains(QString::fromUtf8("již existuje"))) << questions[0].toStdString();
+    EXPECT_EQ(readBytes(existing), std::vector<unsigned char>{'x'});
+
+    questions.clear();
+    whenModal(pressOk);
+    answer(QMessageBox::Yes);
+    watchProgress();
+    failOnAnyDialog();
+    frame->action(40005)->trigger();
+    EXPECT_EQ(questions.size(), 1u) << "asked once, not again after the dialog";
+    EXPECT_EQ(pdfPages(existing), 2);
 }
 
 // A PDF that cannot be written is reported with its reason; nothing is left behind.

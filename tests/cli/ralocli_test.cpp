@@ -77,6 +77,26 @@ TEST(RaloCli, PrintoutsAreWrittenAndErrorsGiveTheirExitCodes) {
     EXPECT_FALSE(fileExists(dir.file("ralo.ini")));
 }
 
+// A pipe has no position: what was written says whether the printout is there. popen's pipe is the
+// standard output here.
+TEST(RaloCli, PrintoutsIntoAPipeSucceedAndAFullDeviceSaysSo) {
+    TempDir dir;
+    for (const char* command : {"print-list", "print-labels"}) {
+        SCOPED_TRACE(command);
+        const Result piped =
+            runCli(dir, std::string(command) + " '" + samplePath() + "' -o /dev/stdout", true);
+        EXPECT_EQ(piped.exitCode, 0) << piped.out.substr(piped.out.size() > 300 ? piped.out.size() - 300 : 0);
+        ASSERT_GT(piped.out.size(), 1000u);
+        EXPECT_EQ(piped.out.substr(0, 5), "%PDF-");
+        EXPECT_NE(piped.out.find("%%EOF", piped.out.size() - 10), std::string::npos) << "the whole PDF";
+        EXPECT_EQ(piped.out.find("nothing to print"), std::string::npos);
+
+        const Result full = runCli(dir, std::string(command) + " '" + samplePath() + "' -o /dev/full", true);
+        EXPECT_EQ(full.exitCode, 1);
+        EXPECT_NE(full.out.find("No space left on device"), std::string::npos) << full.out;
+    }
+}
+
 // On a terminal the printouts show which page they are at: ralo-cli runs under script(1), which gives it a
 // pseudo-terminal and copies what it writes there.
 TEST(RaloCli, PrintoutsShowTheirProgressOnATerminal) {
