@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build with ctest, the Release build the README documents, the
-# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzzer for a fixed number of
-# runs on its seed corpus, in a build with AddressSanitizer and UndefinedBehaviorSanitizer and in one with
-# UndefinedBehaviorSanitizer alone.
+# Builds and runs every test: the format check, the normal build with ctest, the same tests beside a CUPS
+# server that cannot be reached and beside one with a default printer, the Release build the README
+# documents, the tests built with clang under AddressSanitizer and UndefinedBehaviorSanitizer, then each
+# fuzzer for a fixed number of runs on its seed corpus, in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer and in one with UndefinedBehaviorSanitizer alone.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -10,30 +11,36 @@ cd "$root"
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
+echo "== format"
+# Every tracked C++ file as .clang-format has it; "clang-format -i FILE" mends one.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRALO_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 
-echo "== release build"
-# The configuration the README's benchmark commands build, as written there (warnings do not stop it);
-# built here so it cannot break unseen, and from scratch so that a warning in it fails the run. The
-# benchmarks themselves are not run.
-cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build-rel --target clean
-cmake --build build-rel -j "$jobs" 2>&1 | tee build-rel/build.log
-if grep -q "warning:" build-rel/build.log; then
-    echo "the Release build has warnings" >&2
-    exit 1
-fi
+echo "== printers"
+# No test may depend on the machine's printers or send them anything: once with no CUPS server to reach,
+# once with a private one whose default printer must see no job.
+CUPS_SERVER=$root/build/no-cupsd.sock ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+"$root/scripts/with-fake-printer.sh" ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 
-echo "== sanitizers"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRALO_SANITIZE=ON -DRALO_BENCH=OFF -DRALO_WERROR=ON
-cmake --build build-asan -j "$jobs"
+echo "== release build"
+# The configuration the README's benchmark commands build; a warning in it fails the run. The benchmarks
+# themselves are not run.
+cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DRALO_WERROR=ON
+cmake --build build-rel -j "$jobs"
+
+echo "== clang with sanitizers"
+# The second compiler sees what GCC does not (and the other way round); its sanitizers check every test.
+cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DRALO_SANITIZE=ON \
+    -DRALO_BENCH=OFF -DRALO_WERROR=ON
+cmake --build build-clang -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
+ctest --test-dir build-clang --output-on-failure -j "$jobs" --timeout 600
 
 echo "== fuzzers"
 runs=${RALO_FUZZ_RUNS:-50000}

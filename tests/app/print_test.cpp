@@ -40,18 +40,24 @@ CatalogBytes printCatalogue() {
     return b;
 }
 
+// In Qt's print dialog, the PDF entry (the last one, after any printer CUPS knows) and a file name: no test
+// sends a job to a printer, even where there is a default one.
+void choosePdfFile(QWidget* dialog, const std::string& file) {
+    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_NE(printers, nullptr);
+    ASSERT_NE(name, nullptr);
+    printers->setCurrentIndex(printers->count() - 1);
+    name->setText(QString::fromUtf8(file.c_str()));
+}
+
 // Qt's print dialog: the PDF entry, a file name, and all or the selection.
 void answerPrintToPdf(const std::string& file, bool selection) {
     whenModal([file, selection](QWidget* dialog) {
-        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
         auto* range = dialog->findChild<QRadioButton*>(selection ? QStringLiteral("printSelection")
                                                                  : QStringLiteral("printAll"));
-        ASSERT_NE(printers, nullptr);
-        ASSERT_NE(name, nullptr);
         ASSERT_NE(range, nullptr);
-        printers->setCurrentIndex(printers->count() - 1);
-        name->setText(QString::fromUtf8(file.c_str()));
+        choosePdfFile(dialog, file);
         range->setChecked(true);
         acceptDialog(dialog);
     });
@@ -265,7 +271,7 @@ TEST_F(PrintJobTest, PrintDialogPreviewAndPrintFromIt) {
     whenModal([&](QWidget* dialog) {
         // Back in the print dialog, with the selection still chosen.
         EXPECT_TRUE(dialog->findChild<QRadioButton*>(QStringLiteral("printSelection"))->isChecked());
-        dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(QString::fromUtf8(pdf.c_str()));
+        choosePdfFile(dialog, pdf);
         acceptDialog(dialog);
     });
     watchProgress();
@@ -302,7 +308,7 @@ TEST_F(PrintJobTest, PreviewFromTheMenuSwitchesToTheSelection) {
     const std::string pdf = dir.file("dve.pdf");
     whenModal([&](QWidget* dialog) {
         EXPECT_TRUE(dialog->findChild<QRadioButton*>(QStringLiteral("printSelection"))->isChecked());
-        dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(QString::fromUtf8(pdf.c_str()));
+        choosePdfFile(dialog, pdf);
         acceptDialog(dialog);
     });
     frame->onPreviewLabels();

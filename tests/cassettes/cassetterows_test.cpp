@@ -132,8 +132,7 @@ TEST(CompareCassettes, TheKeySortGivesTheOrderOfAStableSortWithCompareCassettes)
                                   "Dovolen\xE1",
                                   "Dovolen",
                                   "",
-                                  "\xC8"
-                                  "esko",
+                                  "\xC8\x65sko", // Česko
                                   "Zet",
                                   "ahoj",
                                   "",

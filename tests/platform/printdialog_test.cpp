@@ -132,6 +132,28 @@ TEST(DefaultPrinterMetrics, AnswersOnlyWhenThereIsAPrinter) {
     }
 }
 
+// The test command runs every test once more beside a private CUPS server whose default printer it names
+// in RALO_TEST_DEFAULT_PRINTER (scripts/with-fake-printer.sh): this says that Qt sees that printer there,
+// so the other tests really ran with a default printer, and that the print dialog offers it first. The
+// dialog is cancelled; that no test sent a job is checked by the script.
+TEST_F(PrintDialog, TheFakeDefaultPrinterIsSeenWhereTheTestCommandSetsOneUp) {
+    const QString expected = qEnvironmentVariable("RALO_TEST_DEFAULT_PRINTER");
+    if (expected.isEmpty())
+        GTEST_SKIP() << "no fake default printer in this run";
+    EXPECT_EQ(QPrinterInfo::defaultPrinterName(), expected);
+    int pageHeight = -1;
+    int lineHeight = -1;
+    EXPECT_TRUE(defaultPrinterMetrics(pageHeight, lineHeight));
+    QString first;
+    whenModal([&](QWidget* dialog) {
+        if (auto* printers = child<QComboBox>(dialog, "printers"))
+            first = printers->currentText();
+        rejectDialog(dialog);
+    });
+    EXPECT_EQ(askPrinter(nullptr, 1, 1).printer, nullptr);
+    EXPECT_EQ(first, expected);
+}
+
 TEST(ProposedPdfName, TheCatalogueNameInItsFolderOrTheFallbackHere) {
     const QString here = QDir::currentPath();
     struct Case {

@@ -14,7 +14,7 @@ int pendingModalAnswers();
 void clearModalAnswers();
 
 // Common answers.
-void acceptDialog(QWidget* dialog);              // QDialog::accept, or the OK/Yes button of a message box
-void rejectDialog(QWidget* dialog);              // QDialog::reject
+void acceptDialog(QWidget* dialog); // QDialog::accept, or the OK/Yes button of a message box
+void rejectDialog(QWidget* dialog); // QDialog::reject
 void clickButton(QWidget* dialog, int standardButton); // a QMessageBox::StandardButton
-QString messageText(QWidget* dialog);            // the text of a QMessageBox
+QString messageText(QWidget* dialog);                  // the text of a QMessageBox
