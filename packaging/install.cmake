@@ -2,7 +2,9 @@
 # program targets exist. packaging/README.md says why the package looks as it does.
 set(RALO_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/resources/desktop)
 set(RALO_PACKAGE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/ralo3)
-set(RALO_MAINTAINER "Ralo 3 developers <ralo3@ralo.cz>")
+# A placeholder (example.org is reserved for examples): a real release names its maintainer here, in the
+# changelog's trailer line and in the copyright's Upstream-Contact (packaging/README.md).
+set(RALO_MAINTAINER "Ralo 3 developers <ralo3@example.org>")
 
 foreach(program ralo ralo-cli)
     if(TARGET ${program})
@@ -70,9 +72,14 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${RALO_MAINTAINER}")
 # Folders as Debian has them, whatever the umask of the machine that builds the package.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# Listed by hand rather than by dpkg-shlibdeps, so that a sanitizer build packages the same way. The
-# platform plugin and Qt's Czech translation are loaded at run time and no linker sees them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6widgets6 (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6svg6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), qt6-qpa-plugins, qt6-translations-l10n, fonts-liberation, libc6, libstdc++6")
+# The libraries the programs link come from dpkg-shlibdeps, with the versions their symbols need. What is
+# loaded at run time no linker sees, so it is named here: the platform plugins, the SVG plugins that draw
+# the icons, Qt's Czech translation and the metric-compatible print fonts. No Homepage: there is no real
+# one yet.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6 (>= 6.4), qt6-translations-l10n, fonts-liberation")
+# The desktop's own file dialogs on GTK desktops; the native platform plugin on Wayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-gtk-platformtheme")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")
 # The triggers of shared-mime-info, desktop-file-utils and the icon cache pick the files up.
 include(CPack)

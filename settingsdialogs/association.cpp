@@ -121,13 +121,16 @@ QString escapeDesktopValue(const QString& value) {
 }
 
 QByteArray desktopEntryText(const QString& programPath) {
-    // The packaged entry starts "ralo" from the PATH; here the Exec line names the running program.
+    // The packaged entry starts "ralo" from the PATH; here the Exec line names the running program, and
+    // TryExec the same file, so that desktops drop the entry once the program is gone (TryExec is a plain
+    // string: no Exec quoting).
     const QByteArray exec = "Exec=" + escapeDesktopValue(quoteExecArgument(programPath)).toUtf8() + " %f";
+    const QByteArray tryExec = "TryExec=" + escapeDesktopValue(programPath).toUtf8();
     QByteArray result;
     for (const QByteArray& line : resourceText(QString::fromUtf8(kDesktopEntryName)).split('\n')) {
         if (line.isEmpty())
             continue;
-        result += line.startsWith("Exec=") ? exec : line;
+        result += line.startsWith("Exec=") ? exec : line.startsWith("TryExec=") ? tryExec : line;
         result += '\n';
     }
     return result;

@@ -101,7 +101,7 @@ void expectValidMetainfo(const QString& path) {
 // What the metainfo says, read as XML.
 struct Metainfo {
     QString id, launchable, developer, releaseVersion, releaseDate;
-    QStringList screenshots, czech; // image URLs; the elements that have a Czech translation
+    QStringList urls, czech; // home page, screenshot and other addresses; the elements with a Czech text
     bool contentRating = false;
 };
 
@@ -135,8 +135,8 @@ Metainfo readMetainfo(const QString& path) {
             info.launchable = xml.readElementText();
         else if (name == QStringLiteral("developer_name"))
             info.developer = xml.readElementText();
-        else if (name == QStringLiteral("image"))
-            info.screenshots << xml.readElementText();
+        else if (name == QStringLiteral("image") || name == QStringLiteral("url"))
+            info.urls << xml.readElementText();
         else
             continue;
         open.removeLast(); // readElementText consumed the end element
@@ -146,7 +146,7 @@ Metainfo readMetainfo(const QString& path) {
 }
 
 // The desktop entry and the metainfo as they ship, wherever they are: the component id is the entry's
-// file name, the window class matches the executable, the screenshots are the committed pictures.
+// file name, the window class matches the executable.
 void expectDesktopFilesAgree(const QString& entry, const QString& metainfo) {
     expectValidDesktopEntry(entry);
     expectValidMetainfo(metainfo);
@@ -165,14 +165,9 @@ void expectDesktopFilesAgree(const QString& entry, const QString& metainfo) {
         << info.releaseDate.toStdString();
     for (const char* translated : {"name", "summary", "description"})
         EXPECT_TRUE(info.czech.contains(QString::fromUtf8(translated))) << "no Czech " << translated;
-    ASSERT_GE(info.screenshots.size(), 2);
-    for (const QString& url : info.screenshots) {
-        SCOPED_TRACE(url.toStdString());
-        EXPECT_TRUE(url.startsWith(QStringLiteral("https://")));
-        const QString picture = sourceFile(QStringLiteral("docs/") + QFileInfo(url).fileName());
-        EXPECT_TRUE(readFile(picture).startsWith("\x89PNG\r\n\x1a\n"))
-            << "no committed PNG " << picture.toStdString();
-    }
+    // No address without a real home behind it: a release that has one adds its home page and screenshots
+    // (packaging/README.md).
+    EXPECT_TRUE(info.urls.isEmpty()) << info.urls.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST(InstalledFiles, DesktopEntryAndMetainfoAgreeAndValidate) {
@@ -180,6 +175,7 @@ TEST(InstalledFiles, DesktopEntryAndMetainfoAgreeAndValidate) {
     expectDesktopFilesAgree(entry,
                             sourceFile(QStringLiteral("resources/desktop/cz.ralo.Ralo3.metainfo.xml")));
     EXPECT_EQ(desktopValue(entry, "Exec"), QStringLiteral("ralo %f"));
+    EXPECT_EQ(desktopValue(entry, "TryExec"), QStringLiteral("ralo"));
 }
 
 struct ManPage {
@@ -292,7 +288,8 @@ TEST(DebianPackage, IsCompleteAndLintianClean) {
     const ToolRun fields =
         run(QStringLiteral("dpkg-deb"),
             {QStringLiteral("-f"), deb, QStringLiteral("Package"), QStringLiteral("Version"),
-             QStringLiteral("Depends"), QStringLiteral("Maintainer"), QStringLiteral("Description")});
+             QStringLiteral("Depends"), QStringLiteral("Recommends"), QStringLiteral("Suggests"),
+             QStringLiteral("Homepage"), QStringLiteral("Maintainer"), QStringLiteral("Description")});
     ASSERT_EQ(fields.exitCode, 0) << fields.all().toStdString();
     EXPECT_TRUE(fields.out.contains(QStringLiteral("Package: ralo3\n"))) << fields.out.toStdString();
     EXPECT_TRUE(fields.out.contains(QStringLiteral("Version: " RALO_VERSION "\n")))
@@ -304,13 +301,27 @@ TEST(DebianPackage, IsCompleteAndLintianClean) {
             .match(maintainer)
             .hasMatch())
         << maintainer.toStdString();
-    const QString depends =
-        fields.out.section(QStringLiteral("Depends: "), 1).section(QLatin1Char('\n'), 0, 0);
-    for (const char* package :
-         {"libqt6widgets6", "libqt6printsupport6", "libqt6svg6", "libqt6gui6", "libqt6core6",
-          "qt6-qpa-plugins", "qt6-translations-l10n", "libc6", "libstdc++6"})
-        EXPECT_TRUE(depends.contains(QString::fromUtf8(package)))
-            << package << " in " << depends.toStdString();
+    auto field = [&](const char* name) {
+        return fields.out.section(QLatin1Char('\n') + QString::fromUtf8(name) + QStringLiteral(": "), 1)
+            .section(QLatin1Char('\n'), 0, 0);
+    };
+    // The libraries with the versions dpkg-shlibdeps reads from their symbols, so that an older system
+    // refuses the package instead of installing a program that cannot start; what is loaded at run time
+    // (no linker sees it) by name.
+    const QString depends = field("Depends");
+    for (const char* library :
+         {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6printsupport6"})
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|, )") +
+                                       QRegularExpression::escape(QString::fromUtf8(library)) +
+                                       QStringLiteral(" \\(>= [0-9][^)]*\\)(,|$)"))
+                        .match(depends)
+                        .hasMatch())
+            << library << " with a version in " << depends.toStdString();
+    for (const char* plain : {"qt6-qpa-plugins", "libqt6svg6", "qt6-translations-l10n", "fonts-liberation"})
+        EXPECT_TRUE(depends.contains(QString::fromUtf8(plain))) << plain << " in " << depends.toStdString();
+    EXPECT_EQ(field("Recommends"), QStringLiteral("qt6-gtk-platformtheme"));
+    EXPECT_EQ(field("Suggests"), QStringLiteral("qt6-wayland"));
+    EXPECT_FALSE(fields.out.contains(QStringLiteral("Homepage:"))) << "there is no real home page yet";
 
     const ToolRun extracted = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, root});
     ASSERT_EQ(extracted.exitCode, 0) << extracted.all().toStdString();
@@ -325,6 +336,7 @@ TEST(DebianPackage, IsCompleteAndLintianClean) {
     const QString entry = share + QStringLiteral("applications/cz.ralo.Ralo3.desktop");
     expectDesktopFilesAgree(entry, share + QStringLiteral("metainfo/cz.ralo.Ralo3.metainfo.xml"));
     EXPECT_EQ(desktopValue(entry, "Exec"), QStringLiteral("ralo %f"));
+    EXPECT_EQ(desktopValue(entry, "TryExec"), QStringLiteral("ralo"));
 
     // The manual pages and the documents, compressed where Debian wants them so.
     for (const char* page : {"ralo.1", "ralo-cli.1", "cs/ralo.1", "cs/ralo-cli.1"}) {

@@ -346,6 +346,36 @@ TEST_F(Association, TheDatabasesLearnTheType) {
     }
 }
 
+// TryExec names the program the entry starts: once it is gone (a purged package, a deleted build), the
+// desktop no longer offers the entry for catalogues.
+TEST_F(Association, TheEntryDisappearsWithItsProgram) {
+    const QString program = QString::fromStdString(dir.path()) + QStringLiteral("/Ralo 3 $HOME/ralo");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(program).absolutePath()));
+    writeFile(program, "#!/bin/sh\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_EQ(writeAssociation(dataHome, program.toUtf8()), QString());
+    const QByteArray entry = readFile(associationFiles(dataHome).desktopEntry);
+    EXPECT_TRUE(entry.contains("\nTryExec=" + program.toUtf8() + "\n")) << entry.toStdString();
+    if (!haveTool("gio") || !haveTool("update-desktop-database"))
+        GTEST_SKIP() << "gio or update-desktop-database is not installed";
+    // Only this run's data folder: no installed entry may answer for the type.
+    const bool hadDirs = qEnvironmentVariableIsSet("XDG_DATA_DIRS");
+    const QByteArray savedDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", QString::fromStdString(dir.file("no-system-data")).toUtf8());
+    auto offered = [] {
+        return runTool(QStringLiteral("gio"),
+                       {QStringLiteral("mime"), QStringLiteral("application/x-ralo-catalog")})
+            .output.contains(QStringLiteral("cz.ralo.Ralo3.desktop"));
+    };
+    EXPECT_TRUE(offered());
+    ASSERT_TRUE(QFile::remove(program));
+    EXPECT_FALSE(offered());
+    if (hadDirs)
+        qputenv("XDG_DATA_DIRS", savedDirs);
+    else
+        qunsetenv("XDG_DATA_DIRS");
+}
+
 TEST_F(Association, PressingTwiceLeavesTheSameFiles) {
     const AssociationFiles files = associationFiles(dataHome);
     ASSERT_EQ(writeAssociation(dataHome, "/opt/Ralo 3/ralo"), QString());
