@@ -10,29 +10,31 @@ cd "$root"
 "$root/scripts/install-deps.sh"
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+# Each stage says how far into the run it starts, for the README's figures.
+stage() { echo "== $1 (at ${SECONDS} s)"; }
 
-echo "== format"
+stage "format"
 # Every tracked C++ file as .clang-format has it; "clang-format -i FILE" mends one.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
-echo "== build and test"
+stage "build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRALO_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 
-echo "== printers"
+stage "printers"
 # No test may depend on the machine's printers or send them anything: once with no CUPS server to reach,
 # once with a private one whose default printer must see no job.
 CUPS_SERVER=$root/build/no-cupsd.sock ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 "$root/scripts/with-fake-printer.sh" ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 
-echo "== release build"
+stage "release build"
 # The configuration the README's benchmark commands build; a warning in it fails the run. The benchmarks
 # themselves are not run.
 cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DRALO_WERROR=ON
 cmake --build build-rel -j "$jobs"
 
-echo "== clang with sanitizers"
+stage "clang with sanitizers"
 # The second compiler sees what GCC does not (and the other way round); its sanitizers check every test.
 cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DRALO_SANITIZE=ON \
     -DRALO_BENCH=OFF -DRALO_WERROR=ON
@@ -42,7 +44,7 @@ export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-clang --output-on-failure -j "$jobs" --timeout 600
 
-echo "== fuzzers"
+stage "fuzzers"
 runs=${RALO_FUZZ_RUNS:-50000}
 for build in build-fuzz:address,undefined build-fuzz-ubsan:undefined; do
     dir=${build%%:*}
@@ -62,4 +64,4 @@ for build in build-fuzz:address,undefined build-fuzz-ubsan:undefined; do
         rm -rf "$work"
     done
 done
-echo "== all tests passed"
+stage "all tests passed"
