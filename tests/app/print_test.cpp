@@ -243,7 +243,8 @@ TEST_P(PreviewTest, ShowsThePagesThePrintJobMakes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogues, PreviewTest, ::testing::Values("sample", "thirty"));
+INSTANTIATE_TEST_SUITE_P(Catalogues, PreviewTest, ::testing::Values("sample", "thirty"),
+                         [](const auto& info) { return std::string(info.param); });
 
 class PrintJobTest : public AppTest {
 protected:

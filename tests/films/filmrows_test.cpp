@@ -1,6 +1,7 @@
 #include "films/filmrows.h"
 
 #include "tests/support/catalogfixture.h"
+#include "tests/support/testname.h"
 #include "tests/support/xorshift.h"
 
 #include <algorithm>
@@ -23,6 +24,12 @@ struct CellCase {
 
 void PrintTo(const CellCase& c, std::ostream* out) {
     *out << '"' << c.film.title << "\" " << c.film.start << ".." << c.film.end << " column " << int(c.column);
+}
+
+std::string columnName(FilmColumn column) {
+    const char* const names[] = {"Title", "Genre", "Length", "Cassette", "Start", "End"};
+    const int index = int(column);
+    return index >= 0 && index < kFilmColumnCount ? names[index] : "Column" + testNumber(index);
 }
 
 class CellText : public ::testing::TestWithParam<CellCase> {};
@@ -65,7 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CellCase{{"A", 5400, 3 * 3600 + 61}, 1, "", false, FilmColumn::Start, "01:30:00"},
                       CellCase{{"A", 5400, 3 * 3600 + 61}, 1, "", false, FilmColumn::End, "03:01:01"},
                       CellCase{{"A", 0, 1}, 1, "", false, FilmColumn(kFilmColumnCount), ""},
-                      CellCase{{"A", 0, 1}, 1, "", false, FilmColumn(-1), ""}));
+                      CellCase{{"A", 0, 1}, 1, "", false, FilmColumn(-1), ""}),
+    [](const auto& info) {
+        const CellCase& c = info.param;
+        return testName({columnName(c.column), c.expected}) + (c.label == nullptr ? "_NoLabel" : "");
+    });
 
 TEST(CellTextWithoutRecords, IsEmpty) {
     CFilm film;
@@ -135,7 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{{"a", INT32_MIN, 0}, {"b", INT32_MAX, 0}, FilmColumn::Start, -1},
         CompareCase{{"a", 0, 9000}, {"b", 0, 100}, FilmColumn::End, 1},
         CompareCase{{"a", 0, 1}, {"b", 0, 2}, FilmColumn::Cassette, 0},
-        CompareCase{{"a", 0, 1}, {"b", 0, 2}, FilmColumn(17), 0}));
+        CompareCase{{"a", 0, 1}, {"b", 0, 2}, FilmColumn(17), 0}),
+    [](const auto& info) {
+        const CompareCase& c = info.param;
+        const char* order = c.expected < 0 ? "Before" : c.expected > 0 ? "After" : "Same";
+        return testName({columnName(c.column), c.a.title, order, c.b.title, std::to_string(info.index)});
+    });
 
 std::vector<std::string> titles(const std::vector<FilmRow>& rows) {
     std::vector<std::string> result;

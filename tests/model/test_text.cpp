@@ -1,5 +1,7 @@
 #include "model/text.h"
 
+#include "tests/support/testname.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -218,13 +220,16 @@ TEST_P(TextErase, OnAbcdef) {
     EXPECT_GE(t.capacity, t.size);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TextErase,
-                         ::testing::Values(EraseCase{2, -1, "ab"}, EraseCase{1, 3, "adef"},
-                                           EraseCase{3, 2, "abcdef"}, EraseCase{3, 3, "abcdef"},
-                                           EraseCase{3, 0, "abcdef"}, EraseCase{7, -1, "abcdef"},
-                                           EraseCase{-1, 3, "abcdef"}, EraseCase{0, -1, ""},
-                                           EraseCase{0, 100, ""}, EraseCase{4, 6, "abcd"},
-                                           EraseCase{5, 100, "abcde"}, EraseCase{6, -1, "abcdef"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextErase,
+    ::testing::Values(EraseCase{2, -1, "ab"}, EraseCase{1, 3, "adef"}, EraseCase{3, 2, "abcdef"},
+                      EraseCase{3, 3, "abcdef"}, EraseCase{3, 0, "abcdef"}, EraseCase{7, -1, "abcdef"},
+                      EraseCase{-1, 3, "abcdef"}, EraseCase{0, -1, ""}, EraseCase{0, 100, ""},
+                      EraseCase{4, 6, "abcd"}, EraseCase{5, 100, "abcde"}, EraseCase{6, -1, "abcdef"}),
+    [](const auto& info) {
+        const EraseCase& c = info.param;
+        return "From" + testNumber(c.from) + "To" + (c.to == -1 ? "End" : testNumber(c.to));
+    });
 
 TEST(TextErase, OnEmptyTextsChangesNothing) {
     CText constructed;

@@ -4,6 +4,7 @@
 
 #include "tests/output/fixtures.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/testname.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, PadToWidth,
                                            PadCase{"abcdefghij", 6, "abcde "}, PadCase{"", 4, "    "},
                                            PadCase{"abc", 1, " "},
                                            PadCase{"abc", 0, ""}, // the column disappears
-                                           PadCase{"", 0, ""}));
+                                           PadCase{"", 0, ""}),
+                         [](const auto& info) {
+                             return testName({info.param.text, "Width" + testNumber(info.param.width)});
+                         });
 
 TEST(PadToWidthBytes, CutsCodePage1250BytesAndWidestWidth) {
     CText text(kPelisky);

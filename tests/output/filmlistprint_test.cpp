@@ -2,6 +2,7 @@
 
 #include "tests/output/fixtures.h"
 #include "tests/output/recordingdevice.h"
+#include "tests/support/testname.h"
 
 #include <gtest/gtest.h>
 
@@ -267,7 +268,13 @@ INSTANTIATE_TEST_SUITE_P(
                       EstimateCase{297, -5, 10, 10, 1000, 1},   //
                       EstimateCase{297, 40, 200, 100, 1000, 1}, // no room at all
                       EstimateCase{20, 40, 10, 10, 1000, 1},
-                      EstimateCase{297, 1, 0, 0, INT32_MAX, 1 + INT32_MAX / 2970}));
+                      EstimateCase{297, 1, 0, 0, INT32_MAX, 1 + INT32_MAX / 2970}),
+    [](const auto& info) {
+        const EstimateCase& c = info.param;
+        return testName({"Page" + testNumber(c.pageHeightMm) + "mm", "Line" + testNumber(c.lineHeight),
+                         "Margins" + testNumber(c.marginTop), testNumber(c.marginBottom),
+                         testNumber(c.films) + "Films"});
+    });
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "tests/output/fixtures.h"
 #include "tests/output/recordingdevice.h"
+#include "tests/support/testname.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(FilmCounts, LabelLayout,
                                            LabelCase{4, 45, 33, 5, 1340 - 49},
                                            LabelCase{5, 36, 27, 4, 1340 - 40},
                                            LabelCase{6, 30, 22, 3, 1340 - 33},
-                                           LabelCase{10, 18, 13, 2, 1340 - 19}));
+                                           LabelCase{10, 18, 13, 2, 1340 - 19}),
+                         [](const auto& info) { return testNumber(info.param.films) + "Films"; });
 
 TEST(Label, HoursAndMinutesAndTheLabelFontFace) {
     DefaultSettings settings;
