@@ -1,6 +1,7 @@
 #include "app/aboutdialog.h"
 
 #include "platform/icons.h"
+#include "platform/ids.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +12,7 @@ AboutDialog::AboutDialog(const QString& settingsFile, QWidget* parent) : QDialog
     setWindowTitle(QStringLiteral("O programu..."));
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(loadIcon(102).pixmap(32, 32));
+    icon->setPixmap(loadIcon(icon::kProgram).pixmap(32, 32));
     auto* text = new QLabel(this);
     text->setObjectName(QStringLiteral("aboutText"));
     text->setTextFormat(Qt::PlainText);

@@ -1,6 +1,7 @@
 #include "app/catalogapp.h"
 #include "platform/appidentity.h"
 #include "platform/icons.h"
+#include "platform/ids.h"
 #include "platform/messagebox.h"
 #include "platform/translations.h"
 #include "platform/windowmessages.h"
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
     int qtArgc = end;
     QApplication application(qtArgc, argv);
     loadQtTranslation(application);
-    application.setWindowIcon(loadIcon(102)); // the dialogs carry it too
+    application.setWindowIcon(loadIcon(icon::kProgram)); // the dialogs carry it too
 
     std::vector<const char*> args(argv, argv + qtArgc);
     args.insert(args.end(), nameTail.begin(), nameTail.end());

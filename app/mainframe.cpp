@@ -11,6 +11,7 @@
 #include "platform/controlid.h"
 #include "platform/displayname.h"
 #include "platform/icons.h"
+#include "platform/ids.h"
 #include "platform/windowmessages.h"
 #include "settings/settings.h"
 
@@ -36,41 +37,7 @@
 
 namespace {
 
-// Command ids of the menu and the toolbar.
-enum Command {
-    kNew = 40001,
-    kOpen = 40002,
-    kSave = 40003,
-    kSaveAs = 40004,
-    kPrintFilmList = 40005,
-    kAbout = 40006,
-    kAddCassette = 40007,
-    kChangeCassette = 40008,
-    kDeleteCassette = 40009,
-    kSettings = 40010,
-    kPrintLabels = 40015,
-    kFind = 40016,
-    kFindNext = 40017,
-    kExport = 40020,
-    kCopy = 40021,
-    // Ours, outside the numbers the original program used.
-    kPreviewFilmList = 40030,
-    kPreviewLabels = 40031,
-    kHelp = 40032,
-    kUndo = 40033,
-    kRedo = 40034,
-    kVersions = 40035,
-    kExportCsv = 40040,
-    kImportCsv = 40041,
-    kOverview = 40042,
-    kWhereToRecord = 40050,
-    kCzechOrder = 40051,
-    kExit = 57665,
-};
-
-constexpr int kTabControlId = 201;
-constexpr char kCzechOrderKey[] = "lists/czechOrder";
-constexpr int kProgramIcon = 102;
+using namespace command;
 
 // A menu bar puts the menus after a separator at its right end when the style asks for it; the
 // application's own style stays in charge of everything else.
@@ -103,7 +70,7 @@ bool CMainFrame::startMainWindow(CCatalogApp& app) {
 }
 
 bool CMainFrame::createChildren() {
-    setWindowIcon(loadIcon(kProgramIcon));
+    setWindowIcon(loadIcon(icon::kProgram));
     // Before the menus, whose undo items follow it.
     history = new CatalogHistory(*catalog, this, this);
     createMenus();
@@ -124,7 +91,7 @@ bool CMainFrame::createChildren() {
     filterRow->addWidget(filterCount);
     layout->addLayout(filterRow);
     tabs = new QTabWidget(central);
-    setControlId(tabs, kTabControlId);
+    setControlId(tabs, control::kTabs);
     tabs->setDocumentMode(true);
     tabs->setAccessibleName(QStringLiteral("Karty"));
     tabs->tabBar()->setAccessibleName(QStringLiteral("Karty"));

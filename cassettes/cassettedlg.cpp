@@ -11,6 +11,7 @@
 #include "platform/dialogbuttons.h"
 #include "platform/fieldnumber.h"
 #include "platform/icons.h"
+#include "platform/ids.h"
 #include "platform/messagebox.h"
 
 #include <QHBoxLayout>
@@ -49,9 +50,9 @@ CCassetteDlg::CCassetteDlg(CSettings* settings, QWidget* parent) : QDialog(paren
     films->installEventFilter(this);
     filmsViewport->installEventFilter(this);
 
-    addButton = iconButton(this, 1013, 111, "Přidat");
-    changeButton = iconButton(this, 1016, 113, "Změnit");
-    removeButton = iconButton(this, 1017, 112, "Odstranit");
+    addButton = iconButton(this, control::cassetteDlg::kAddFilm, icon::kAdd, "Přidat");
+    changeButton = iconButton(this, control::cassetteDlg::kChangeFilm, icon::kChange, "Změnit");
+    removeButton = iconButton(this, control::cassetteDlg::kRemoveFilm, icon::kRemove, "Odstranit");
     const OkCancelButtons buttons = addOkCancel(this);
     okButton = buttons.ok;
     cancelButton = buttons.cancel;

@@ -5,6 +5,7 @@
 #include "platform/controlid.h"
 #include "platform/cp1250.h"
 #include "platform/fieldnumber.h"
+#include "platform/ids.h"
 #include "platform/reportview.h"
 
 #include <QHBoxLayout>
@@ -46,12 +47,12 @@ QLineEdit* field(QWidget* parent, int id, const char* utf8Name) {
 } // namespace
 
 CassetteForm::CassetteForm(Access access, QWidget* parent) : QWidget(parent), access(access) {
-    numberEdit = field(this, 1007, "Číslo kazety");
+    numberEdit = field(this, control::cassetteForm::kNumber, "Číslo kazety");
     numberEdit->setAlignment(Qt::AlignRight);
-    labelEdit = field(this, 1008, "Název");
+    labelEdit = field(this, control::cassetteForm::kLabel, "Název");
     // Qt cuts a text at 32767 characters by default; a label from the file must come back whole.
     labelEdit->setMaxLength(std::numeric_limits<int>::max());
-    lengthEdit = field(this, 1009, "Délka");
+    lengthEdit = field(this, control::cassetteForm::kLength, "Délka");
     lengthEdit->setAlignment(Qt::AlignRight);
     // Room for the widest numbers: five digits and a sign, four digits for the length.
     const QString number = widestDigits(fontMetrics(), QStringLiteral("-00000"));
@@ -74,13 +75,13 @@ CassetteForm::CassetteForm(Access access, QWidget* parent) : QWidget(parent), ac
     films->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // All five columns stay in view: the title gives up what the others need, never a scroll bar.
     films->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setControlId(films, 1010);
+    setControlId(films, control::cassetteForm::kFilms);
     columns = new ReportColumns(films, {60, 250, 60, 90, 30}, int(CassetteFilmColumn::Title),
                                 isReadOnly() ? QStringLiteral("cassetteList/pane")
                                              : QStringLiteral("cassetteDialog"));
 
     freeTime = new QLabel(QStringLiteral("Volno:"), this);
-    setControlId(freeTime, 1012);
+    setControlId(freeTime, control::cassetteForm::kFreeTime);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(2);

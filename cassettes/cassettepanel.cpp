@@ -9,6 +9,7 @@
 #include "model/catalog.h"
 #include "platform/controlid.h"
 #include "platform/icons.h"
+#include "platform/ids.h"
 #include "platform/messagebox.h"
 #include "platform/reportview.h"
 #include "platform/waitcursor.h"
@@ -55,7 +56,7 @@ CCassettePanel::~CCassettePanel() {
 }
 
 void CCassettePanel::createWindow() {
-    setControlId(this, 108);
+    setControlId(this, control::cassettePanel::kWindow);
 
     model = new CassetteRowModel(this);
     model->settings = settings;
@@ -68,7 +69,7 @@ void CCassettePanel::createWindow() {
         new ReportColumns(list, {30, 300, 60}, int(CassetteColumn::Label), QStringLiteral("cassetteList"));
     QHeaderView* header = list->horizontalHeader();
     header->setSectionsClickable(true);
-    setControlId(list, 1006);
+    setControlId(list, control::cassettePanel::kList);
     list->viewport()->installEventFilter(this);
     connect(header, &QHeaderView::sectionClicked, this, &CCassettePanel::sortByColumn);
     // The pane shows the cassette of the row whose state changed last.
@@ -93,11 +94,13 @@ void CCassettePanel::createWindow() {
 
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(0);
-    buttons->addWidget(makeButton(40007, 111, "Nová", [this] { onNewCassette(); }));
-    buttons->addWidget(makeButton(40008, 113, "Změny", [this] { onChangeCassette(); }));
-    buttons->addWidget(makeButton(40009, 112, "Odstranit", [this] { onDeleteCassette(); }));
+    buttons->addWidget(makeButton(command::kAddCassette, icon::kAdd, "Nová", [this] { onNewCassette(); }));
+    buttons->addWidget(
+        makeButton(command::kChangeCassette, icon::kChange, "Změny", [this] { onChangeCassette(); }));
+    buttons->addWidget(
+        makeButton(command::kDeleteCassette, icon::kRemove, "Odstranit", [this] { onDeleteCassette(); }));
     buttons->addSpacing(4);
-    buttons->addWidget(makeButton(40016, 120, "Najdi", [this] { Q_EMIT findRequested(); }));
+    buttons->addWidget(makeButton(command::kFind, icon::kFind, "Najdi", [this] { Q_EMIT findRequested(); }));
     buttons->addStretch(1);
 
     // The pane keeps its height when the panel grows; the user moves the border between them.

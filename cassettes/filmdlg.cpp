@@ -6,6 +6,7 @@
 #include "platform/controlid.h"
 #include "platform/cp1250.h"
 #include "platform/dialogbuttons.h"
+#include "platform/ids.h"
 #include "settings/settings.h"
 
 #include <QButtonGroup>
@@ -42,17 +43,17 @@ CFilmDlg::CFilmDlg(CSettings* settings, QWidget* parent) : QDialog(parent), sett
     startEdit->setReadOnly(true);
     startEdit->setFocusPolicy(Qt::ClickFocus); // no tab stop
     startEdit->setAlignment(Qt::AlignRight);
-    setControlId(startEdit, 1014);
+    setControlId(startEdit, control::filmDlg::kStart);
 
     titleEdit = new QLineEdit(this);
     // Qt cuts a text at 32767 characters by default; title and genre from the file must come back whole.
     titleEdit->setMaxLength(std::numeric_limits<int>::max());
-    setControlId(titleEdit, 1015);
+    setControlId(titleEdit, control::filmDlg::kTitle);
 
     endEdit = new QLineEdit(this);
     endEdit->setAlignment(Qt::AlignRight);
     endEdit->installEventFilter(this);
-    setControlId(endEdit, 1016);
+    setControlId(endEdit, control::filmDlg::kEnd);
 
     genreBox = new QComboBox(this);
     genreBox->setEditable(true);
@@ -60,12 +61,12 @@ CFilmDlg::CFilmDlg(CSettings* settings, QWidget* parent) : QDialog(parent), sett
     // A typed genre is stored as typed, never completed to a listed one.
     genreBox->setCompleter(nullptr);
     genreBox->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
-    setControlId(genreBox, 1017);
+    setControlId(genreBox, control::filmDlg::kGenre);
 
     spButton = new QRadioButton(QStringLiteral("&SP"), this);
-    setControlId(spButton, 1018);
+    setControlId(spButton, control::filmDlg::kStandardPlay);
     lpButton = new QRadioButton(QStringLiteral("&LP"), this);
-    setControlId(lpButton, 1019);
+    setControlId(lpButton, control::filmDlg::kLongPlay);
     auto* speed = new QButtonGroup(this);
     speed->addButton(spButton);
     speed->addButton(lpButton);

@@ -4,6 +4,7 @@
 #include "platform/controlid.h"
 #include "platform/cp1250.h"
 #include "platform/dialogbuttons.h"
+#include "platform/ids.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -22,15 +23,15 @@ CFindDlg::CFindDlg(QWidget* parent) : QDialog(parent) {
     textEdit = new QLineEdit(this);
     // Qt cuts a text at 32767 characters by default; the last search text must come back whole.
     textEdit->setMaxLength(std::numeric_limits<int>::max());
-    setControlId(textEdit, 1044);
+    setControlId(textEdit, control::findDlg::kText);
     partOfName = new QCheckBox(QString::fromUtf8("&Součást názvu"), this);
-    setControlId(partOfName, 1047);
+    setControlId(partOfName, control::findDlg::kPartOfName);
     fromStartButton = new QRadioButton(QString::fromUtf8("Od &počátku"), this);
     fromStartButton->setFocusPolicy(Qt::ClickFocus); // no tab stop
-    setControlId(fromStartButton, 1045);
+    setControlId(fromStartButton, control::findDlg::kFromStart);
     nextButton = new QRadioButton(QStringLiteral("&Další"), this);
     nextButton->setFocusPolicy(Qt::ClickFocus);
-    setControlId(nextButton, 1046);
+    setControlId(nextButton, control::findDlg::kNext);
     auto* direction = new QButtonGroup(this);
     direction->addButton(fromStartButton);
     direction->addButton(nextButton);

@@ -4,6 +4,7 @@
 #include "films/filmrows.h"
 #include "model/catalog.h"
 #include "platform/controlid.h"
+#include "platform/ids.h"
 #include "platform/reportview.h"
 #include "platform/waitcursor.h"
 #include "platform/windowmessages.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr int kWindowId = 1000;
-constexpr int kListId = 1101;
 // Above this many rows a sort, or above this many cassettes a refill, may take long enough to want the
 // wait cursor.
 constexpr int kRowsForWaitCursor = 20000;
@@ -41,13 +40,13 @@ CFilmListWnd::~CFilmListWnd() = default;
 
 void CFilmListWnd::createWindow() {
     setObjectName(QStringLiteral("filmy"));
-    setControlId(this, kWindowId);
+    setControlId(this, control::filmList::kWindow);
     setGeometry(0, 0, 300, 300);
     hide();
 
     // The list first: children go in creation order, so the view is gone before its model.
     list = new QTableView(this);
-    setControlId(list, kListId);
+    setControlId(list, control::filmList::kList);
     model = new FilmRowModel(this);
     model->setSettings(settings);
     list->setModel(model);

@@ -1,13 +1,14 @@
 #include "platform/dialogbuttons.h"
 
 #include "platform/controlid.h"
+#include "platform/ids.h"
 
 OkCancelButtons addOkCancel(QDialog* dialog) {
     auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
-    setControlId(ok, 1);
+    setControlId(ok, control::kOk);
     ok->setDefault(true);
     auto* cancel = new QPushButton(QString::fromUtf8("Zrušit"), dialog);
-    setControlId(cancel, 2);
+    setControlId(cancel, control::kCancel);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return {ok, cancel};

@@ -1,5 +1,7 @@
 #include "platform/icons.h"
 
+#include "platform/ids.h"
+
 #include <QString>
 
 // Outside any namespace, as Q_INIT_RESOURCE requires.
@@ -16,29 +18,29 @@ struct IconName {
 
 IconName iconName(int id) {
     switch (id) {
-    case 102:
+    case icon::kProgram:
         return {"program", nullptr};
-    case 111:
+    case icon::kAdd:
         return {"add", "list-add"};
-    case 112:
+    case icon::kRemove:
         return {"remove", "list-remove"};
-    case 113:
+    case icon::kChange:
         return {"change", "document-properties"};
-    case 120:
+    case icon::kFind:
         return {"find", "edit-find"};
-    case 40001:
+    case command::kNew:
         return {"new", "document-new"};
-    case 40002:
+    case command::kOpen:
         return {"open", "document-open"};
-    case 40003:
+    case command::kSave:
         return {"save", "document-save"};
-    case 40004:
+    case command::kSaveAs:
         return {"saveas", "document-save-as"};
-    case 40005:
+    case command::kPrintFilmList:
         return {"print", "document-print"};
-    case 40020:
+    case command::kExport:
         return {"export", "document-export"};
-    case 40021:
+    case command::kCopy:
         return {"copy", "edit-copy"};
     default:
         return {nullptr, nullptr};

@@ -3,6 +3,7 @@
 #include "platform/controlid.h"
 #include "platform/dialogbuttons.h"
 #include "platform/fieldnumber.h"
+#include "platform/ids.h"
 #include "settingsdialogs/numberedit.h"
 
 #include <QButtonGroup>
@@ -24,8 +25,9 @@ struct WidthRow {
     const char* label;
 };
 constexpr WidthRow kWidthRows[] = {
-    {0, 1055, "&Název filmu"}, {1, 1061, "&Druh"},    {2, 1057, "Dé&lka"},
-    {3, 1058, "K&azeta"},      {4, 1059, "&Začátek"}, {5, 1060, "Kon&ec"},
+    {0, control::exportDlg::kTitleWidth, "&Název filmu"}, {1, control::exportDlg::kGenreWidth, "&Druh"},
+    {2, control::exportDlg::kLengthWidth, "Dé&lka"},      {3, control::exportDlg::kCassetteWidth, "K&azeta"},
+    {4, control::exportDlg::kStartWidth, "&Začátek"},     {5, control::exportDlg::kEndWidth, "Kon&ec"},
 };
 
 } // namespace
@@ -43,9 +45,9 @@ CExportDlg::CExportDlg(QWidget* parent, ExportFormat* format, ExportEncoding* en
     auto [ok, cancel] = addOkCancel(this);
     auto* separation = new QLabel(QString::fromUtf8("&Oddělení sloupců:"), this);
     tabs = new QRadioButton(QString::fromUtf8("&Tabulátor"), this);
-    setControlId(tabs, 1052);
+    setControlId(tabs, control::exportDlg::kTabs);
     spaces = new QRadioButton(QStringLiteral("&Mezery"), this);
-    setControlId(spaces, 1053);
+    setControlId(spaces, control::exportDlg::kSpaces);
     for (QRadioButton* radio : {tabs, spaces}) {
         radio->setFocusPolicy(Qt::ClickFocus);
         radio->setAccessibleName(QString::fromUtf8("Oddělení sloupců: ") + withoutMnemonic(radio->text()));
@@ -57,9 +59,9 @@ CExportDlg::CExportDlg(QWidget* parent, ExportFormat* format, ExportEncoding* en
 
     auto* encodingLabel = new QLabel(QString::fromUtf8("&Kódování:"), this);
     cp1250 = new QRadioButton(QStringLiteral("&Windows-1250"), this);
-    setControlId(cp1250, 1062);
+    setControlId(cp1250, control::exportDlg::kCp1250);
     utf8 = new QRadioButton(QStringLiteral("&UTF-8"), this);
-    setControlId(utf8, 1063);
+    setControlId(utf8, control::exportDlg::kUtf8);
     encodingLabel->setBuddy(cp1250);
     auto* encodings = new QButtonGroup(this);
     for (QRadioButton* radio : {cp1250, utf8}) {

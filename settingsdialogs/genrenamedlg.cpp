@@ -3,6 +3,7 @@
 #include "platform/controlid.h"
 #include "platform/cp1250.h"
 #include "platform/dialogbuttons.h"
+#include "platform/ids.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -13,7 +14,7 @@ CGenreNameDlg::CGenreNameDlg(QWidget* parent)
     setWindowTitle(QStringLiteral(" "));
     auto [ok, cancel] = addOkCancel(this);
     edit = new QLineEdit(this);
-    setControlId(edit, 1043);
+    setControlId(edit, control::genreNameDlg::kName);
     edit->setMinimumWidth(180);
     edit->setAccessibleName(QString::fromUtf8("Název druhu filmu"));
 

@@ -4,6 +4,7 @@
 #include "platform/cp1250.h"
 #include "platform/dialogbuttons.h"
 #include "platform/icons.h"
+#include "platform/ids.h"
 #include "platform/messagebox.h"
 #include "settingsdialogs/genrelist.h"
 #include "settingsdialogs/genrenamedlg.h"
@@ -51,13 +52,14 @@ CGenresDlg::CGenresDlg(QWidget* parent, CItemList<CText>* names)
     setWindowTitle(QStringLiteral(" "));
     auto [ok, cancel] = addOkCancel(this);
     listBox = new QListWidget(this);
-    setControlId(listBox, 1041);
+    setControlId(listBox, control::genresDlg::kList);
     listBox->setSortingEnabled(true);
     listBox->setSelectionMode(QAbstractItemView::SingleSelection);
     listBox->setAccessibleName(QString::fromUtf8("Druhy filmů"));
-    auto* add = iconButton(this, 1000, QString::fromUtf8("&Nový..."), 111);
-    auto* change = iconButton(this, 1001, QString::fromUtf8("&Změnit..."), 113);
-    auto* remove = iconButton(this, 1002, QStringLiteral("&Odebrat"), 112);
+    auto* add = iconButton(this, control::genresDlg::kAdd, QString::fromUtf8("&Nový..."), icon::kAdd);
+    auto* change =
+        iconButton(this, control::genresDlg::kChange, QString::fromUtf8("&Změnit..."), icon::kChange);
+    auto* remove = iconButton(this, control::genresDlg::kRemove, QStringLiteral("&Odebrat"), icon::kRemove);
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(add);

@@ -4,6 +4,7 @@
 #include "platform/cp1250.h"
 #include "platform/dialogbuttons.h"
 #include "platform/filedialogs.h"
+#include "platform/ids.h"
 #include "settingsdialogs/association.h"
 #include "settingsdialogs/exportdlg.h"
 #include "settingsdialogs/fontedit.h"
@@ -31,8 +32,18 @@ struct ColumnControls {
     int fontId;
 };
 constexpr ColumnControls kColumns[kPrintColumnCount] = {
-    {"&Název filmu", 1024, 1027, 1030}, {"Dr&uh", 1025, 1028, 1031},    {"Dél&ka", 1026, 1029, 1032},
-    {"Ka&zeta", 1041, 1042, 1043},      {"Začá&tek", 1044, 1051, 1045}, {"Kone&c", 1046, 1052, 1047},
+    {"&Název filmu", control::settingsDlg::kTitlePrinted, control::settingsDlg::kTitlePosition,
+     control::settingsDlg::kTitleFont},
+    {"Dr&uh", control::settingsDlg::kGenrePrinted, control::settingsDlg::kGenrePosition,
+     control::settingsDlg::kGenreFont},
+    {"Dél&ka", control::settingsDlg::kLengthPrinted, control::settingsDlg::kLengthPosition,
+     control::settingsDlg::kLengthFont},
+    {"Ka&zeta", control::settingsDlg::kCassettePrinted, control::settingsDlg::kCassettePosition,
+     control::settingsDlg::kCassetteFont},
+    {"Začá&tek", control::settingsDlg::kStartPrinted, control::settingsDlg::kStartPosition,
+     control::settingsDlg::kStartFont},
+    {"Kone&c", control::settingsDlg::kEndPrinted, control::settingsDlg::kEndPosition,
+     control::settingsDlg::kEndFont},
 };
 
 QPushButton* button(QWidget* parent, int id, const QString& text) {
@@ -69,9 +80,9 @@ CSettingsDlg::CSettingsDlg(QWidget* parent, CSettings* settings)
     auto [ok, cancel] = addOkCancel(this);
     cancel->setAutoDefault(false);
     startupPath = new QLineEdit(this);
-    setControlId(startupPath, 1022);
+    setControlId(startupPath, control::settingsDlg::kStartupPath);
     startupPath->setMinimumWidth(260);
-    auto* browse = button(this, 1023, QStringLiteral("Na&jdi..."));
+    auto* browse = button(this, control::settingsDlg::kBrowse, QStringLiteral("Na&jdi..."));
     browse->setAccessibleName(QString::fromUtf8("Najdi seznam načítaný po startu..."));
 
     auto* list = new QGroupBox(QStringLiteral("Tisk seznamu"), this);
@@ -91,25 +102,25 @@ CSettingsDlg::CSettingsDlg(QWidget* parent, CSettings* settings)
     }
 
     auto* labels = new QGroupBox(QString::fromUtf8("Tisk štítků"), this);
-    labelTop = makeNumberEdit(labels, 1033);
-    labelLeft = makeNumberEdit(labels, 1034);
-    labelBottom = makeNumberEdit(labels, 1035);
-    auto* labelFont = button(labels, 1036, QStringLiteral("Font..."));
+    labelTop = makeNumberEdit(labels, control::settingsDlg::kLabelTop);
+    labelLeft = makeNumberEdit(labels, control::settingsDlg::kLabelLeft);
+    labelBottom = makeNumberEdit(labels, control::settingsDlg::kLabelBottom);
+    auto* labelFont = button(labels, control::settingsDlg::kLabelFont, QStringLiteral("Font..."));
     labelFont->setAccessibleName(QString::fromUtf8("Font štítků"));
 
-    listTop = makeNumberEdit(list, 1037);
-    listLeft = makeNumberEdit(list, 1038);
-    listBottom = makeNumberEdit(list, 1039);
-    auto* genres = button(this, 1040, QString::fromUtf8("Druh&y filmů..."));
+    listTop = makeNumberEdit(list, control::settingsDlg::kListTop);
+    listLeft = makeNumberEdit(list, control::settingsDlg::kListLeft);
+    listBottom = makeNumberEdit(list, control::settingsDlg::kListBottom);
+    auto* genres = button(this, control::settingsDlg::kGenres, QString::fromUtf8("Druh&y filmů..."));
     minutes = new QRadioButton(QStringLiteral("&min."), this);
-    setControlId(minutes, 1049);
+    setControlId(minutes, control::settingsDlg::kMinutes);
     hoursMinutes = new QRadioButton(QStringLiteral("hod:m&in"), this);
-    setControlId(hoursMinutes, 1048);
+    setControlId(hoursMinutes, control::settingsDlg::kHoursMinutes);
     auto* timeDisplay = new QButtonGroup(this);
     timeDisplay->addButton(minutes);
     timeDisplay->addButton(hoursMinutes);
-    auto* associate = button(this, 1050, QStringLiteral("&Asociovat *.rlo"));
-    auto* exportOptions = button(this, 1056, QStringLiteral("&Export..."));
+    auto* associate = button(this, control::settingsDlg::kAssociate, QStringLiteral("&Asociovat *.rlo"));
+    auto* exportOptions = button(this, control::settingsDlg::kExportOptions, QStringLiteral("&Export..."));
     // The tab order follows the screen, top to bottom and left to right; the layout table's order jumps
     // between the groups and starts on OK.
     std::vector<QWidget*> tabOrder = {startupPath, browse, listTop, listLeft, listBottom};
