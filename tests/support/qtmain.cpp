@@ -19,16 +19,12 @@ int main(int argc, char** argv) {
                       state = home.file("state");
     for (const std::string& dir : {config, data, runtime, state})
         mkdir(dir.c_str(), 0700);
+    // HOME too: CUPS takes a user's default printer from ~/.cups/lpoptions.
     setenv("HOME", home.path().c_str(), 1);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     setenv("XDG_STATE_HOME", state.c_str(), 1);
-    // HOME as well: CUPS takes a user's default printer from ~/.cups/lpoptions, and other libraries keep
-    // their caches and settings under it.
-    const std::string user = home.file("home");
-    mkdir(user.c_str(), 0700);
-    setenv("HOME", user.c_str(), 1);
 
     QApplication app(argc, argv);
     // The same organisation and application names as the program, so QSettings reads its keys.
