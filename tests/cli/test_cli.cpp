@@ -330,6 +330,8 @@ TEST_F(Cli, EveryCommandParsesItsWordsAlike) {
     const std::string sample = sourceFile("resources/sample.rlo");
     put("-x.rlo", readBytes(sample));
     expect("-y.rlo");
+    const std::string csv = expect("films.csv");
+    ASSERT_EQ(run({"export-csv", sample, "-o", csv}).status, 0);
     const std::string exportStart = "Pel\xED\x9Aky\t"; // code page 1250
     struct Case {
         std::vector<std::string> args;
@@ -348,8 +350,14 @@ TEST_F(Cli, EveryCommandParsesItsWordsAlike) {
         {{"print-labels", "-o", "-", "--", "-x.rlo"}, 0, "%PDF-", ""},
         {{"print-labels", "--", sample, "-o", "-"}, 2, "", "too many arguments"},
         // --name=value, and a value where none belongs
-        {{"export", sample, "--settings=" + work.file("none.ini")}, 1, "", ""},
-        {{"print-list", sample, "-o", "-", "--settings=" + work.file("none.ini")}, 1, "", ""},
+        {{"export", sample, "--settings=" + work.file("none.ini")},
+         1,
+         "",
+         "none.ini: settings file cannot be read"},
+        {{"print-list", sample, "-o", "-", "--settings=" + work.file("none.ini")},
+         1,
+         "",
+         "none.ini: settings file cannot be read"},
         {{"print-labels", sample, "--paper=Napkin", "-o", "-"}, 2, "", "unknown paper size Napkin"},
         {{"print-labels", sample, "--paper=Letter", "--output=-"}, 2, "", "unknown option 'output'"},
         {{"export", sample, "--utf8=yes"}, 2, "", "unexpected value after '--utf8'"},
@@ -363,7 +371,34 @@ TEST_F(Cli, EveryCommandParsesItsWordsAlike) {
         {{"print-labels", sample, "-o", "-"}, 0, "%PDF-", ""},
         {{"print-list", sample, "-o", "-", "-o", "-"}, 2, "", "-o given twice"},
         {{"dump", sample, "-o", "-"}, 2, "", "unknown option 'o'"},
+        // The commands with files of their own, the same way.
+        {{"export-csv", "--", "-x.rlo"}, 0, "\xEF\xBB\xBF\xC4\x8C\xC3\xADslo;", ""},
+        {{"export-csv", sample, "--sep=,", "-o", "-"}, 0, "\xEF\xBB\xBF\xC4\x8C\xC3\xADslo,", ""},
+        {{"export-csv", sample, "--cp1250=1"}, 2, "", "unexpected value after '--cp1250'"},
+        {{"import-csv", csv, "-o", "-"}, 0, "RALO03", ""},
+        {{"import-csv", csv, "-o", "-", "--into=" + work.file("none.rlo")},
+         1,
+         "",
+         "none.rlo: file does not exist"},
+        {{"import-csv", "-o", "-", "--", csv, csv}, 2, "", "too many arguments"},
+        {{"stats", "--", "-x.rlo"}, 0, "Kazety: 5\n", ""},
+        {{"stats", "--bogus=1", sample}, 2, "", "unknown option 'bogus'"},
+        {{"find", "--", "-x.rlo", "Kolja"}, 0, "003\t", ""},
+        {{"find", sample, "Kolja", "-o", "-"}, 2, "", "unknown option 'o'"},
+        {{"room", "--", "-x.rlo", "90"}, 0, "002\t", ""},
+        {{"room", sample, "90", "--lp=1"}, 2, "", "unexpected value after '--lp'"},
     };
+    // Every command the help lists has its "--" case here, so a new one cannot be left out.
+    const std::string help = run({"--help"}).out;
+    for (size_t at = help.find("\n  "); at != std::string::npos; at = help.find("\n  ", at + 1)) {
+        const std::string name = help.substr(at + 3, help.find(' ', at + 3) - at - 3);
+        if (name.empty() || name[0] < 'a' || name[0] > 'z')
+            continue;
+        const bool covered = std::any_of(std::begin(cases), std::end(cases), [&](const Case& c) {
+            return c.args[0] == name && std::find(c.args.begin(), c.args.end(), "--") != c.args.end();
+        });
+        EXPECT_TRUE(covered) << "no \"--\" case for " << name;
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         const Result r = run(c.args);
@@ -371,15 +406,13 @@ TEST_F(Cli, EveryCommandParsesItsWordsAlike) {
         if (c.status == 0) {
             EXPECT_EQ(r.out.rfind(c.outStart, 0), 0u) << r.out.substr(0, 40);
         } else if (c.status == 1) {
-            EXPECT_EQ(r.err, "ralo-cli: " + work.file("none.ini") +
-                                 ": settings file cannot be read (No such file or directory)\n");
+            // The file problem, one line naming the file.
+            EXPECT_EQ(r.err.rfind("ralo-cli: " + work.path() + "/", 0), 0u) << r.err;
+            EXPECT_NE(r.err.find(c.problem), std::string::npos) << r.err;
+            EXPECT_EQ(lineCount(r.err), 1) << r.err;
         } else {
             EXPECT_EQ(r.out, "");
-            const std::string usage = c.args[0] == "convert" ? "IN OUT\n"
-                                      : c.args[0] == "dump"  ? "FILE\n"
-                                                             : "FILE ";
-            EXPECT_EQ(
-                r.err.rfind("ralo-cli: " + c.problem + "\nusage: ralo-cli " + c.args[0] + " " + usage, 0), 0u)
+            EXPECT_EQ(r.err.rfind("ralo-cli: " + c.problem + "\nusage: ralo-cli " + c.args[0] + " ", 0), 0u)
                 << r.err;
             EXPECT_EQ(lineCount(r.err), 2) << r.err;
         }
