@@ -4,6 +4,7 @@
 #include "model/cassette.h"
 #include "platform/controlid.h"
 #include "platform/dialogbuttons.h"
+#include "platform/ids.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -66,7 +67,7 @@ CsvExportDlg::CsvExportDlg(QWidget* parent, const CsvFormat& format)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setWindowTitle(QStringLiteral("Export CSV"));
     separator = new QComboBox(this);
-    setControlId(separator, 1201);
+    setControlId(separator, control::csvExportDlg::kSeparator);
     for (const SeparatorChoice& choice : kSeparators)
         separator->addItem(QString::fromUtf8(choice.text));
     for (int i = 0; i < int(std::size(kSeparators)); ++i)
@@ -78,9 +79,9 @@ CsvExportDlg::CsvExportDlg(QWidget* parent, const CsvFormat& format)
 
     auto* encodingLabel = new QLabel(QString::fromUtf8("Kódování:"), this);
     utf8 = new QRadioButton(QString::fromUtf8("&UTF-8 (pro LibreOffice a Excel)"), this);
-    setControlId(utf8, 1202);
+    setControlId(utf8, control::csvExportDlg::kUtf8);
     cp1250 = new QRadioButton(QStringLiteral("&Windows-1250"), this);
-    setControlId(cp1250, 1203);
+    setControlId(cp1250, control::csvExportDlg::kCp1250);
     auto* encodings = new QButtonGroup(this);
     for (QRadioButton* radio : {utf8, cp1250}) {
         encodings->addButton(radio);
@@ -117,7 +118,7 @@ CsvImportDlg::CsvImportDlg(QWidget* parent, const QString& fileName, const CsvIm
     auto* file = new QLabel(QFileInfo(fileName).fileName(), this);
     file->setTextFormat(Qt::PlainText);
     auto* summary = new QLabel(QString::fromUtf8(csvImportSummary(import, true, 3).c_str()), this);
-    setControlId(summary, 1204);
+    setControlId(summary, control::csvImportDlg::kSummary);
     summary->setTextFormat(Qt::PlainText);
     summary->setWordWrap(true);
     summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -140,7 +141,7 @@ CsvImportDlg::CsvImportDlg(QWidget* parent, const QString& fileName, const CsvIm
         if (import.problems.size() < import.problemCount)
             lines += QStringLiteral("...\n");
         auto* list = new QPlainTextEdit(lines, this);
-        setControlId(list, 1205);
+        setControlId(list, control::csvImportDlg::kProblems);
         list->setReadOnly(true);
         list->setAccessibleName(QString::fromUtf8("Řádky, které nelze načíst"));
         layout->addWidget(list);

@@ -3,6 +3,7 @@
 #include "model/cp1250.h"
 #include "output/csvformat.h"
 #include "platform/controlid.h"
+#include "platform/ids.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -91,11 +92,11 @@ OverviewDlg::OverviewDlg(QWidget* parent, const CatalogStats& stats)
         lines += QString::fromUtf8(line.c_str()) + QLatin1Char('\n');
 
     auto* text = new QPlainTextEdit(lines, this);
-    setControlId(text, 1206);
+    setControlId(text, control::overviewDlg::kText);
     text->setReadOnly(true);
     text->setAccessibleName(QString::fromUtf8("Přehled seznamu"));
     auto* bars = new GenreBars(this, stats.genres);
-    setControlId(bars, 1207);
+    setControlId(bars, control::overviewDlg::kBars);
     auto* scroll = new QScrollArea(this);
     scroll->setWidget(bars);
     scroll->setWidgetResizable(true);
@@ -103,10 +104,10 @@ OverviewDlg::OverviewDlg(QWidget* parent, const CatalogStats& stats)
     scroll->setVisible(!stats.genres.empty());
 
     auto* copyButton = new QPushButton(QString::fromUtf8("&Kopírovat"), this);
-    setControlId(copyButton, 1208);
+    setControlId(copyButton, control::overviewDlg::kCopy);
     connect(copyButton, &QPushButton::clicked, this, &OverviewDlg::copy);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    setControlId(ok, 1);
+    setControlId(ok, control::kOk);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* buttons = new QHBoxLayout;

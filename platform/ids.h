@@ -140,4 +140,21 @@ inline constexpr int kGenreWidth = 1061;
 inline constexpr int kCp1250 = 1062;
 inline constexpr int kUtf8 = 1063;
 } // namespace exportDlg
+
+namespace csvExportDlg {
+inline constexpr int kSeparator = 1201;
+inline constexpr int kUtf8 = 1202;
+inline constexpr int kCp1250 = 1203;
+} // namespace csvExportDlg
+
+namespace csvImportDlg {
+inline constexpr int kSummary = 1204;
+inline constexpr int kProblems = 1205;
+} // namespace csvImportDlg
+
+namespace overviewDlg {
+inline constexpr int kText = 1206;
+inline constexpr int kBars = 1207;
+inline constexpr int kCopy = 1208;
+} // namespace overviewDlg
 } // namespace control
