@@ -39,6 +39,8 @@ namespace {
 
 using namespace command;
 
+constexpr char kCzechOrderKey[] = "lists/czechOrder";
+
 // A menu bar puts the menus after a separator at its right end when the style asks for it; the
 // application's own style stays in charge of everything else.
 class RightAlignedMenusStyle : public QProxyStyle {
