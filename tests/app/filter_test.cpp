@@ -315,3 +315,26 @@ TEST_F(FilterTest, CzechOrderIsARememberedOptionForTheTextColumns) {
 }
 
 } // namespace
+
+namespace {
+
+// The query stays while the program runs: another catalogue is filtered by it at once.
+TEST_F(FilterTest, TheQueryStaysForACatalogueOpenedWhileItIsTyped) {
+    startOnShelf();
+    CatalogBytes other;
+    other.magic().i32(2);
+    other.cassette(1, "Komedie", 240, 1).film(cp1250("Čertí brko"), 0, 60, 1, "");
+    other.cassette(2, "Drama", 240, 1).film("Kolja", 0, 60, 1, "");
+    const std::string path = writeFile("other.rlo", other.bytes);
+    type("cert");
+    ASSERT_EQ(numbers(), (std::vector<int>{12, 120}));
+    answerFileDialog(path);
+    frame->onOpen();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->filterField()->text(), QStringLiteral("cert"));
+    EXPECT_EQ(numbers(), std::vector<int>{1});
+    EXPECT_EQ(titles(), std::vector<std::string>{cp1250("Čertí brko")});
+    EXPECT_EQ(count(), QStringLiteral("1 z 2 kazet"));
+}
+
+} // namespace
