@@ -369,21 +369,19 @@ TEST_F(AppTest, FifosAsCatalogueAndSettingsAreNotReadAndNothingWaits) {
 // defaults, says so once, and leaves the file alone.
 TEST_F(AppTest, ADamagedSettingsFileIsToldOnceAndLeftAlone) {
     const std::string ini = dir.file("ralo.ini");
+    // Built as strings: GCC 12 warns falsely about inserts into a vector it has just resized.
+    std::string genres("RALO3\0\2\0", 8); // the empty start-up path ends the header
+    genres.append(12 + 6 * 68 + 12, '\0');
+    genres += "Arial";
+    genres.append("\0\xFF\xFF\xFF\x7F"
+                  "D\0",
+                  7);
+    std::string path("RALO3\0\2", 7);
+    path.append(16u << 20, 'p');
+    path.push_back('\0');
     const std::vector<std::vector<unsigned char>> files = {
-        [] {
-            std::vector<unsigned char> b = {'R', 'A', 'L', 'O', '3', 0, 2, 0};
-            b.resize(b.size() + 12 + 6 * 68 + 12, 0);
-            for (unsigned char c : std::string("Arial"))
-                b.push_back(c);
-            b.insert(b.end(), {0, 0xFF, 0xFF, 0xFF, 0x7F, 'D', 0});
-            return b;
-        }(),
-        [] {
-            std::vector<unsigned char> b = {'R', 'A', 'L', 'O', '3', 0, 2};
-            b.resize(b.size() + (16u << 20), 'p');
-            b.push_back(0);
-            return b;
-        }(),
+        std::vector<unsigned char>(genres.begin(), genres.end()),
+        std::vector<unsigned char>(path.begin(), path.end()),
     };
     for (const auto& bytes : files) {
         writeBytes(ini, bytes);
