@@ -54,6 +54,7 @@
 #include <memory>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -116,9 +117,22 @@ double timeStart(const std::string& catalogue) {
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     std::string self = "/proc/self/exe", option = "--start-child", name = catalogue;
     char* args[] = {self.data(), option.data(), name.data(), nullptr};
+    // A runtime folder of its own, so the open window's lock on the same catalogue does not make the
+    // child ask whether to open it again.
+    static const std::string runtime = [] {
+        const std::string dir = benchWorkDir() + "/child-runtime";
+        mkdir(dir.c_str(), 0700);
+        return "XDG_RUNTIME_DIR=" + dir;
+    }();
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        if (std::strncmp(*variable, "XDG_RUNTIME_DIR=", 16) != 0)
+            environment.push_back(*variable);
+    environment.push_back(const_cast<char*>(runtime.c_str()));
+    environment.push_back(nullptr);
     const Clock::time_point start = Clock::now();
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, args, environ);
+    const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, args, environment.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     char done = 0;
@@ -753,6 +767,9 @@ int main(int argc, char** argv) {
         return 1;
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
         qputenv(variable, QByteArray::fromStdString(dir));
+    const std::string runtime = dir + "/runtime";
+    mkdir(runtime.c_str(), 0700);
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime));
     QApplication application(argc, argv);
     registerWindowMessages();
     setApplicationIdentity();
