@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace {
@@ -68,8 +69,13 @@ void CMainFrame::onImportCsv() {
         WaitCursor wait;
         std::string bytes;
         read = readCsvFile(QFile::encodeName(path).constData(), bytes, error);
-        if (read)
-            import = readCsv(bytes, *catalog);
+        try {
+            if (read)
+                import = readCsv(bytes, *catalog);
+        } catch (const std::bad_alloc&) {
+            read = false;
+            error = ENOMEM;
+        }
     }
     const QString caption = QStringLiteral("Import CSV");
     if (!read) {

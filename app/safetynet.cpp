@@ -209,7 +209,10 @@ void SafetyNet::drop(const RecoveryEntry& left) {
 }
 
 QString SafetyNet::setAside(const RecoveryEntry& left) {
+    // Another window may have taken the copy up since it was found: then it is theirs, not damage.
     const auto lock = lockOrNull(left.lockPath());
+    if (lock == nullptr)
+        return {};
     return decoded(setRecoveryAside(left));
 }
 

@@ -217,14 +217,17 @@ std::string setRecoveryAside(const RecoveryEntry& entry) {
         return {};
     const std::string key = entry.base.substr(slash + 1);
     std::string target;
-    for (int n = 1; n < 1000; ++n) {
-        target = aside + "/" + key;
+    for (int n = 1; target.empty() && n < 1000; ++n) {
+        std::string name = aside + "/" + key;
         if (n > 1)
-            target += "-" + std::to_string(n);
+            name += "-" + std::to_string(n);
         struct stat info {};
-        if (::lstat((target + ".rlo").c_str(), &info) != 0)
-            break;
+        if (::lstat((name + ".rlo").c_str(), &info) != 0)
+            target = name;
     }
+    // Every name taken: the copy stays where it is rather than replace one set aside before.
+    if (target.empty())
+        return {};
     if (::rename(entry.copyPath().c_str(), (target + ".rlo").c_str()) != 0)
         return {};
     ::rename(entry.infoPath().c_str(), (target + ".info").c_str());

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -612,15 +613,30 @@ bool readCsvFile(const char* path, std::string& bytes, int& error) {
     FILE* file = openRegularFile(path, error);
     if (file == nullptr)
         return false;
-    struct stat st;
-    if (fstat(fileno(file), &st) == 0 && st.st_size > 0)
-        bytes.reserve(size_t(st.st_size));
-    char buffer[256 * 1024];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) != 0)
-        bytes.append(buffer, n);
-    const bool failed = std::ferror(file) != 0;
-    error = failed ? errno : 0;
+    bool failed = false;
+    try {
+        char buffer[256 * 1024];
+        size_t n = std::fread(buffer, 1, sizeof buffer, file);
+        bytes.assign(buffer, n);
+        // A file picked by mistake (a video, UTF-16 text) shows in its first block: the rest is not read,
+        // so its size cannot cost memory, and the import names the reason from what was read.
+        const bool noText =
+            std::memchr(buffer, 0, n) != nullptr ||
+            (n >= 2 && (std::memcmp(buffer, "\xFF\xFE", 2) == 0 || std::memcmp(buffer, "\xFE\xFF", 2) == 0));
+        if (!noText && n == sizeof buffer) {
+            struct stat st;
+            if (fstat(fileno(file), &st) == 0 && st.st_size > 0)
+                bytes.reserve(size_t(st.st_size));
+            while ((n = std::fread(buffer, 1, sizeof buffer, file)) != 0)
+                bytes.append(buffer, n);
+        }
+        failed = std::ferror(file) != 0;
+        error = failed ? errno : 0;
+    } catch (const std::bad_alloc&) {
+        bytes = std::string();
+        failed = true;
+        error = ENOMEM;
+    }
     std::fclose(file);
     return !failed;
 }

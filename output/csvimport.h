@@ -74,5 +74,6 @@ void applyCsvImport(CsvImport& import, CCatalog& catalog);
 std::string csvImportSummary(const CsvImport& import, bool groupDigits, size_t maxProblems = 10);
 
 // The bytes of a CSV file, read only when it is a regular file (see openRegularFile); false with error set
-// (an errno value or kErrorNotRegularFile) when it cannot be read.
+// (an errno value or kErrorNotRegularFile; ENOMEM when it does not fit in memory) when it cannot be read.
+// A first block with a 0x00 byte or a UTF-16 mark is all that is read of a file that is no CSV.
 bool readCsvFile(const char* path, std::string& bytes, int& error);

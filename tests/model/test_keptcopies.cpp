@@ -193,6 +193,14 @@ TEST(RecoveryEntries, AreWrittenListedSetAsideAndRemoved) {
     ASSERT_TRUE(writeRecoveryCopy(older, catalog).ok);
     EXPECT_EQ(setRecoveryAside(older), folder + "/damaged/a-2.rlo");
     EXPECT_TRUE(fileExists(aside));
+    // With every name taken the copy stays where it is; nothing set aside before is replaced.
+    for (int n = 3; n < 1000; ++n)
+        writeBytes(folder + "/damaged/a-" + std::to_string(n) + ".rlo", {'k'});
+    ASSERT_TRUE(writeRecoveryCopy(older, catalog).ok);
+    EXPECT_EQ(setRecoveryAside(older), "");
+    EXPECT_TRUE(fileExists(older.copyPath()));
+    EXPECT_EQ(readBytes(folder + "/damaged/a-999.rlo"), std::vector<unsigned char>{'k'});
+    removeRecovery(older);
 
     removeRecovery(newer);
     removeRecovery(bare);

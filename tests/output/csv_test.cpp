@@ -2,6 +2,7 @@
 #include "output/csvimport.h"
 
 #include "../support/catalogfixture.h"
+#include "../support/tempdir.h"
 #include "../support/xorshift.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -332,7 +335,7 @@ TEST(CsvImportFiles, FilesThatAreNoCsvChangeNothing) {
          "první řádek není záhlaví se sloupcem „Číslo“ (nebo „Number“)"},
         {"a blank first line", "\nČíslo\n1\n",
          "první řádek není záhlaví se sloupcem „Číslo“ (nebo „Number“)"},
-        {"the Parts' text export", "Kolja\tDrama\t105 min.\tA\t00:00:00\t01:45:00\r\n",
+        {"the tab-separated text export", "Kolja\tDrama\t105 min.\tA\t00:00:00\t01:45:00\r\n",
          "první řádek není záhlaví se sloupcem „Číslo“ (nebo „Number“)"},
     };
     for (const Case& c : cases) {
@@ -345,6 +348,32 @@ TEST(CsvImportFiles, FilesThatAreNoCsvChangeNothing) {
         EXPECT_EQ(import->problem, c.problem);
         EXPECT_EQ(binaryForm(catalog), before);
     }
+}
+
+TEST(CsvImportFiles, AFileThatIsNoTextIsJudgedByItsFirstBlock) {
+    // A video picked by mistake: a sparse gigabyte whose first bytes hold 0x00. Reading it whole would
+    // cost a gigabyte of memory before the import could say what it is.
+    TempDir dir;
+    const std::string path = dir.file("film.mkv");
+    writeBytes(path, {0x1A, 0x45, 0xDF, 0xA3, 0x00, 0x00});
+    ASSERT_EQ(truncate(path.c_str(), off_t(1) << 30), 0);
+    std::string bytes;
+    int error = -1;
+    ASSERT_TRUE(readCsvFile(path.c_str(), bytes, error));
+    EXPECT_EQ(error, 0);
+    EXPECT_LE(bytes.size(), size_t(256 * 1024));
+    CCatalog catalog;
+    const std::unique_ptr<CsvImport> import = readCsv(bytes, catalog);
+    EXPECT_FALSE(import->readable);
+    EXPECT_EQ(import->problem, "není to text, ale binární soubor (obsahuje nulové bajty)");
+
+    // A text file is read past its first block.
+    std::string csv = "Číslo;Titul\n";
+    while (csv.size() < 600 * 1024)
+        csv += "1;Kolja\n";
+    writeBytes(path, std::vector<unsigned char>(csv.begin(), csv.end()));
+    ASSERT_TRUE(readCsvFile(path.c_str(), bytes, error));
+    EXPECT_EQ(bytes, csv);
 }
 
 TEST(CsvImportFiles, AHugeFieldIsRefusedWithItsRow) {
