@@ -65,7 +65,8 @@ struct Reverse {
 
 constexpr Reverse kReverse;
 
-// The length of the well-formed UTF-8 sequence at the start of s and its code point; 0 when malformed.
+} // namespace
+
 size_t decodeUtf8(std::string_view s, char32_t& code) {
     const auto b0 = static_cast<unsigned char>(s[0]);
     if (b0 < 0x80) {
@@ -95,8 +96,6 @@ size_t decodeUtf8(std::string_view s, char32_t& code) {
         return 0;
     return length;
 }
-
-} // namespace
 
 char16_t cp1250ToUnicode(unsigned char byte) {
     return byte < 0x80 ? char16_t(byte) : kUpperHalf[byte - 0x80];

@@ -14,6 +14,10 @@ int unicodeToCp1250(char32_t unicode);
 // Appends the code page 1250 bytes as UTF-8.
 void appendUtf8FromCp1250(std::string& out, std::string_view cp1250);
 
+// The length of the well-formed UTF-8 sequence at the start of s (not empty) and its code point; 0 when
+// malformed (overlong forms and surrogates included).
+size_t decodeUtf8(std::string_view s, char32_t& code);
+
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
 bool isUtf8(std::string_view bytes);
 

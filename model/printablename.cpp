@@ -1,35 +1,10 @@
 #include "model/printablename.h"
 
+#include "model/cp1250.h"
+
 #include <cstddef>
 
 namespace {
-
-// The length of the well-formed UTF-8 sequence at s[0] (overlong forms and surrogates refused) and its
-// code point; 0 when the bytes are no such sequence.
-size_t utf8Sequence(const unsigned char* s, size_t left, char32_t& code) {
-    const unsigned char b = s[0];
-    size_t length;
-    char32_t min;
-    if (b >= 0xC2 && b <= 0xDF) {
-        length = 2, min = 0x80, code = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3, min = 0x800, code = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4, min = 0x10000, code = b & 0x07;
-    } else {
-        return 0;
-    }
-    if (left < length)
-        return 0;
-    for (size_t i = 1; i < length; ++i) {
-        if ((s[i] & 0xC0) != 0x80)
-            return 0;
-        code = code << 6 | (s[i] & 0x3F);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
 
 // C1 controls, and the marks that break a line or turn the direction of what follows.
 bool isHiddenControl(char32_t code) {
@@ -70,7 +45,7 @@ std::string printableName(std::string_view name) {
             continue;
         }
         char32_t code = 0;
-        const size_t length = utf8Sequence(bytes + i, name.size() - i, code);
+        const size_t length = decodeUtf8(name.substr(i), code);
         if (length == 0) {
             appendHex(out, b);
             ++i;
