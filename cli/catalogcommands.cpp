@@ -27,11 +27,8 @@ std::string filmLine(const CFilm& film) {
 int runDump(const cli::Arguments& call) {
     const std::string& path = call.files()[0];
     CCatalog catalog;
-    const bool whole = cli::openCatalog(path, catalog);
-    if (!whole) {
-        // Said first, so that what follows is read as the part that could be loaded.
-        cli::fail(path, cli::describeLoad(catalog));
-    }
+    // A problem is said first, so that what follows is read as the part that could be loaded.
+    const bool whole = cli::openAndReport(path, catalog);
     for (auto* node = catalog.cassettes.first; node != nullptr; node = node->nextNode) {
         std::string lines = cassetteLine(*node->item);
         for (auto* film = node->item->films.first; film != nullptr; film = film->nextNode)
@@ -47,8 +44,8 @@ int runConvert(const cli::Arguments& call) {
     const std::string& in = call.files()[0];
     const std::string& out = call.files()[1];
     CCatalog catalog;
-    if (!cli::openCatalog(in, catalog))
-        return cli::fail(in, cli::describeLoad(catalog) + "; " + cli::printableName(out) + " not written");
+    if (const LoadResult loaded = cli::openCatalog(in, catalog); loaded.status != LoadStatus::Ok)
+        return cli::fail(in, cli::describeLoad(loaded) + "; " + cli::printableName(out) + " not written");
     catalog.fileName.assign(out.c_str());
     if (const SaveResult saved = catalog.store(); !saved.ok)
         return cli::fail(out, "cannot be saved (" + cli::reasonText(saved.error) + ")");

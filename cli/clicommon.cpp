@@ -191,17 +191,28 @@ std::string reasonText(int error) {
     return std::strerror(error != 0 ? error : EIO);
 }
 
-std::string describeLoad(const CCatalog& catalog) {
-    std::string text = describeLoadStatus(catalog.loadStatus());
-    if (catalog.loadStatus() == LoadStatus::Unreadable && catalog.lastError() != 0)
-        text += " (" + reasonText(catalog.lastError()) + ")";
+std::string describeLoad(const LoadResult& loaded) {
+    std::string text = describeLoadStatus(loaded.status);
+    if (loaded.status == LoadStatus::Unreadable && loaded.error != 0)
+        text += " (" + reasonText(loaded.error) + ")";
     return text;
 }
 
-bool openCatalog(const std::string& path, CCatalog& catalog) {
+LoadResult openCatalog(const std::string& path, CCatalog& catalog) {
     catalog.fileName.assign(path.c_str());
-    catalog.open();
-    return catalog.loadStatus() == LoadStatus::Ok;
+    return catalog.load();
+}
+
+bool openAndReport(const std::string& path, CCatalog& catalog) {
+    const LoadResult loaded = openCatalog(path, catalog);
+    if (loaded.status != LoadStatus::Ok)
+        fail(path, describeLoad(loaded));
+    return loaded.status == LoadStatus::Ok;
+}
+
+int loadWhole(const std::string& path, CCatalog& catalog) {
+    const LoadResult loaded = openCatalog(path, catalog);
+    return loaded.status == LoadStatus::Ok ? kExitOk : fail(path, describeLoad(loaded));
 }
 
 std::string fieldText(const char* cp1250) {

@@ -67,11 +67,17 @@ using ::printableName;
 // The system's reason for an errno value, or for kErrorNotRegularFile.
 std::string reasonText(int error);
 
-// What went wrong with the last open(), with the system's reason when there is one.
-std::string describeLoad(const CCatalog& catalog);
+// What went wrong with a load, with the system's reason when there is one.
+std::string describeLoad(const LoadResult& loaded);
 
-// Opens path into catalog; true when the whole file was read (a missing or damaged file gives false).
-bool openCatalog(const std::string& path, CCatalog& catalog);
+// Loads path into catalog; only LoadStatus::Ok is the whole file (a missing or damaged one is not).
+LoadResult openCatalog(const std::string& path, CCatalog& catalog);
+// As dump reads: a file that did not load whole is reported first, and what it held is still used; true
+// when it loaded whole.
+bool openAndReport(const std::string& path, CCatalog& catalog);
+// A catalogue that must load whole (a printout, export or import into half a damaged file would look
+// complete): kExitOk, or the problem reported and kExitError.
+int loadWhole(const std::string& path, CCatalog& catalog);
 
 // A record text (code page 1250) as UTF-8, with backslash, TAB, LF and CR escaped so that a text never
 // breaks a tab-separated line.

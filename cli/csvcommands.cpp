@@ -18,11 +18,6 @@ bool sameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
-// A catalogue must load whole: an export or an import into half a damaged file would look complete.
-int loadWhole(const std::string& path, CCatalog& catalog) {
-    return cli::openCatalog(path, catalog) ? kExitOk : cli::fail(path, cli::describeLoad(catalog));
-}
-
 int runExportCsv(const cli::Arguments& call) {
     CsvFormat format;
     if (call.isSet("sep")) {
@@ -37,7 +32,7 @@ int runExportCsv(const cli::Arguments& call) {
     format.encoding = call.isSet("cp1250") ? CsvEncoding::Cp1250 : CsvEncoding::Utf8;
     const std::string& path = call.files()[0];
     CCatalog catalog;
-    if (const int rc = loadWhole(path, catalog); rc != kExitOk)
+    if (const int rc = cli::loadWhole(path, catalog); rc != kExitOk)
         return rc;
     const std::string output = call.isSet("o") ? call.value("o") : std::string("-");
     return cli::writeOutput(output, path, [&](FILE* file) { return writeCsv(file, catalog, format); });
@@ -51,7 +46,7 @@ int runImportCsv(const cli::Arguments& call) {
     CCatalog catalog;
     const std::string into = call.value("into");
     if (!into.empty()) {
-        if (const int rc = loadWhole(into, catalog); rc != kExitOk)
+        if (const int rc = cli::loadWhole(into, catalog); rc != kExitOk)
             return rc;
     }
     std::string bytes;
@@ -73,7 +68,7 @@ int runImportCsv(const cli::Arguments& call) {
 int runStats(const cli::Arguments& call) {
     const std::string& path = call.files()[0];
     CCatalog catalog;
-    if (const int rc = loadWhole(path, catalog); rc != kExitOk)
+    if (const int rc = cli::loadWhole(path, catalog); rc != kExitOk)
         return rc;
     std::string text;
     for (const std::string& line : statsLines(catalogStats(catalog), false))

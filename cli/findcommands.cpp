@@ -27,14 +27,6 @@ std::string positionText(int32_t seconds) {
     return formatTapePosition(seconds, text);
 }
 
-// Opens the file as dump does: a problem is reported first, and what a damaged file held is still used.
-bool openAndReport(const std::string& path, CCatalog& catalog) {
-    const bool whole = cli::openCatalog(path, catalog);
-    if (!whole)
-        cli::fail(path, cli::describeLoad(catalog));
-    return whole;
-}
-
 int finish(bool whole) {
     if (const int status = cli::finishStandardOutput(); status != kExitOk)
         return status;
@@ -51,7 +43,7 @@ int runFind(const cli::Arguments& call) {
     }
     const FilmQuery query(text);
     CCatalog catalog;
-    const bool whole = openAndReport(args[0], catalog);
+    const bool whole = cli::openAndReport(args[0], catalog);
     for (auto* c = catalog.cassettes.first; c != nullptr; c = c->nextNode) {
         const CCassette& cassette = *c->item;
         std::string lines;
@@ -76,7 +68,7 @@ int runRoom(const cli::Arguments& call) {
         return cli::wrongCall("not a length: " + cli::printableName(lengthText) +
                               " (95, 95m, 1:35 or 1:35:00)");
     CCatalog catalog;
-    const bool whole = openAndReport(call.files()[0], catalog);
+    const bool whole = cli::openAndReport(call.files()[0], catalog);
     std::string lines;
     for (const RoomOnTape& room : cassettesWithRoom(catalog, neededTapeMinutes(*length, call.isSet("lp"))))
         lines += numberText(room.cassette->number) + "\t" + cli::fieldText(room.cassette->label.chars) +

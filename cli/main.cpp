@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -93,8 +94,16 @@ int main(int argc, char** argv) {
     std::vector<std::string> words;
     for (qsizetype i = 1; i < positional.size(); ++i)
         words.push_back(toBytes(positional[i]));
-    for (const Command* command : kCommands)
-        if (name == command->name)
+    for (const Command* command : kCommands) {
+        if (name != command->name)
+            continue;
+        // A catalogue, CSV or settings file too big for memory is a message, not an abort.
+        try {
             return cli::runCommand(*command, words);
+        } catch (const std::bad_alloc&) {
+            std::fprintf(stderr, "ralo-cli: out of memory\n");
+            return kExitError;
+        }
+    }
     return wrongCall("unknown command: " + cli::printableName(name));
 }

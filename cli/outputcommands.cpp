@@ -38,11 +38,6 @@ bool fileExists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
-// A catalogue must load whole: a printout or export of half a damaged file would look complete.
-int loadCatalog(const std::string& path, CCatalog& catalog) {
-    return cli::openCatalog(path, catalog) ? kExitOk : fail(path, cli::describeLoad(catalog));
-}
-
 // The defaults, then the settings file over them: the named one, which must be readable and of a known
 // version, or "ralo.ini" in the current directory when there is one. Nothing is written.
 int loadSettings(const std::string& explicitPath, CSettings& settings) {
@@ -149,7 +144,7 @@ private:
 
 // The catalogue and the settings every output command works from.
 int loadInputs(const cli::Arguments& call, CCatalog& catalog, CSettings& settings) {
-    if (const int rc = loadCatalog(call.files()[0], catalog); rc != kExitOk)
+    if (const int rc = cli::loadWhole(call.files()[0], catalog); rc != kExitOk)
         return rc;
     return loadSettings(call.value("settings"), settings);
 }
