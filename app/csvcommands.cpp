@@ -8,6 +8,7 @@
 #include "output/csvexport.h"
 #include "output/csvimport.h"
 #include "output/stats.h"
+#include "platform/displayname.h"
 #include "platform/errortext.h"
 #include "platform/filedialogs.h"
 #include "platform/messagebox.h"
@@ -53,8 +54,8 @@ void CMainFrame::onExportCsv() {
         error = errno;
     }
     if (!written)
-        showMessage(this, exportFailedText(path, error), QStringLiteral("Export CSV"), MessageButtons::Ok,
-                    MessageIcon::Warning);
+        showMessage(this, exportFailedText(displayName(path), error), QStringLiteral("Export CSV"),
+                    MessageButtons::Ok, MessageIcon::Warning);
 }
 
 void CMainFrame::onImportCsv() {
@@ -79,14 +80,16 @@ void CMainFrame::onImportCsv() {
     }
     const QString caption = QStringLiteral("Import CSV");
     if (!read) {
-        showMessage(this, QString::fromUtf8("Soubor \"%1\" nelze přečíst: %2.").arg(path, errorText(error)),
-                    caption, MessageButtons::Ok, MessageIcon::Warning);
+        showMessage(
+            this,
+            QString::fromUtf8("Soubor \"%1\" nelze přečíst: %2.").arg(displayName(path), errorText(error)),
+            caption, MessageButtons::Ok, MessageIcon::Warning);
         return;
     }
     if (!import->readable) {
         showMessage(this,
                     QString::fromUtf8("Soubor \"%1\" nelze načíst: %2.")
-                        .arg(path, QString::fromUtf8(import->problem.c_str())),
+                        .arg(displayName(path), QString::fromUtf8(import->problem.c_str())),
                     caption, MessageButtons::Ok, MessageIcon::Warning);
         return;
     }

@@ -7,6 +7,7 @@
 #include "cassettes/cataloghistory.h"
 #include "model/catalog.h"
 #include "model/filestamp.h"
+#include "platform/displayname.h"
 #include "platform/filedialogs.h"
 #include "platform/messagebox.h"
 #include "platform/waitcursor.h"
@@ -96,7 +97,7 @@ void CMainFrame::openCatalogue(const QString& path) {
             showLoaded(loaded, false);
     }
     if (result.status == LoadStatus::OutOfMemory) {
-        reportLoadProblem(path, result.status, result.error);
+        reportLoadProblem(displayName(path), result.status, result.error);
         return;
     }
     noteLoadResult(result.status, result.error);
@@ -138,6 +139,9 @@ void CMainFrame::catalogueLoaded(const FileStamp& stamp) {
 }
 
 void CMainFrame::reportLoadProblem(const QString& path, LoadStatus status, int error) {
+    // A whole load says nothing, and counting a million films for it would cost a pass over them.
+    if (status == LoadStatus::Ok || status == LoadStatus::Missing || status == LoadStatus::NoFileName)
+        return;
     const QString text =
         loadProblemText(path, status, error, catalog->cassettes.itemCount, catalog->totalFilmCount());
     if (!text.isEmpty())

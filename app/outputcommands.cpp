@@ -6,6 +6,7 @@
 #include "output/export.h"
 #include "output/filmlistprint.h"
 #include "output/labelprint.h"
+#include "platform/displayname.h"
 #include "platform/errortext.h"
 #include "platform/filedialogs.h"
 #include "platform/messagebox.h"
@@ -190,8 +191,8 @@ void CMainFrame::onExport() {
         error = errno; // before the cursor's restore can touch it
     }
     if (!written) {
-        showMessage(this, exportFailedText(path, error), QStringLiteral("Export"), MessageButtons::Ok,
-                    MessageIcon::Warning);
+        showMessage(this, exportFailedText(displayName(path), error), QStringLiteral("Export"),
+                    MessageButtons::Ok, MessageIcon::Warning);
     }
 }
 
