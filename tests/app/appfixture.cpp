@@ -248,3 +248,14 @@ void answerFileDialog(const std::string& path) {
         later([files] { static_cast<QDialog*>(files)->accept(); });
     });
 }
+
+CatalogBytes numbered(int count) {
+    CatalogBytes b;
+    b.magic().i32(count);
+    for (int k = 1; k <= count; ++k) {
+        b.cassette(k, "Kazeta " + std::to_string(k), 240, k);
+        for (int f = 0; f < k; ++f)
+            b.film("Film " + std::to_string(k) + "." + std::to_string(f), f * 600, f * 600 + 600, 1, "");
+    }
+    return b;
+}

@@ -2,6 +2,7 @@
 
 #include "app/catalogapp.h"
 #include "app/mainframe.h"
+#include "tests/model/catalogbytes.h"
 #include "tests/support/modal.h"
 #include "tests/support/tempdir.h"
 
@@ -101,3 +102,5 @@ struct FilmInput {
 void answerCassetteDialog(const QString& label, const std::vector<FilmInput>& films, bool ok = true);
 // A file dialog: the path is typed in and confirmed; an empty path cancels.
 void answerFileDialog(const std::string& path);
+// Cassettes 1..n, cassette k holding k films of 10 minutes each.
+CatalogBytes numbered(int count);

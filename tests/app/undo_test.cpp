@@ -14,18 +14,6 @@
 
 namespace {
 
-// Cassettes 1..n, cassette k holding k films of 10 minutes each.
-CatalogBytes numbered(int count) {
-    CatalogBytes b;
-    b.magic().i32(count);
-    for (int k = 1; k <= count; ++k) {
-        b.cassette(k, "Kazeta " + std::to_string(k), 240, k);
-        for (int f = 0; f < k; ++f)
-            b.film("Film " + std::to_string(k) + "." + std::to_string(f), f * 600, f * 600 + 600, 1, "");
-    }
-    return b;
-}
-
 constexpr int kUndo = 40033;
 constexpr int kRedo = 40034;
 
