@@ -4,6 +4,7 @@
 // the job: for a sort, std::stable_sort of keys already gathered into one block; for deleting every
 // cassette in the panel (at 100k), one pass over the rows and destroying the same cassettes.
 #include "bench/support/baresort.h"
+#include "bench/support/listbench.h"
 #include "bench/support/medianreporter.h"
 #include "cassettes/cassettepanel.h"
 #include "films/filmlistwnd.h"
@@ -17,8 +18,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -438,18 +437,10 @@ bool printRatios(const MedianReporter& r, const std::vector<int>& sizes) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication app(argc, argv);
-    // The list and its bare work run in shuffled turns, so a busy machine slows both alike.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
+    initializeInterleaved(argc, argv);
     registerWindowMessages();
 
-    std::vector<int> sizes = {100000};
-    const char* large = std::getenv("RALO_BENCH_1M");
-    if (large != nullptr && std::strcmp(large, "1") == 0)
-        sizes.push_back(1000000);
+    const std::vector<int> sizes = listBenchSizes();
     for (int films : sizes) {
         fixtures[films] = std::make_unique<Fixture>(films / kFilmsPerCassette);
         for (const Job& job : kJobs) {

@@ -5,6 +5,7 @@
 // sort in Czech order against the sort in byte order (target <= 2 once the places are worked out).
 #include "app/listfilter.h"
 #include "bench/support/benchcatalogue.h"
+#include "bench/support/listbench.h"
 #include "bench/support/medianreporter.h"
 #include "cassettes/cassettepanel.h"
 #include "films/filmlistwnd.h"
@@ -20,7 +21,6 @@
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -218,17 +218,10 @@ bool printRatios(const MedianReporter& r, const std::vector<int>& sizes) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication app(argc, argv);
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
+    initializeInterleaved(argc, argv);
     registerWindowMessages();
 
-    std::vector<int> sizes = {100000};
-    const char* large = std::getenv("RALO_BENCH_1M");
-    if (large != nullptr && std::strcmp(large, "1") == 0)
-        sizes.push_back(1000000);
+    const std::vector<int> sizes = listBenchSizes();
     for (int films : sizes) {
         fixtures[films] = std::make_unique<Fixture>(films);
         using Bench = void (*)(benchmark::State&);
