@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-CCatalogApp::CCatalogApp() : ownSettings(CSettings::FirstRun::SaveDefaults) {}
+CCatalogApp::CCatalogApp() : ownSettings(CSettings::FirstRun::SaveDefaults, &settingsLoaded) {}
 
 CCatalogApp::~CCatalogApp() = default;
 
@@ -77,7 +77,7 @@ bool CCatalogApp::InitInstance(int argc, const char* const* argv) {
     const bool result = CMainFrame::startMainWindow(*this);
     if (frame != nullptr) {
         const QString settingsProblem =
-            settingsProblemText(ownSettings.status(), displayName(CSettings::filePath().data()));
+            settingsProblemText(settingsLoaded.status, displayName(CSettings::filePath().data()));
         if (!settingsProblem.isEmpty())
             showMessage(frame.get(), settingsProblem, QString::fromUtf8("Nastavení"), MessageButtons::Ok,
                         MessageIcon::Warning);

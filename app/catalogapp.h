@@ -31,6 +31,8 @@ private:
     friend bool CMainFrame::startMainWindow(CCatalogApp& app);
 
     CCatalog ownCatalogue;
+    // Before the settings, whose constructor fills it in.
+    SettingsLoadResult settingsLoaded;
     CSettings ownSettings;
     // Last, so it goes first: the frame's windows point into the catalogue and the settings.
     std::unique_ptr<CMainFrame> frame;

@@ -192,34 +192,28 @@ void setCatalogReadBlock(size_t bytes) {
     readBlock = bytes == 0 ? kBufferSize : bytes;
 }
 
-LoadResult CCatalog::remember(LoadResult result) {
-    lastLoad = result.status;
-    lastErrno = result.error;
-    return result;
-}
-
 LoadResult CCatalog::load() {
     if (fileName.isEmpty())
-        return remember({LoadStatus::NoFileName, 0});
+        return {LoadStatus::NoFileName, 0};
     int error = 0;
     FILE* file = openRegularFile(fileName.chars, error);
     if (file == nullptr) {
         if (error == ENOENT)
-            return remember({LoadStatus::Missing, error});
+            return {LoadStatus::Missing, error};
         // A folder (EISDIR) is a file that cannot be read as a catalogue, not a special file.
         if (error == kErrorNotRegularFile)
-            return remember({LoadStatus::NotRegularFile, error});
-        return remember({LoadStatus::Unreadable, error});
+            return {LoadStatus::NotRegularFile, error};
+        return {LoadStatus::Unreadable, error};
     }
     CatalogInput in(file);
     const LoadResult result = loadInto(cassettes, in, kFormatUnknown, *blocks);
     std::fclose(file);
-    return remember(result);
+    return result;
 }
 
 LoadResult CCatalog::loadBytes(std::string_view bytes) {
     CatalogInput in(bytes);
-    return remember(loadInto(cassettes, in, kFormatUnknown, *blocks));
+    return loadInto(cassettes, in, kFormatUnknown, *blocks);
 }
 
 int CCatalog::detectFormat(FILE* file) {
@@ -231,18 +225,19 @@ int CCatalog::detectFormat(FILE* file) {
     return kFormatText;
 }
 
-bool CCatalog::loadBinary(FILE* file) {
+LoadResult CCatalog::loadStream(FILE* file, int form) {
     if (file == nullptr)
-        return false;
+        return {LoadStatus::Unreadable, EINVAL};
     CatalogInput in(file);
-    return remember(loadInto(cassettes, in, kFormatBinary, *blocks)).read();
+    return loadInto(cassettes, in, form == kFormatBinary ? kFormatBinary : kFormatText, *blocks);
+}
+
+bool CCatalog::loadBinary(FILE* file) {
+    return loadStream(file, kFormatBinary).read();
 }
 
 bool CCatalog::loadText(FILE* file) {
-    if (file == nullptr)
-        return false;
-    CatalogInput in(file);
-    return remember(loadInto(cassettes, in, kFormatText, *blocks)).read();
+    return loadStream(file, kFormatText).read();
 }
 
 bool CCatalog::writeBinary(FILE* file) const {
@@ -269,9 +264,7 @@ bool CCatalog::writeBinary(FILE* file) const {
 }
 
 SaveResult CCatalog::store() {
-    const SaveResult result = saveFile(fileName.chars, [this](FILE* file) { return writeBinary(file); });
-    lastErrno = result.error;
-    return result;
+    return saveFile(fileName.chars, [this](FILE* file) { return writeBinary(file); });
 }
 
 int CCatalog::totalFilmCount() const {

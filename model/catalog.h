@@ -49,7 +49,10 @@ public:
     SaveResult store();
 
     int detectFormat(FILE* file);
-    // The rest of the stream in that form; false when nothing could be loaded from it.
+    // The rest of the stream in the form detectFormat gave (kFormatBinary or kFormatText in
+    // catalogformat.h), appended as load() appends; a null file is Unreadable with EINVAL.
+    LoadResult loadStream(FILE* file, int form);
+    // The same in one form; false when nothing could be loaded from it.
     bool loadBinary(FILE* file);
     bool loadText(FILE* file);
     // The binary form, magic included; false when a write failed.
@@ -58,11 +61,6 @@ public:
     int totalFilmCount() const;
     CCassette* cassetteOfFilm(const CFilm* film) const;
 
-    // Kept for the callers that ask after the fact; new code takes the results of load() and store().
-    LoadStatus loadStatus() const { return lastLoad; }
-    // The error of the last failed load() or store(), 0 when none.
-    int lastError() const { return lastErrno; }
-
     // First, so that it outlives the records cut from it here; records moved elsewhere keep it on.
 private:
     OwnedSmallBlocks blocks;
@@ -70,12 +68,6 @@ private:
 public:
     CItemList<CCassette> cassettes;
     CText fileName;
-
-private:
-    LoadResult remember(LoadResult result);
-
-    LoadStatus lastLoad = LoadStatus::Ok;
-    int lastErrno = 0;
 };
 
 // A short English description of a load status, for ralo-cli and logs.

@@ -231,21 +231,24 @@ bool readBody(CSettings& settings, FILE* file, int version) {
 
 } // namespace
 
-CSettings::CSettings(FirstRun firstRun) {
+CSettings::CSettings(FirstRun firstRun, SettingsLoadResult* loaded) {
     if (startupDirectory.isEmpty()) {
         char cwd[PATH_MAX];
         startupDirectory.assign(getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".");
     }
-    if (load()) {
+    const SettingsLoadResult result = loadFile(filePath().data());
+    if (loaded != nullptr)
+        *loaded = result;
+    if (result) {
         // A version we do not know is somebody's file: defaults in memory, the file as it is. A damaged
         // file or one that did not fit in memory has its defaults already.
-        if (lastStatus == SettingsStatus::UnknownVersion)
+        if (result.status == SettingsStatus::UnknownVersion)
             applyDefaults();
         return;
     }
     applyDefaults();
     // Only a file that is not there is created; one that exists but cannot be read is not replaced.
-    if (firstRun == FirstRun::SaveDefaults && lastErrno == ENOENT)
+    if (firstRun == FirstRun::SaveDefaults && result.error == ENOENT)
         save();
 }
 
@@ -271,53 +274,42 @@ SettingsLoadResult CSettings::loadFile(const char* path) {
     // A FIFO, socket or device is never read: opening cannot block, and the file is not ours to parse.
     int error = ENOENT;
     FILE* file = path != nullptr ? openRegularFile(path, error) : nullptr;
-    if (file == nullptr) {
-        lastErrno = error;
-        lastStatus = SettingsStatus::Missing;
-        return {lastStatus, lastErrno};
-    }
-    readFrom(file);
+    if (file == nullptr)
+        return {SettingsStatus::Missing, error};
+    const SettingsLoadResult result = readFrom(file);
     std::fclose(file);
-    return {lastStatus, lastErrno};
+    return result;
 }
 
 SaveResult CSettings::saveFile(const char* path) {
     return ::saveFile(path, [this](FILE* file) { return writeTo(file); });
 }
 
-void CSettings::readFrom(FILE* file) {
-    if (file == nullptr) {
-        lastErrno = EINVAL;
-        lastStatus = SettingsStatus::Missing;
-        return;
-    }
+SettingsLoadResult CSettings::readFrom(FILE* file) {
+    if (file == nullptr)
+        return {SettingsStatus::Missing, EINVAL};
     const int version = readFormatVersion(file);
-    if (version == kReadError) {
-        // Nothing could be read at all (a folder named ralo.ini, say): as if there were no file.
-        lastErrno = errno != 0 ? errno : EIO;
-        lastStatus = SettingsStatus::Missing;
-        return;
-    }
-    lastErrno = 0;
-    if (version < 0 || version > kCurrentVersion) {
-        lastStatus = SettingsStatus::UnknownVersion;
-        return;
-    }
+    // Nothing could be read at all (a folder named ralo.ini, say): as if there were no file.
+    if (version == kReadError)
+        return {SettingsStatus::Missing, errno != 0 ? errno : EIO};
+    if (version < 0 || version > kCurrentVersion)
+        return {SettingsStatus::UnknownVersion, 0};
+    SettingsLoadResult result;
     try {
-        lastStatus = readBody(*this, file, version) ? SettingsStatus::Ok : SettingsStatus::Damaged;
+        result.status = readBody(*this, file, version) ? SettingsStatus::Ok : SettingsStatus::Damaged;
     } catch (const std::bad_alloc&) {
-        lastErrno = ENOMEM;
-        lastStatus = SettingsStatus::OutOfMemory;
+        result = {SettingsStatus::OutOfMemory, ENOMEM};
         genres.clear(); // most likely what filled the memory
     }
-    if (lastStatus == SettingsStatus::Ok)
-        return;
+    if (result.status == SettingsStatus::Ok)
+        return result;
     // Nothing half read stays: the defaults, which need little memory, and the file as it is.
     try {
         applyDefaults();
     } catch (const std::bad_alloc&) {
         genres.clear();
     }
+    return result;
 }
 
 bool CSettings::writeTo(FILE* file) const {

@@ -14,7 +14,7 @@
 // The directory current when the program started; "ralo.ini" lives there whatever folder dialogs move to.
 extern CText startupDirectory;
 
-// What the last load found.
+// What a load found.
 enum class SettingsStatus {
     Ok,
     Missing,        // the file could not be opened
@@ -40,8 +40,9 @@ public:
 
     // Fills startupDirectory when empty and loads the file. Without a file the defaults are applied and,
     // unless told not to (ralo-cli), written at once. An unknown version, or a ralo.ini that cannot be read
-    // (a folder, a FIFO, a device), gives the defaults in memory and leaves the file alone.
-    explicit CSettings(FirstRun firstRun = FirstRun::SaveDefaults);
+    // (a folder, a FIFO, a device), gives the defaults in memory and leaves the file alone. What the load
+    // found goes to *loaded when it is given.
+    explicit CSettings(FirstRun firstRun = FirstRun::SaveDefaults, SettingsLoadResult* loaded = nullptr);
     CSettings(const CSettings&) = delete;
     CSettings& operator=(const CSettings&) = delete;
 
@@ -57,9 +58,10 @@ public:
     SaveResult saveFile(const char* path);
     // The binary form, version 2; false when a write failed.
     bool writeTo(FILE* file) const;
-    // Reads any version over the current fields, as load does. The stream must be seekable: a headerless
-    // version-0 file is read again from where it began.
-    void readFrom(FILE* file);
+    // Reads any version over the current fields, as load does, and says what it found (Missing with EINVAL
+    // for a null file). The stream must be seekable: a headerless version-0 file is read again from where
+    // it began.
+    SettingsLoadResult readFrom(FILE* file);
 
     // Every field to its default; the start-up catalogue to none.
     void applyDefaults();
@@ -70,10 +72,6 @@ public:
     void appendGenre(const char* name);
     int32_t genreCount() const { return genres.itemCount; }
 
-    // What the last load found; for the load the constructor makes, which has no result to give.
-    SettingsStatus status() const { return lastStatus; }
-    // errno (or kErrorNotRegularFile) of the last load that failed, 0 after one that read the file.
-    int lastError() const { return lastErrno; }
     // startupDirectory + "/" + "ralo.ini".
     static CText filePath();
 
@@ -89,8 +87,4 @@ public:
     CItemList<CText> genres;
     uint8_t showHoursMinutes = 0;
     ExportFormat exportFormat = {0, {0, 0, 0, 0, 0, 0}};
-
-private:
-    SettingsStatus lastStatus = SettingsStatus::Ok;
-    int lastErrno = 0;
 };

@@ -62,8 +62,9 @@ void writeFile(const std::string& path, std::string_view bytes) {
     require(std::fclose(f) == 0);
 }
 
-// The binary form read through CCassette::read record by record, which must give what the loader gave.
-void checkRecordByRecord(std::string_view bytes, const CCatalog& loaded) {
+// The binary form read through CCassette::read record by record, which must give what the loader gave:
+// the same records, and a whole file exactly when its status is Ok.
+void checkRecordByRecord(std::string_view bytes, const CCatalog& loaded, LoadStatus status) {
     FILE* in = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
     require(in != nullptr);
     CCatalog slow;
@@ -82,7 +83,7 @@ void checkRecordByRecord(std::string_view bytes, const CCatalog& loaded) {
     const bool trailing = std::fgetc(in) != EOF;
     std::fclose(in);
     require(encode(slow) == encode(loaded));
-    require((whole && !trailing) == (loaded.loadStatus() == LoadStatus::Ok));
+    require((whole && !trailing) == (status == LoadStatus::Ok));
 }
 
 } // namespace
@@ -107,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const bool binary = size >= 7 && input.compare(0, 7, std::string_view("RALO03\0", 7)) == 0;
     if (binary)
-        checkRecordByRecord(input, fromMemory);
+        checkRecordByRecord(input, fromMemory, result.status);
     const std::string first = encode(fromMemory);
     // A whole binary file is all records, and re-encoding gives back as many bytes.
     if (binary && result.status == LoadStatus::Ok)

@@ -24,13 +24,14 @@ std::vector<unsigned char> encode(const CSettings& settings) {
     return bytes;
 }
 
-void decode(CSettings& settings, const uint8_t* data, size_t size) {
+SettingsLoadResult decode(CSettings& settings, const uint8_t* data, size_t size) {
     // fmemopen takes no empty buffer; an empty file reads like /dev/null.
     FILE* file = size > 0 ? fmemopen(const_cast<uint8_t*>(data), size, "rb") : std::fopen("/dev/null", "rb");
     if (file == nullptr)
         std::abort();
-    settings.readFrom(file);
+    const SettingsLoadResult result = settings.readFrom(file);
     std::fclose(file);
+    return result;
 }
 
 } // namespace
@@ -52,8 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
 
     CSettings again(CSettings::FirstRun::DoNotWrite);
-    decode(again, once.data(), once.size());
-    if (again.status() != SettingsStatus::Ok || encode(again) != once)
+    if (decode(again, once.data(), once.size()).status != SettingsStatus::Ok || encode(again) != once)
         std::abort();
     return 0;
 }

@@ -26,11 +26,15 @@ inline std::string dumpCatalog(const CCatalog& catalog) {
     return out;
 }
 
-inline std::unique_ptr<CCatalog> openCatalog(const std::string& path, bool* result = nullptr) {
-    auto catalog = std::make_unique<CCatalog>();
-    catalog->fileName.assign(path.c_str());
-    const bool ok = catalog->open();
-    if (result != nullptr)
-        *result = ok;
-    return catalog;
+// A catalogue loaded from a file, and what its load found.
+struct OpenedCatalog {
+    std::unique_ptr<CCatalog> catalog;
+    LoadResult result;
+};
+
+inline OpenedCatalog openCatalog(const std::string& path) {
+    OpenedCatalog opened{std::make_unique<CCatalog>(), {}};
+    opened.catalog->fileName.assign(path.c_str());
+    opened.result = opened.catalog->load();
+    return opened;
 }

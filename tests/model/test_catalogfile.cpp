@@ -34,10 +34,10 @@ const Bytes kWorkedExample = {0x52, 0x41, 0x4C, 0x4F, 0x30, 0x33, 0x00, 0x01, 0x
 
 class CatalogFile : public ::testing::Test {
 protected:
-    std::unique_ptr<CCatalog> load(const Bytes& bytes, bool* result = nullptr) {
+    OpenedCatalog load(const Bytes& bytes) {
         const std::string path = dir.file("in.rlo");
         writeBytes(path, bytes);
-        return openCatalog(path, result);
+        return openCatalog(path);
     }
 
     TempDir dir;
@@ -51,10 +51,9 @@ TEST_F(CatalogFile, WorkedExampleIsWrittenByteForByteAndReadBack) {
     ASSERT_TRUE(catalog.save());
     EXPECT_EQ(readBytes(dir.file("example.rlo")), kWorkedExample);
 
-    bool ok = false;
-    auto loaded = load(kWorkedExample, &ok);
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(loaded->loadStatus(), LoadStatus::Ok);
+    auto [loaded, result] = load(kWorkedExample);
+    EXPECT_TRUE(result.read());
+    EXPECT_EQ(result.status, LoadStatus::Ok);
     EXPECT_EQ(dumpCatalog(*loaded), "cassette 1 [A] 240\n  film [B] 0..5400 SP []\n");
 
     // The builder the other tests use agrees with the layout.
@@ -69,11 +68,10 @@ TEST_F(CatalogFile, EmptyCatalogueIsElevenBytes) {
     const Bytes expected = {'R', 'A', 'L', 'O', '0', '3', 0, 0, 0, 0, 0};
     EXPECT_EQ(readBytes(dir.file("empty.rlo")), expected);
 
-    bool ok = false;
-    auto loaded = openCatalog(dir.file("empty.rlo"), &ok);
-    EXPECT_TRUE(ok);
+    auto [loaded, result] = openCatalog(dir.file("empty.rlo"));
+    EXPECT_TRUE(result.read());
     EXPECT_EQ(loaded->cassettes.itemCount, 0);
-    EXPECT_EQ(loaded->loadStatus(), LoadStatus::Ok);
+    EXPECT_EQ(result.status, LoadStatus::Ok);
 }
 
 TEST_F(CatalogFile, SpeedBytesAndExtremeNumbers) {
@@ -87,8 +85,8 @@ TEST_F(CatalogFile, SpeedBytesAndExtremeNumbers) {
                          .film("d", 0, 1, 0xFF, "")
                          .cassette(0, "", 0, 0)
                          .bytes;
-    auto catalog = load(in);
-    EXPECT_EQ(catalog->loadStatus(), LoadStatus::Ok);
+    auto [catalog, result] = load(in);
+    EXPECT_EQ(result.status, LoadStatus::Ok);
     EXPECT_EQ(dumpCatalog(*catalog), "cassette -7 [x] 2147483647\n"
                                      "  film [a] -2147483648..2147483647 LP []\n"
                                      "  film [b] 0..1 SP []\n"
@@ -128,7 +126,7 @@ TEST_F(CatalogFile, LongTextsAndHighBytesSurviveSaveAndReload) {
                                "en\xE1",
                                100, 200, 0, "\x8A\x8D\x8E\x9A\x9D\x9E")
                          .bytes;
-    auto catalog = load(in);
+    auto catalog = load(in).catalog;
     ASSERT_EQ(catalog->cassettes.itemCount, 1);
     CCassette* c = catalog->cassettes.getAt(0);
     EXPECT_EQ(std::string(c->label.chars), label);
@@ -138,7 +136,7 @@ TEST_F(CatalogFile, LongTextsAndHighBytesSurviveSaveAndReload) {
     catalog->fileName.assign(dir.file("out.rlo").c_str());
     ASSERT_TRUE(catalog->save());
     EXPECT_EQ(readBytes(dir.file("out.rlo")), in);
-    auto reloaded = openCatalog(dir.file("out.rlo"));
+    auto reloaded = openCatalog(dir.file("out.rlo")).catalog;
     EXPECT_EQ(dumpCatalog(*reloaded), dumpCatalog(*catalog));
 }
 
@@ -159,24 +157,23 @@ const Bytes& smallSample() {
 
 TEST_F(CatalogFile, CutAtEveryOffsetLoadsWhatIsThereAndSaysTruncated) {
     const Bytes& full = smallSample();
-    auto whole = load(full);
-    ASSERT_EQ(whole->loadStatus(), LoadStatus::Ok);
+    auto [whole, wholeResult] = load(full);
+    ASSERT_EQ(wholeResult.status, LoadStatus::Ok);
     ASSERT_EQ(whole->cassettes.itemCount, 3);
 
     for (size_t n = 0; n < full.size(); ++n) {
         SCOPED_TRACE("cut at " + std::to_string(n));
-        bool ok = false;
-        auto cut = load(Bytes(full.begin(), full.begin() + n), &ok);
+        auto [cut, result] = load(Bytes(full.begin(), full.begin() + n));
         if (n < 7) {
             // Too short for the magic: an empty file is an empty catalogue; "R" to "RALO03" are first
             // lines that are no count, so no catalogue.
-            EXPECT_EQ(cut->loadStatus(), n == 0 ? LoadStatus::Ok : LoadStatus::NotCatalogue);
-            EXPECT_EQ(ok, n == 0);
+            EXPECT_EQ(result.status, n == 0 ? LoadStatus::Ok : LoadStatus::NotCatalogue);
+            EXPECT_EQ(result.read(), n == 0);
             EXPECT_EQ(cut->cassettes.itemCount, 0);
             continue;
         }
-        EXPECT_TRUE(ok);
-        EXPECT_EQ(cut->loadStatus(), LoadStatus::Truncated);
+        EXPECT_TRUE(result.read());
+        EXPECT_EQ(result.status, LoadStatus::Truncated);
         ASSERT_LE(cut->cassettes.itemCount, 3);
         // Every record before the one that was cut is complete.
         for (int i = 0; i + 1 < cut->cassettes.itemCount; ++i)
@@ -195,11 +192,11 @@ TEST_F(CatalogFile, CutAtEveryOffsetLoadsWhatIsThereAndSaysTruncated) {
 }
 
 // Every record before the one the file was cut in is loaded whole, and the verdict is Truncated.
-void expectCutLoad(const CCatalog& cut, const CCatalog& whole, const std::string& what) {
-    EXPECT_EQ(cut.loadStatus(), LoadStatus::Truncated) << what;
-    ASSERT_LE(cut.cassettes.itemCount, whole.cassettes.itemCount) << what;
+void expectCutLoad(const OpenedCatalog& cut, const CCatalog& whole, const std::string& what) {
+    EXPECT_EQ(cut.result.status, LoadStatus::Truncated) << what;
+    ASSERT_LE(cut.catalog->cassettes.itemCount, whole.cassettes.itemCount) << what;
     auto* w = whole.cassettes.first;
-    for (auto* c = cut.cassettes.first; c != nullptr && c->nextNode != nullptr;
+    for (auto* c = cut.catalog->cassettes.first; c != nullptr && c->nextNode != nullptr;
          c = c->nextNode, w = w->nextNode)
         ASSERT_EQ(dumpCassette(*c->item), dumpCassette(*w->item)) << what;
 }
@@ -245,9 +242,9 @@ TEST_F(CatalogFile, StreamReadsOfTheRecordsFindWhatTheLoaderFinds) {
         SCOPED_TRACE("cut at " + std::to_string(n));
         writeBytes(path, Bytes(full.begin(), full.begin() + n));
         const Reading slow = readRecordByRecord(path);
-        auto loaded = openCatalog(path);
+        auto [loaded, result] = openCatalog(path);
         EXPECT_EQ(dumpCatalog(*loaded), slow.dump);
-        EXPECT_EQ(loaded->loadStatus() == LoadStatus::Ok, slow.whole);
+        EXPECT_EQ(result.status == LoadStatus::Ok, slow.whole);
     }
 }
 
@@ -278,8 +275,8 @@ TEST_F(CatalogFile, RecordsAcrossReadBlocksLoadWhole) {
 
     for (size_t block : {size_t(0), size_t(4096), size_t(1000), size_t(7)}) {
         setCatalogReadBlock(block);
-        auto loaded = openCatalog(path);
-        EXPECT_EQ(loaded->loadStatus(), LoadStatus::Ok) << block;
+        auto [loaded, result] = openCatalog(path);
+        EXPECT_EQ(result.status, LoadStatus::Ok) << block;
         EXPECT_EQ(loaded->totalFilmCount(), filmCount) << block;
         EXPECT_EQ(dumpCatalog(*loaded), dumpCatalog(source)) << block;
     }
@@ -293,7 +290,7 @@ TEST_F(CatalogFile, RecordsAcrossReadBlocksLoadWhole) {
     for (size_t end : {7 + block, 7 + 2 * block, full.size() / 2, full.size()})
         for (size_t n = end - 20; n < end && n < full.size(); ++n) {
             writeBytes(cutPath, Bytes(full.begin(), full.begin() + long(n)));
-            expectCutLoad(*openCatalog(cutPath), source, "cut at " + std::to_string(n));
+            expectCutLoad(openCatalog(cutPath), source, "cut at " + std::to_string(n));
         }
 }
 
@@ -322,8 +319,8 @@ TEST_F(CatalogFile, LargeCatalogueLoadsWholeAndItsDamageIsFound) {
     const Bytes full = readBytes(path);
     ASSERT_GT(full.size(), size_t(5) << 19);
 
-    auto loaded = openCatalog(path);
-    EXPECT_EQ(loaded->loadStatus(), LoadStatus::Ok);
+    auto [loaded, result] = openCatalog(path);
+    EXPECT_EQ(result.status, LoadStatus::Ok);
     EXPECT_EQ(dumpCatalog(*loaded), dumpCatalog(source));
 
     const std::string cutPath = dir.file("cut.rlo");
@@ -331,22 +328,22 @@ TEST_F(CatalogFile, LargeCatalogueLoadsWholeAndItsDamageIsFound) {
     // Cut at read-block ends far into the file, and just before its end.
     for (size_t n : {7 + block - 1, 7 + block, 7 + 9 * block + 1, full.size() - 1}) {
         writeBytes(cutPath, Bytes(full.begin(), full.begin() + long(n)));
-        expectCutLoad(*openCatalog(cutPath), source, "cut at " + std::to_string(n));
+        expectCutLoad(openCatalog(cutPath), source, "cut at " + std::to_string(n));
     }
     // Bytes after the last record: everything is loaded, and the file is damaged.
     Bytes trailing = full;
     trailing.insert(trailing.end(), 3 * block, 0x41);
     writeBytes(cutPath, trailing);
     auto withTrailing = openCatalog(cutPath);
-    EXPECT_EQ(withTrailing->loadStatus(), LoadStatus::Truncated);
-    EXPECT_EQ(dumpCatalog(*withTrailing), dumpCatalog(source));
+    EXPECT_EQ(withTrailing.result.status, LoadStatus::Truncated);
+    EXPECT_EQ(dumpCatalog(*withTrailing.catalog), dumpCatalog(source));
     // A count claiming more films than the file holds.
     const Bytes header = CatalogBytes().magic().i32(1).cassette(1, "x", 240, INT32_MAX).bytes;
     Bytes tooMany = header;
     tooMany.insert(tooMany.end(), full.begin() + 11, full.end());
     writeBytes(cutPath, tooMany);
-    auto counted = openCatalog(cutPath);
-    EXPECT_EQ(counted->loadStatus(), LoadStatus::Truncated);
+    auto [counted, countedResult] = openCatalog(cutPath);
+    EXPECT_EQ(countedResult.status, LoadStatus::Truncated);
     EXPECT_EQ(counted->cassettes.itemCount, 1);
     EXPECT_LE(counted->totalFilmCount(), int(full.size()));
 }
@@ -408,19 +405,19 @@ TEST_F(CatalogFile, LoadedTextsKeepTheirBytesThroughEditsRemovalsAndOtherLoads) 
     auto builtA = build("a.rlo", 'A', 300);
     auto builtB = build("b.rlo", 'a', 250);
 
-    auto a = openCatalog(builtA->fileName.chars);
+    auto a = openCatalog(builtA->fileName.chars).catalog;
     EXPECT_EQ(dumpCatalog(*a), dumpCatalog(*builtA));
     edit(*a);
     edit(*builtA);
     EXPECT_EQ(dumpCatalog(*a), dumpCatalog(*builtA));
 
-    auto b = openCatalog(builtB->fileName.chars);
+    auto b = openCatalog(builtB->fileName.chars).catalog;
     EXPECT_EQ(dumpCatalog(*b), dumpCatalog(*builtB));
     EXPECT_EQ(dumpCatalog(*a), dumpCatalog(*builtA)) << "loading another catalogue must not touch this one";
 
     a.reset();
-    auto again = openCatalog(dir.file("a.rlo"));
-    auto third = openCatalog(builtB->fileName.chars);
+    auto again = openCatalog(dir.file("a.rlo")).catalog;
+    auto third = openCatalog(builtB->fileName.chars).catalog;
     EXPECT_EQ(dumpCatalog(*b), dumpCatalog(*builtB))
         << "memory freed with the first catalogue is reused safely";
     EXPECT_EQ(dumpCatalog(*third), dumpCatalog(*builtB));
@@ -444,22 +441,22 @@ TEST_F(CatalogFile, CountsLargerThanTheFileStopAtItsEnd) {
         {"film count cut", CatalogBytes().magic().i32(2).i32(1).text("A").i32(240).u8(5).bytes, 1, 0},
     };
     for (const Case& c : cases) {
-        auto catalog = load(c.bytes);
+        auto [catalog, result] = load(c.bytes);
         EXPECT_EQ(catalog->cassettes.itemCount, c.cassettes) << c.name;
         EXPECT_EQ(catalog->totalFilmCount(), c.films) << c.name;
-        EXPECT_EQ(catalog->loadStatus(), LoadStatus::Truncated) << c.name;
+        EXPECT_EQ(result.status, LoadStatus::Truncated) << c.name;
     }
 }
 
 TEST_F(CatalogFile, NegativeCountsMeanNoRecords) {
     auto none = load(CatalogBytes().magic().i32(-5).bytes);
-    EXPECT_EQ(none->cassettes.itemCount, 0);
-    EXPECT_EQ(none->loadStatus(), LoadStatus::Ok) << "nothing follows the count";
+    EXPECT_EQ(none.catalog->cassettes.itemCount, 0);
+    EXPECT_EQ(none.result.status, LoadStatus::Ok) << "nothing follows the count";
 
-    auto catalog =
+    auto [catalog, result] =
         load(CatalogBytes().magic().i32(2).cassette(1, "A", 240, -3).cassette(2, "B", 90, 0).bytes);
     EXPECT_EQ(dumpCatalog(*catalog), "cassette 1 [A] 240\ncassette 2 [B] 90\n");
-    EXPECT_EQ(catalog->loadStatus(), LoadStatus::Ok);
+    EXPECT_EQ(result.status, LoadStatus::Ok);
 }
 
 // A count that announces fewer records than the file holds leaves bytes after the last one: damage, with
@@ -494,14 +491,12 @@ TEST_F(CatalogFile, BytesAfterTheAnnouncedRecordsAreDamage) {
          "cassette 1 [A] 240\n  film [B] 0..1 SP []\ncassette 2 [C] 90\n"},
     };
     for (const Case& c : cases) {
-        bool ok = false;
-        auto catalog = load(c.bytes, &ok);
-        EXPECT_EQ(catalog->loadStatus(), LoadStatus::Truncated) << c.name;
-        EXPECT_TRUE(ok) << c.name << ": the part before the damage is loaded";
+        auto [catalog, result] = load(c.bytes);
+        EXPECT_EQ(result.status, LoadStatus::Truncated) << c.name;
+        EXPECT_TRUE(result.read()) << c.name << ": the part before the damage is loaded";
         EXPECT_EQ(dumpCatalog(*catalog), c.loaded) << c.name;
     }
-    auto exact = load(whole.bytes);
-    EXPECT_EQ(exact->loadStatus(), LoadStatus::Ok);
+    EXPECT_EQ(load(whole.bytes).result.status, LoadStatus::Ok);
 }
 
 TEST_F(CatalogFile, MagicDecidesTheForm) {
@@ -509,14 +504,14 @@ TEST_F(CatalogFile, MagicDecidesTheForm) {
     auto binary = load(toBytes(std::string("RALO03\0"
                                            "1\tA\t240\n0\n\n",
                                            19)));
-    EXPECT_EQ(binary->loadStatus(), LoadStatus::Truncated);
-    ASSERT_GE(binary->cassettes.itemCount, 1);
-    EXPECT_NE(binary->cassettes.getAt(0)->number, 1);
+    EXPECT_EQ(binary.result.status, LoadStatus::Truncated);
+    ASSERT_GE(binary.catalog->cassettes.itemCount, 1);
+    EXPECT_NE(binary.catalog->cassettes.getAt(0)->number, 1);
 
     // Without the 0x00 it is the text form, and its first line is no count.
     auto text = load(toBytes("RALO03\n"));
-    EXPECT_EQ(text->loadStatus(), LoadStatus::NotCatalogue);
-    EXPECT_EQ(text->cassettes.itemCount, 0);
+    EXPECT_EQ(text.result.status, LoadStatus::NotCatalogue);
+    EXPECT_EQ(text.catalog->cassettes.itemCount, 0);
 
     CCatalog probe;
     std::string sixBytes = "RALO03";
@@ -576,37 +571,48 @@ TEST_F(CatalogFile, DetectFormatThenLoadOnAStreamLoadsAsOpenDoes) {
     const Case cases[] = {{"binary", binary, 3}, {"text", text, 0}, {"cut binary", cut, 3}};
     for (const Case& c : cases) {
         auto opened = load(toBytes(c.bytes));
-        FILE* f = fmemopen(const_cast<char*>(c.bytes.data()), c.bytes.size(), "rb");
-        ASSERT_NE(f, nullptr);
-        CCatalog streamed;
-        const int form = streamed.detectFormat(f);
-        EXPECT_EQ(form, c.form) << c.name;
-        EXPECT_TRUE(form == 3 ? streamed.loadBinary(f) : streamed.loadText(f)) << c.name;
-        std::fclose(f);
-        EXPECT_EQ(dumpCatalog(streamed), dumpCatalog(*opened)) << c.name;
-        EXPECT_EQ(streamed.loadStatus(), opened->loadStatus()) << c.name;
+        // Once through the loaders the steps name, once through loadStream for what it found.
+        for (const bool named : {true, false}) {
+            SCOPED_TRACE(named ? "loadBinary or loadText" : "loadStream");
+            FILE* f = fmemopen(const_cast<char*>(c.bytes.data()), c.bytes.size(), "rb");
+            ASSERT_NE(f, nullptr);
+            CCatalog streamed;
+            const int form = streamed.detectFormat(f);
+            EXPECT_EQ(form, c.form) << c.name;
+            if (named) {
+                EXPECT_TRUE(form == 3 ? streamed.loadBinary(f) : streamed.loadText(f)) << c.name;
+            } else {
+                const LoadResult result = streamed.loadStream(f, form);
+                EXPECT_TRUE(result.read()) << c.name;
+                EXPECT_EQ(result.status, opened.result.status) << c.name;
+            }
+            std::fclose(f);
+            EXPECT_EQ(dumpCatalog(streamed), dumpCatalog(*opened.catalog)) << c.name;
+        }
     }
     CCatalog none;
     EXPECT_FALSE(none.loadBinary(nullptr));
     EXPECT_FALSE(none.loadText(nullptr));
+    const LoadResult nothing = none.loadStream(nullptr, 3);
+    EXPECT_EQ(nothing.status, LoadStatus::Unreadable);
+    EXPECT_EQ(nothing.error, EINVAL);
 }
 
 TEST_F(CatalogFile, TextFormWithLfAndWithCrLfLoadTheSame) {
     for (const std::string& text : {std::string(kTextForm), withCrLf(kTextForm)}) {
-        bool ok = false;
-        auto catalog = load(toBytes(text), &ok);
-        EXPECT_TRUE(ok);
-        EXPECT_EQ(catalog->loadStatus(), LoadStatus::Ok);
+        auto [catalog, result] = load(toBytes(text));
+        EXPECT_TRUE(result.read());
+        EXPECT_EQ(result.status, LoadStatus::Ok);
         EXPECT_EQ(dumpCatalog(*catalog), kTextFormLoaded);
         EXPECT_EQ(dumpCatalog(*catalog).find('\r'), std::string::npos);
     }
 }
 
 TEST_F(CatalogFile, TextFormIsConvertedToBinaryOnSave) {
-    auto catalog = load(toBytes(withCrLf(kTextForm)));
+    auto catalog = load(toBytes(withCrLf(kTextForm))).catalog;
     catalog->fileName.assign(dir.file("converted.rlo").c_str());
     ASSERT_TRUE(catalog->save());
-    auto reloaded = openCatalog(dir.file("converted.rlo"));
+    auto reloaded = openCatalog(dir.file("converted.rlo")).catalog;
     EXPECT_EQ(dumpCatalog(*reloaded), kTextFormLoaded);
     const Bytes saved = readBytes(dir.file("converted.rlo"));
     ASSERT_GE(saved.size(), 7u);
@@ -615,11 +621,10 @@ TEST_F(CatalogFile, TextFormIsConvertedToBinaryOnSave) {
 
 TEST_F(CatalogFile, TextFormWithoutAPositiveFirstNumberIsEmpty) {
     for (const char* text : {"", "0\n", "-2\n", " 0 \r\n"}) {
-        bool ok = false;
-        auto catalog = load(toBytes(text), &ok);
-        EXPECT_TRUE(ok) << '"' << text << '"';
+        auto [catalog, result] = load(toBytes(text));
+        EXPECT_TRUE(result.read()) << '"' << text << '"';
         EXPECT_EQ(catalog->cassettes.itemCount, 0) << '"' << text << '"';
-        EXPECT_EQ(catalog->loadStatus(), LoadStatus::Ok) << '"' << text << '"';
+        EXPECT_EQ(result.status, LoadStatus::Ok) << '"' << text << '"';
     }
 }
 
@@ -645,11 +650,10 @@ TEST_F(CatalogFile, TextFormWithLinesPastItsCountOrAnOverlongLineIsDamaged) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        bool ok = false;
-        auto catalog = load(toBytes(c.text.c_str()), &ok);
-        EXPECT_TRUE(ok) << "what was read is shown";
+        auto [catalog, result] = load(toBytes(c.text.c_str()));
+        EXPECT_TRUE(result.read()) << "what was read is shown";
         EXPECT_EQ(catalog->cassettes.itemCount, c.cassettes);
-        EXPECT_EQ(catalog->loadStatus(), c.status);
+        EXPECT_EQ(result.status, c.status);
     }
 }
 
@@ -710,7 +714,6 @@ TEST_F(CatalogFile, AFileWhoseFirstLineIsNoCountIsNoCatalogue) {
         catalog.fileName.assign(path.c_str());
         const LoadResult result = catalog.load();
         EXPECT_EQ(result.status, c.status) << c.name;
-        EXPECT_EQ(catalog.loadStatus(), c.status) << c.name;
         if (c.status == LoadStatus::NotCatalogue) {
             EXPECT_FALSE(result.read()) << c.name;
             EXPECT_EQ(dumpCatalog(catalog), before) << c.name << ": nothing is loaded";
@@ -743,26 +746,26 @@ TEST_F(CatalogFile, TextFormThatEndsEarly) {
         {"2\n1\tA\t240\n0\n\n2\tB", 2, 0},
     };
     for (const Case& c : cases) {
-        auto catalog = load(toBytes(c.text));
+        auto [catalog, result] = load(toBytes(c.text));
         EXPECT_EQ(catalog->cassettes.itemCount, c.cassettes) << c.text;
         EXPECT_EQ(catalog->totalFilmCount(), c.films) << c.text;
-        EXPECT_EQ(catalog->loadStatus(), LoadStatus::Truncated) << c.text;
+        EXPECT_EQ(result.status, LoadStatus::Truncated) << c.text;
     }
     // The line after the last cassette may be missing: nothing was promised after it. A last film line
     // with all its fields is whole even without its line end.
     for (const char* text : {"1\n1\tA\t240\n0\n", "1\n1\tA\t240\n0", "1\n1\tA\t240\n1\n0\tB\t1\tC\tSP",
                              "1\n1\tA\t240\n1\n0\tB\t1\tC\tLP\r"}) {
-        auto complete = load(toBytes(text));
-        EXPECT_EQ(complete->loadStatus(), LoadStatus::Ok) << text;
+        auto [complete, result] = load(toBytes(text));
+        EXPECT_EQ(result.status, LoadStatus::Ok) << text;
         EXPECT_EQ(complete->cassettes.itemCount, 1) << text;
     }
-    auto cut = load(toBytes("1\n1\tA\t240\n1\n0\tB\t5"));
+    auto cut = load(toBytes("1\n1\tA\t240\n1\n0\tB\t5")).catalog;
     EXPECT_EQ(dumpCatalog(*cut), "cassette 1 [A] 240\n  film [B] 0..18000 LP []\n")
         << "what was there is kept, and the verdict says it is not all";
 }
 
 TEST_F(CatalogFile, TextFormLinesWithTooFewFieldsKeepNoLineEnds) {
-    auto catalog = load(toBytes("2\r\n7\r\n1\r\n5\tOnly title\r\n\r\n8\tB\r\n1\r\n5\r\n\r\n"));
+    auto catalog = load(toBytes("2\r\n7\r\n1\r\n5\tOnly title\r\n\r\n8\tB\r\n1\r\n5\r\n\r\n")).catalog;
     EXPECT_EQ(dumpCatalog(*catalog), "cassette 7 [] 0\n"
                                      "  film [Only title] 18000..0 LP []\n"
                                      "cassette 8 [B] 0\n"
@@ -772,7 +775,7 @@ TEST_F(CatalogFile, TextFormLinesWithTooFewFieldsKeepNoLineEnds) {
 TEST_F(CatalogFile, TextFormSplitsLinesLongerThanTheBuffer) {
     // fgets with 1024 bytes: the first 1023 bytes are one line, the rest is read as the next.
     const std::string longLabel(1100, 'x');
-    auto catalog = load(toBytes("1\n1\t" + longLabel + "\t240\n0\n\n"));
+    auto catalog = load(toBytes("1\n1\t" + longLabel + "\t240\n0\n\n")).catalog;
     ASSERT_EQ(catalog->cassettes.itemCount, 1);
     EXPECT_EQ(std::string(catalog->cassettes.getAt(0)->label.chars), std::string(1021, 'x'));
     EXPECT_EQ(catalog->cassettes.getAt(0)->films.itemCount, 0);
@@ -796,34 +799,33 @@ TEST_F(CatalogFile, OpenWithoutFileNameTouchesNothing) {
     CCatalog catalog;
     catalog.cassettes.append(CCassette());
     EXPECT_FALSE(catalog.open());
-    EXPECT_EQ(catalog.loadStatus(), LoadStatus::NoFileName);
+    EXPECT_EQ(catalog.load().status, LoadStatus::NoFileName);
     EXPECT_EQ(catalog.cassettes.itemCount, 1);
     catalog.fileName.assign("");
     EXPECT_FALSE(catalog.open());
-    EXPECT_EQ(catalog.loadStatus(), LoadStatus::NoFileName);
+    EXPECT_EQ(catalog.load().status, LoadStatus::NoFileName);
 }
 
 TEST_F(CatalogFile, MissingAndUnreadableFilesAreToldApart) {
-    bool ok = true;
-    auto missing = openCatalog(dir.file("nothing-here.rlo"), &ok);
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(missing->loadStatus(), LoadStatus::Missing);
-    EXPECT_EQ(missing->lastError(), ENOENT);
+    auto [missing, missingResult] = openCatalog(dir.file("nothing-here.rlo"));
+    EXPECT_FALSE(missingResult.read());
+    EXPECT_EQ(missingResult.status, LoadStatus::Missing);
+    EXPECT_EQ(missingResult.error, ENOENT);
     EXPECT_EQ(missing->cassettes.itemCount, 0);
 
-    ok = true;
-    auto directory = openCatalog(dir.path(), &ok);
-    EXPECT_FALSE(ok) << "a directory is not a catalogue that was read";
-    EXPECT_EQ(directory->loadStatus(), LoadStatus::Unreadable);
-    EXPECT_NE(directory->lastError(), 0);
+    auto [directory, directoryResult] = openCatalog(dir.path());
+    EXPECT_FALSE(directoryResult.read()) << "a directory is not a catalogue that was read";
+    EXPECT_EQ(directoryResult.status, LoadStatus::Unreadable);
+    EXPECT_NE(directoryResult.error, 0);
     EXPECT_EQ(directory->cassettes.itemCount, 0);
 
-    // The status belongs to the last open only.
+    // The same catalogue under a good name loads, with no error left over from the load before.
     writeBytes(dir.file("good.rlo"), kWorkedExample);
     directory->fileName.assign(dir.file("good.rlo").c_str());
     EXPECT_TRUE(directory->open());
-    EXPECT_EQ(directory->loadStatus(), LoadStatus::Ok);
-    EXPECT_EQ(directory->lastError(), 0);
+    const LoadResult good = directory->load();
+    EXPECT_EQ(good.status, LoadStatus::Ok);
+    EXPECT_EQ(good.error, 0);
 
     const LoadResult result = missing->load();
     EXPECT_EQ(result.status, LoadStatus::Missing);
@@ -856,7 +858,7 @@ TEST_F(CatalogFile, AFifoIsNotReadAndDoesNotBlock) {
     EXPECT_EQ(result.status, LoadStatus::NotRegularFile);
     EXPECT_EQ(result.error, kErrorNotRegularFile);
     EXPECT_FALSE(catalog.open());
-    EXPECT_EQ(catalog.loadStatus(), LoadStatus::NotRegularFile);
+    EXPECT_EQ(catalog.load().status, LoadStatus::NotRegularFile);
     EXPECT_EQ(catalog.cassettes.itemCount, 1);
     struct stat info {};
     ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
@@ -894,13 +896,13 @@ TEST_F(CatalogFile, RunningOutOfMemoryLeavesTheCatalogueAsItWas) {
         EXPECT_EQ(result.status, LoadStatus::OutOfMemory);
         EXPECT_EQ(result.error, ENOMEM);
         EXPECT_FALSE(result.read());
-        EXPECT_EQ(catalog.loadStatus(), LoadStatus::OutOfMemory);
         EXPECT_EQ(dumpCatalog(catalog), before);
         EXPECT_EQ(catalog.cassettes.getAt(0), kept);
 
         // With memory again the same load succeeds, appended as usual.
-        EXPECT_TRUE(catalog.open());
-        EXPECT_EQ(catalog.loadStatus(), LoadStatus::Ok);
+        const LoadResult again = catalog.load();
+        EXPECT_TRUE(again.read());
+        EXPECT_EQ(again.status, LoadStatus::Ok);
         EXPECT_EQ(dumpCatalog(catalog), before + dumpCatalog(source));
     }
 }
@@ -912,19 +914,17 @@ TEST_F(CatalogFile, SaveResultCarriesTheSystemsError) {
     const SaveResult failed = catalog.store();
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.error, ENOENT);
-    EXPECT_EQ(catalog.lastError(), ENOENT);
     EXPECT_FALSE(catalog.save());
 
     catalog.fileName.assign(dir.file("x.rlo").c_str());
     const SaveResult saved = catalog.store();
     EXPECT_TRUE(saved.ok);
     EXPECT_EQ(saved.error, 0);
-    EXPECT_EQ(catalog.lastError(), 0);
     EXPECT_EQ(readBytes(dir.file("x.rlo")), CatalogBytes().magic().i32(1).cassette(1, "A", 240, 0).bytes);
 }
 
 TEST_F(CatalogFile, CassetteOfFilmFindsTheVeryObject) {
-    auto catalog = load(smallSample());
+    auto catalog = load(smallSample()).catalog;
     ASSERT_EQ(catalog->cassettes.itemCount, 3);
     CCassette* third = catalog->cassettes.getAt(2);
     CFilm* terminator = third->films.getAt(0);

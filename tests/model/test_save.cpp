@@ -147,8 +147,9 @@ TEST_F(SaveFile, SuccessfulWriteReplacesTheFileWhole) {
     CCatalog catalog;
     fillWorkedExample(catalog);
     catalog.fileName.assign(path.c_str());
-    EXPECT_TRUE(catalog.save());
-    EXPECT_EQ(catalog.lastError(), 0);
+    const SaveResult saved = catalog.store();
+    EXPECT_TRUE(saved.ok);
+    EXPECT_EQ(saved.error, 0);
     EXPECT_EQ(readBytes(path), workedExample());
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"catalog.rlo"});
 }
@@ -158,13 +159,15 @@ TEST_F(SaveFile, SaveIntoAMissingFolderFails) {
     CCatalog catalog;
     fillWorkedExample(catalog);
     catalog.fileName.assign((folder + "/catalog.rlo").c_str());
-    EXPECT_FALSE(catalog.save());
-    EXPECT_EQ(catalog.lastError(), ENOENT);
+    const SaveResult failed = catalog.store();
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.error, ENOENT);
     EXPECT_FALSE(fileExists(folder));
 
     CCatalog unnamed;
-    EXPECT_FALSE(unnamed.save());
-    EXPECT_NE(unnamed.lastError(), 0);
+    const SaveResult unnamedSaved = unnamed.store();
+    EXPECT_FALSE(unnamedSaved.ok);
+    EXPECT_NE(unnamedSaved.error, 0);
 }
 
 TEST_F(SaveFile, SaveOverADirectoryFailsAndLeavesNoTemporary) {
@@ -172,8 +175,9 @@ TEST_F(SaveFile, SaveOverADirectoryFailsAndLeavesNoTemporary) {
     ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
     CCatalog catalog;
     catalog.fileName.assign(target.c_str());
-    EXPECT_FALSE(catalog.save());
-    EXPECT_NE(catalog.lastError(), 0);
+    const SaveResult result = catalog.store();
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error, 0);
     EXPECT_TRUE(std::filesystem::is_directory(target));
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"taken"});
 }
@@ -246,7 +250,7 @@ const SaveKind kSaveKinds[] = {
          CCatalog catalog;
          fillWorkedExample(catalog);
          catalog.fileName.assign(path.c_str());
-         return catalog.save() ? SaveResult::success() : SaveResult::failure(catalog.lastError());
+         return catalog.store();
      }},
 };
 

@@ -29,13 +29,17 @@ ByteVector encodeRecord(const CSettings& settings) {
     return bytes;
 }
 
-void readBytesInto(CSettings& settings, const ByteVector& bytes) {
+// What readFrom found in the bytes; Missing with EIO when no temporary file could be made.
+SettingsLoadResult readBytesInto(CSettings& settings, const ByteVector& bytes) {
     FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
+    EXPECT_NE(file, nullptr);
+    if (file == nullptr)
+        return {SettingsStatus::Missing, EIO};
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::rewind(file);
-    settings.readFrom(file);
+    const SettingsLoadResult result = settings.readFrom(file);
     std::fclose(file);
+    return result;
 }
 
 // writeBytes hands fwrite the data of an empty vector, a null pointer; this one also writes empty files.
@@ -102,8 +106,7 @@ TEST_F(SettingsFile, DefaultsAreWrittenAsThe544ByteVersion2Layout) {
 
 TEST_F(SettingsFile, RoundTripKeepsEveryField) {
     const FileContent rich = richContent();
-    readBytesInto(settings, encode(rich, 2));
-    EXPECT_EQ(settings.status(), SettingsStatus::Ok);
+    EXPECT_EQ(readBytesInto(settings, encode(rich, 2)).status, SettingsStatus::Ok);
     expectContent(settings, rich);
 
     ASSERT_TRUE(settings.saveFile(ini().c_str()));
@@ -147,8 +150,7 @@ TEST_P(Version0File, FillsWhatItLacks) {
     ByteVector bytes = encode(rich, 0, withHeader);
     // What follows the last field of the version is not read: no showHoursMinutes, no export record.
     bytes.insert(bytes.end(), {1, 0, 2, 3, 4, 5, 6, 7});
-    readBytesInto(settings, bytes);
-    EXPECT_EQ(settings.status(), SettingsStatus::Ok);
+    EXPECT_EQ(readBytesInto(settings, bytes).status, SettingsStatus::Ok);
 
     FileContent expected = rich;
     expected.columns[kColumnCassette] = defaultColumnBytes(kColumnCassette);
@@ -169,8 +171,7 @@ TEST_F(SettingsFile, FileStartingWithRalo3AndNoNulIsHeaderlessVersion0) {
     content.startupCatalogPath = "RALO3X/kazety.rlo";
     content.listMargins[0] = 21;
     content.genres = {"Krimi"};
-    readBytesInto(settings, encode(content, 0, false));
-    EXPECT_EQ(settings.status(), SettingsStatus::Ok);
+    EXPECT_EQ(readBytesInto(settings, encode(content, 0, false)).status, SettingsStatus::Ok);
     EXPECT_STREQ(settings.startupCatalogPath.data(), "RALO3X/kazety.rlo");
     EXPECT_EQ(settings.listMarginTop, 21);
     EXPECT_EQ(genreNames(settings), std::vector<std::string>{"Krimi"});
@@ -256,8 +257,7 @@ TEST_F(SettingsFile, UnknownVersionChangesNothing) {
     const ByteVector before = encodeRecord(settings);
     for (const ByteVector& bytes : versions) {
         SCOPED_TRACE(bytes.size() > 6 ? int(bytes[6]) : -999);
-        readBytesInto(settings, bytes);
-        EXPECT_EQ(settings.status(), SettingsStatus::UnknownVersion);
+        EXPECT_EQ(readBytesInto(settings, bytes).status, SettingsStatus::UnknownVersion);
         EXPECT_EQ(encodeRecord(settings), before);
     }
 }
@@ -287,8 +287,9 @@ TEST_F(SettingsFile, FileCutAtEveryOffsetLoadsWhatIsThere) {
             SCOPED_TRACE("version " + std::to_string(version) + ", " + std::to_string(length) + " bytes");
             writePrefix(cut, full, length);
             CSettings s(CSettings::FirstRun::DoNotWrite);
-            ASSERT_TRUE(s.loadFile(cut.c_str()));
-            EXPECT_EQ(s.status(), length == 6 ? SettingsStatus::UnknownVersion : SettingsStatus::Ok);
+            const SettingsLoadResult result = s.loadFile(cut.c_str());
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result.status, length == 6 ? SettingsStatus::UnknownVersion : SettingsStatus::Ok);
 
             for (int i = 0; i < kPrintColumnCount; ++i) {
                 PrintColumn fromDefault = toPrintColumn(defaultColumnBytes(i));
@@ -364,9 +365,10 @@ TEST_F(SettingsFile, WriteToReportsAWriteThatFailed) {
 
 TEST_F(SettingsFile, MissingFileLeavesTheRecord) {
     settings.listMarginTop = 33;
-    EXPECT_FALSE(settings.loadFile(dir.file("none.ini").c_str()));
-    EXPECT_EQ(settings.status(), SettingsStatus::Missing);
-    EXPECT_EQ(settings.lastError(), ENOENT);
+    const SettingsLoadResult result = settings.loadFile(dir.file("none.ini").c_str());
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.status, SettingsStatus::Missing);
+    EXPECT_EQ(result.error, ENOENT);
     EXPECT_EQ(settings.listMarginTop, 33);
     EXPECT_FALSE(settings.loadFile(nullptr));
 }
@@ -413,8 +415,9 @@ TEST_F(SettingsFile, AFileBeyondItsLimitsIsDamagedAndGivesTheDefaults) {
             std::copy(count.bytes.begin(), count.bytes.end(), at - 4);
         }
         writeBytes(ini(), bytes);
-        CSettings loaded;
-        EXPECT_EQ(loaded.status(), c.damaged ? SettingsStatus::Damaged : SettingsStatus::Ok);
+        SettingsLoadResult result;
+        CSettings loaded(CSettings::FirstRun::SaveDefaults, &result);
+        EXPECT_EQ(result.status, c.damaged ? SettingsStatus::Damaged : SettingsStatus::Ok);
         if (c.damaged) {
             CSettings defaults(CSettings::FirstRun::DoNotWrite);
             defaults.applyDefaults();

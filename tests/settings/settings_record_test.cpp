@@ -70,9 +70,10 @@ protected:
 };
 
 TEST_F(SettingsStartup, FirstRunWritesThe544ByteDefaultFile) {
-    CSettings settings;
+    SettingsLoadResult loaded;
+    CSettings settings(CSettings::FirstRun::SaveDefaults, &loaded);
     expectDefaults(settings);
-    EXPECT_EQ(settings.status(), SettingsStatus::Missing);
+    EXPECT_EQ(loaded.status, SettingsStatus::Missing);
     EXPECT_STREQ(CSettings::filePath().data(), ini().c_str());
 
     Bytes expected;
@@ -90,9 +91,10 @@ TEST_F(SettingsStartup, FirstRunWritesThe544ByteDefaultFile) {
 }
 
 TEST_F(SettingsStartup, DoNotWriteNeverCreatesTheFile) {
-    CSettings settings(CSettings::FirstRun::DoNotWrite);
+    SettingsLoadResult loaded;
+    CSettings settings(CSettings::FirstRun::DoNotWrite, &loaded);
     expectDefaults(settings);
-    EXPECT_EQ(settings.status(), SettingsStatus::Missing);
+    EXPECT_EQ(loaded.status, SettingsStatus::Missing);
     EXPECT_TRUE(filesIn(dir.path()).empty());
 }
 
@@ -100,8 +102,9 @@ TEST_F(SettingsStartup, ExistingFileIsReadNotRewritten) {
     FileContent content = richContent();
     const ByteVector version1 = encode(content, 1);
     writeBytes(ini(), version1);
-    CSettings settings;
-    EXPECT_EQ(settings.status(), SettingsStatus::Ok);
+    SettingsLoadResult loaded;
+    CSettings settings(CSettings::FirstRun::SaveDefaults, &loaded);
+    EXPECT_EQ(loaded.status, SettingsStatus::Ok);
     EXPECT_EQ(settings.listMarginBottom, content.listMargins[1]);
     EXPECT_EQ(readBytes(ini()), version1);
 }
@@ -115,8 +118,9 @@ TEST_F(SettingsStartup, UnknownVersionGivesDefaultsAndLeavesTheFile) {
     for (const ByteVector& bytes : files) {
         SCOPED_TRACE(bytes.size());
         writeBytes(ini(), bytes);
-        CSettings settings;
-        EXPECT_EQ(settings.status(), SettingsStatus::UnknownVersion);
+        SettingsLoadResult loaded;
+        CSettings settings(CSettings::FirstRun::SaveDefaults, &loaded);
+        EXPECT_EQ(loaded.status, SettingsStatus::UnknownVersion);
         expectDefaults(settings);
         EXPECT_EQ(readBytes(ini()), bytes);
 
@@ -132,10 +136,11 @@ TEST_F(SettingsStartup, UnknownVersionGivesDefaultsAndLeavesTheFile) {
 
 TEST_F(SettingsStartup, SettingsPathThatCannotBeReadIsNotReplaced) {
     ASSERT_EQ(mkdir(ini().c_str(), 0755), 0);
-    CSettings settings;
+    SettingsLoadResult loaded;
+    CSettings settings(CSettings::FirstRun::SaveDefaults, &loaded);
     expectDefaults(settings);
-    EXPECT_EQ(settings.status(), SettingsStatus::Missing);
-    EXPECT_NE(settings.lastError(), 0);
+    EXPECT_EQ(loaded.status, SettingsStatus::Missing);
+    EXPECT_NE(loaded.error, 0);
     EXPECT_TRUE(std::filesystem::is_directory(ini()));
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"ralo.ini"});
 }
@@ -254,11 +259,12 @@ TEST_F(SettingsStartup, ASpecialFileAsRaloIniGivesTheDefaultsAtOnceAndIsLeftAlon
         const pid_t pid = fork();
         if (pid == 0) {
             alarm(5);
-            CSettings settings;
+            SettingsLoadResult loaded;
+            CSettings settings(CSettings::FirstRun::SaveDefaults, &loaded);
             const bool defaults = settings.listMarginTop == 10 && settings.genreCount() == 11 &&
                                   std::strcmp(settings.labelFontFace.data(), "Arial") == 0;
-            const bool told = settings.status() == SettingsStatus::Missing &&
-                              settings.lastError() == kErrorNotRegularFile && !settings.load();
+            const bool told = loaded.status == SettingsStatus::Missing &&
+                              loaded.error == kErrorNotRegularFile && !settings.load();
             _exit(defaults && told ? 0 : 1);
         }
         int status = 0;
