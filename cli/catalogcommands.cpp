@@ -45,11 +45,9 @@ int runConvert(const cli::Arguments& call) {
     const std::string& out = call.files()[1];
     CCatalog catalog;
     if (const LoadResult loaded = cli::openCatalog(in, catalog); loaded.status != LoadStatus::Ok)
-        return cli::fail(in, cli::describeLoad(loaded) + "; " + cli::printableName(out) + " not written");
-    catalog.fileName.assign(out.c_str());
-    if (const SaveResult saved = catalog.store(); !saved.ok)
-        return cli::fail(out, "cannot be saved (" + cli::reasonText(saved.error) + ")");
-    return kExitOk;
+        return cli::fail(in, cli::describeLoad(loaded) + "; " + cli::targetName(out) + " not written");
+    // OUT may be IN itself: the save replaces it whole or not at all.
+    return cli::writeOutput(out, std::string(), [&catalog](FILE* file) { return catalog.writeBinary(file); });
 }
 
 } // namespace

@@ -152,11 +152,15 @@ int wrongCall(const std::string& problem) {
     return kExitUsage;
 }
 
+std::string targetName(const std::string& target) {
+    return target == "-" ? "stdout" : printableName(target);
+}
+
 int writeOutput(const std::string& target, const std::string& catalogPath,
                 const std::function<bool(FILE*)>& write) {
     if (target == "-") {
         if (!write(stdout))
-            return fail("stdout", "cannot be written (" + reasonText(errno) + ")");
+            return fail(targetName(target), "cannot be written (" + reasonText(errno) + ")");
         return finishStandardOutput();
     }
     if (sameFile(target, catalogPath))
@@ -168,7 +172,7 @@ int writeOutput(const std::string& target, const std::string& catalogPath,
 
 int finishStandardOutput() {
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return fail("stdout", "cannot be written (" + reasonText(errno) + ")");
+        return fail(targetName("-"), "cannot be written (" + reasonText(errno) + ")");
     return kExitOk;
 }
 

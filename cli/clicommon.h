@@ -63,6 +63,8 @@ int finishStandardOutput();
 int fail(const std::string& file, const std::string& problem);
 
 using ::printableName;
+// How a message names an output target: "stdout" for "-", otherwise the name made printable.
+std::string targetName(const std::string& target);
 
 // The system's reason for an errno value, or for kErrorNotRegularFile.
 std::string reasonText(int error);

@@ -58,7 +58,7 @@ int runImportCsv(const cli::Arguments& call) {
     const std::unique_ptr<CsvImport> import = readCsv(bytes, catalog);
     bytes = std::string();
     if (!import->readable)
-        return cli::fail(csvPath, import->problem + "; " + cli::printableName(output) + " not written");
+        return cli::fail(csvPath, import->problem + "; " + cli::targetName(output) + " not written");
     std::fprintf(stderr, "%s\n", csvImportSummary(*import, false).c_str());
     applyCsvImport(*import, catalog);
     // OUT may be the catalogue it went into: the save replaces it whole or not at all.

@@ -74,6 +74,7 @@ TEST_F(CsvCli, BadFilesExitOneAndWriteNothing) {
          "ralo-cli: noheader.csv: první řádek není záhlaví se sloupcem „Číslo“ (nebo „Number“); old.rlo not "
          "written\n"},
         {"import-csv empty.csv -o old.rlo", "ralo-cli: empty.csv: soubor je prázdný; old.rlo not written\n"},
+        {"import-csv empty.csv -o -", "ralo-cli: empty.csv: soubor je prázdný; stdout not written\n"},
         {"import-csv missing.csv -o old.rlo",
          "ralo-cli: missing.csv: cannot be read (No such file or directory)\n"},
         {"import-csv noheader.csv -o old.rlo --into missing.rlo",

@@ -273,12 +273,17 @@ TEST_F(Cli, WrongCallsPrintUsageAndExitTwo) {
     EXPECT_NE(help.out.find("convert IN OUT"), std::string::npos);
 }
 
-TEST_F(Cli, DumpReportsAnOutputThatCannotBeWritten) {
+TEST_F(Cli, DumpAndConvertReportAStandardOutputThatCannotBeWritten) {
     if (!fileExists("/dev/full"))
         GTEST_SKIP() << "no /dev/full here";
-    const Result r = run({"dump", sourceFile("resources/sample.rlo")}, "/dev/full");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("stdout"), std::string::npos);
+    const std::string sample = sourceFile("resources/sample.rlo");
+    for (const std::vector<std::string>& call :
+         {std::vector<std::string>{"dump", sample}, std::vector<std::string>{"convert", sample, "-"}}) {
+        SCOPED_TRACE(call[0]);
+        const Result r = run(call, "/dev/full");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind("ralo-cli: stdout: cannot be written", 0), 0u) << r.err;
+    }
 }
 
 TEST_F(Cli, HelpAndVersion) {
@@ -371,6 +376,10 @@ TEST_F(Cli, EveryCommandParsesItsWordsAlike) {
         {{"print-labels", sample, "-o", "-"}, 0, "%PDF-", ""},
         {{"print-list", sample, "-o", "-", "-o", "-"}, 2, "", "-o given twice"},
         {{"dump", sample, "-o", "-"}, 2, "", "unknown option 'o'"},
+        // convert's OUT, a word of its own
+        {{"convert", sample, "-"}, 0, "RALO03", ""},
+        {{"convert", "--", "-x.rlo", "-"}, 0, "RALO03", ""},
+        {{"convert", sample, "-o", "-"}, 2, "", "unknown option 'o'"},
         // The commands with files of their own, the same way.
         {{"export-csv", "--", "-x.rlo"}, 0, "\xEF\xBB\xBF\xC4\x8C\xC3\xADslo;", ""},
         {{"export-csv", sample, "--sep=,", "-o", "-"}, 0, "\xEF\xBB\xBF\xC4\x8C\xC3\xADslo,", ""},
@@ -426,6 +435,22 @@ TEST_F(Cli, DashAndEqualsGiveTheSameOutputAsTheirLongForms) {
     ASSERT_EQ(run({"export", sample, "-o", file}).status, 0);
     EXPECT_EQ(run({"export", sample, "-o", "-"}).out, readText(file));
     EXPECT_EQ(run({"export", sample, "--o=-"}).out, readText(file));
+
+    // convert to "-": the binary form on standard output byte for byte, 0x00 bytes and all.
+    for (const char* source : {"resources/sample.rlo", "resources/sample-text.rlo"}) {
+        SCOPED_TRACE(source);
+        const std::string converted = expect("converted.rlo");
+        ASSERT_EQ(run({"convert", sourceFile(source), converted}).status, 0);
+        const Result piped = run({"convert", sourceFile(source), "-"});
+        EXPECT_EQ(piped.status, 0) << piped.err;
+        EXPECT_EQ(piped.err, "");
+        EXPECT_EQ(piped.out, readText(converted));
+        EXPECT_EQ(piped.out, readText(sample));
+    }
+    // A file of that name is "./-".
+    expect("-");
+    ASSERT_EQ(run({"convert", sample, "./-"}).status, 0);
+    EXPECT_EQ(readBytes(work.file("-")), readBytes(sample));
 
     // The PDFs differ in their time stamps; the paper is in every page's MediaBox.
     auto mediaBox = [](const std::string& pdf) {
@@ -539,6 +564,11 @@ TEST_F(Cli, FilesThatAreNoCatalogueAreReportedAndNothingIsWritten) {
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find(verdict), std::string::npos) << r.err;
         EXPECT_FALSE(fileExists(out));
+        r = run({"convert", path, "-"}, {}, 5);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "") << "not a byte on standard output";
+        EXPECT_NE(r.err.find(verdict), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("; stdout not written\n"), std::string::npos) << r.err;
         if (path != fifo) {
             EXPECT_EQ(readBytes(path), before);
         }
