@@ -45,16 +45,14 @@ void CMainFrame::onExportCsv() {
     const QString path = askSaveCsv(this, proposedCsvName(*catalog, browseFolder));
     if (path.isEmpty())
         return;
-    bool written = false;
-    int error = 0;
+    SaveResult saved;
     {
         WaitCursor wait;
-        written = saveFileAtomically(QFile::encodeName(path).constData(),
-                                     [&](FILE* file) { return writeCsv(file, *catalog, format); });
-        error = errno;
+        saved = saveFile(QFile::encodeName(path).constData(),
+                         [&](FILE* file) { return writeCsv(file, *catalog, format); });
     }
-    if (!written)
-        showMessage(this, exportFailedText(displayName(path), error), QStringLiteral("Export CSV"),
+    if (!saved.ok)
+        showMessage(this, exportFailedText(displayName(path), saved.error), QStringLiteral("Export CSV"),
                     MessageButtons::Ok, MessageIcon::Warning);
 }
 

@@ -22,7 +22,6 @@
 #include <QClipboard>
 #include <QFile>
 
-#include <cerrno>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -178,20 +177,18 @@ void CMainFrame::onExport() {
     if (path.isEmpty())
         return;
     const ExportEncoding encoding = loadExportEncoding();
-    bool written = false;
-    int error = 0;
+    SaveResult saved;
     {
         WaitCursor wait;
         // The rows carry their cassettes: nothing is looked up, in whatever order they are.
         const std::vector<FilmRow> rows = filmList->outputFilmRows();
         // Through a temporary file, so a failed export leaves a file that was there before as it was.
-        written = saveFileAtomically(QFile::encodeName(path).constData(), [&](FILE* file) {
+        saved = saveFile(QFile::encodeName(path).constData(), [&](FILE* file) {
             return writeExport(file, ExportLines(rows, settings->exportFormat), encoding);
         });
-        error = errno; // before the cursor's restore can touch it
     }
-    if (!written) {
-        showMessage(this, exportFailedText(displayName(path), error), QStringLiteral("Export"),
+    if (!saved.ok) {
+        showMessage(this, exportFailedText(displayName(path), saved.error), QStringLiteral("Export"),
                     MessageButtons::Ok, MessageIcon::Warning);
     }
 }

@@ -165,8 +165,8 @@ int writeOutput(const std::string& target, const std::string& catalogPath,
     }
     if (sameFile(target, catalogPath))
         return fail(target, "is the catalogue itself; it is not overwritten");
-    if (!saveFileAtomically(target.c_str(), write))
-        return fail(target, "cannot be written (" + reasonText(errno) + ")");
+    if (const SaveResult saved = saveFile(target.c_str(), write); !saved.ok)
+        return fail(target, "cannot be written (" + reasonText(saved.error) + ")");
     return kExitOk;
 }
 

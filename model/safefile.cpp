@@ -482,13 +482,6 @@ SaveResult saveFile(const char* path, const std::function<bool(FILE*)>& write, T
     return replace(target, write, temporary);
 }
 
-bool saveFileAtomically(const char* path, const std::function<bool(FILE*)>& write) {
-    const SaveResult result = saveFile(path, write);
-    if (!result.ok)
-        errno = result.error;
-    return result.ok;
-}
-
 void setSaveRename(SaveRename rename) {
     renameFunction = rename;
 }

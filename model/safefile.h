@@ -38,9 +38,6 @@ enum class TemporaryFile {
 SaveResult saveFile(const char* path, const std::function<bool(FILE*)>& write,
                     TemporaryFile temporary = TemporaryFile::Anonymous);
 
-// saveFile with a bool result; errno holds the reason when it returns false.
-bool saveFileAtomically(const char* path, const std::function<bool(FILE*)>& write);
-
 // For tests: the rename a save ends with, so that its refusals can be made at will; null is rename(2).
 using SaveRename = int (*)(const char* from, const char* to);
 void setSaveRename(SaveRename rename);

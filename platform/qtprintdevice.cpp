@@ -268,7 +268,7 @@ private:
 PdfFileResult printToPdfFile(const char* path, const QPageLayout& layout, int resolution,
                              const std::function<PrintResult(PrintDevice&)>& job) {
     PdfFileResult outcome;
-    const bool saved = saveFileAtomically(path, [&](FILE* stream) {
+    const SaveResult saved = saveFile(path, [&](FILE* stream) {
         StreamDevice file(stream);
         {
             QPdfWriter writer(&file);
@@ -285,8 +285,8 @@ PdfFileResult printToPdfFile(const char* path, const QPageLayout& layout, int re
         }
         return outcome.result == PrintResult::Printed && !outcome.empty;
     });
-    outcome.written = saved;
-    if (!saved && outcome.result == PrintResult::Printed && !outcome.empty)
-        outcome.error = errno; // the save's own reason: the folder, the disk, the rename
+    outcome.written = saved.ok;
+    if (!saved.ok && outcome.result == PrintResult::Printed && !outcome.empty)
+        outcome.error = saved.error; // the save's own reason: the folder, the disk, the rename
     return outcome;
 }

@@ -5,6 +5,7 @@
 #include "output/csvexport.h"
 #include "output/stats.h"
 #include "platform/controlid.h"
+#include "platform/errortext.h"
 #include "tests/app/accessibility.h"
 #include "tests/app/appfixture.h"
 #include "tests/model/catalogbytes.h"
@@ -18,8 +19,10 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -112,6 +115,34 @@ TEST_F(CsvWindowTest, ExportWritesTheChosenFormAndRemembersIt) {
     frame->action(kExportCsv)->trigger();
     EXPECT_EQ(pendingModalAnswers(), 0);
     EXPECT_FALSE(fileExists(path));
+}
+
+// A CSV that cannot be written is reported with its name and the system's reason.
+TEST_F(CsvWindowTest, AnExportThatCannotBeWrittenSaysWhy) {
+    // The folder chosen in the dialog is gone by the time the file is written.
+    const std::string folder = dir.file("zmizi");
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/police.csv";
+    whenModal([](QWidget* dialog) { clickControl(dialog, 1); });
+    whenModal([&](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(files, nullptr);
+        files->selectFile(QString::fromUtf8(path.c_str()));
+        later([files, folder] {
+            static_cast<QDialog*>(files)->accept();
+            std::filesystem::remove_all(folder);
+        });
+    });
+    QString report;
+    whenModal([&](QWidget* box) {
+        report = messageText(box);
+        acceptDialog(box);
+    });
+    frame->action(kExportCsv)->trigger();
+    EXPECT_EQ(pendingModalAnswers(), 0);
+    EXPECT_TRUE(report.contains(QString::fromUtf8(path.c_str()))) << report.toStdString();
+    EXPECT_TRUE(report.contains(errorText(ENOENT))) << report.toStdString();
+    EXPECT_FALSE(fileExists(folder));
 }
 
 TEST_F(CsvWindowTest, ImportShowsThePreviewAndIsOneUndoStep) {

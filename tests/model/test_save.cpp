@@ -129,14 +129,14 @@ TEST_F(SaveFile, FailingWriterLeavesTheOldFileAndNoTemporary) {
     const std::string path = dir.file("catalog.rlo");
     const Bytes old = workedExample();
     writeBytes(path, old);
-    const bool ok = saveFileAtomically(path.c_str(), [](FILE* f) {
+    const SaveResult result = saveFile(path.c_str(), [](FILE* f) {
         for (int i = 0; i < 5000; ++i)
             std::fputs("partial data ", f);
         errno = ENOSPC;
         return false;
     });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, ENOSPC);
     EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"catalog.rlo"});
 }
@@ -219,7 +219,7 @@ TEST_F(SaveFile, SaveThroughASymlinkWritesItsTarget) {
     EXPECT_EQ(readBytes(real), workedExample());
 }
 
-// Every way of saving the tests exercise: the two temporary kinds, the bool wrapper and the catalogue.
+// Every way of saving the tests exercise: the two temporary kinds and the catalogue.
 struct SaveKind {
     const char* name;
     SaveResult (*save)(const std::string& path, const Bytes& content);
@@ -238,12 +238,6 @@ const SaveKind kSaveKinds[] = {
      [](const std::string& path, const Bytes& content) {
          return saveFile(
              path.c_str(), [&](FILE* f) { return writeContent(f, content); }, TemporaryFile::Named);
-     }},
-    {"saveFileAtomically",
-     [](const std::string& path, const Bytes& content) {
-         errno = 0;
-         const bool ok = saveFileAtomically(path.c_str(), [&](FILE* f) { return writeContent(f, content); });
-         return ok ? SaveResult::success() : SaveResult::failure(errno);
      }},
     {"catalogue save",
      [](const std::string& path, const Bytes&) {
