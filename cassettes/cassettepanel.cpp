@@ -199,9 +199,14 @@ std::vector<int> CCassettePanel::selectedRows() const {
     return rows;
 }
 
+void CCassettePanel::measureAll() {
+    extents = CassetteExtents();
+    extents.include(model->rows());
+}
+
 void CCassettePanel::fitColumns() {
     const bool hoursMinutes = settings != nullptr && settings->showHoursMinutes != 0;
-    const CassetteWidestTexts widest = widestCassetteTexts(model->rows(), hoursMinutes);
+    const CassetteWidestTexts widest = widestCassetteTexts(extents, hoursMinutes);
     std::vector<QString> samples(kCassetteColumnCount);
     samples[size_t(CassetteColumn::Number)] = QString::fromLatin1(widest.number.c_str());
     samples[size_t(CassetteColumn::Free)] = QString::fromLatin1(widest.freeTime.c_str());
@@ -222,6 +227,7 @@ void CCassettePanel::fillAll() {
     sortColumn = -1;
     showSortColumn(list, -1);
     filtered = false;
+    measureAll();
     fitColumns();
     detailPane->setCassette(nullptr);
     detailPane->refresh();
@@ -272,8 +278,10 @@ void CCassettePanel::showRows(std::vector<CCassette*> rows, bool filteredRows) {
     model->setRows(std::move(rows), !filteredRows && sortColumn < 0);
     filtered = filteredRows;
     // The widths would need every shown cassette's films read for its free minutes.
-    if (!filteredRows)
+    if (!filteredRows) {
+        measureAll();
         fitColumns();
+    }
     if (!selected.empty())
         selectCassettes(selected);
     if (const int row = findCassetteRow(currentCassette); row >= 0)
@@ -360,11 +368,14 @@ void CCassettePanel::cassetteChanged(CCassette& cassette) {
 void CCassettePanel::editFinished() {
     if (model == nullptr)
         return;
-    const std::unordered_set<const CCassette*> back(arrived.begin(), arrived.end());
+    // Cassettes that only came (an undo of a delete) need no set of those that came back.
     std::unordered_set<const CCassette*> gone;
-    for (CCassette* cassette : announced)
-        if (back.count(cassette) == 0)
-            gone.insert(cassette);
+    if (!announced.empty()) {
+        const std::unordered_set<const CCassette*> back(arrived.begin(), arrived.end());
+        for (CCassette* cassette : announced)
+            if (back.count(cassette) == 0)
+                gone.insert(cassette);
+    }
     // While rows go, the current row moves to a neighbour; the pane must not jump along with it.
     followPaused = true;
     if (!gone.empty()) {
@@ -397,12 +408,15 @@ void CCassettePanel::editFinished() {
         followPaused = false;
         if (rewritten >= 0)
             followRow(rewritten);
-        else if (back.count(detailPane->cassette()) != 0)
+        else if (detailPane->cassette() != nullptr &&
+                 std::find(arrived.begin(), arrived.end(), detailPane->cassette()) != arrived.end())
             detailPane->refresh();
         followPaused = true;
         model->insertCassetteRows(rowless, *catalog);
     }
     followPaused = false;
+    // Rows that left keep the widths they gave, as the film list's do; only what came is measured.
+    extents.include(arrived);
     announced.clear();
     arrived.clear();
     fitColumns();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cassettes/cassetterows.h"
 #include "cassettes/cataloghistory.h"
 #include "model/catalogeditor.h"
 
@@ -84,6 +85,9 @@ private:
     void selectRow(int row);
     int firstSelectedRow() const;
     std::vector<int> selectedRows() const; // ascending
+    // The widths from the extents: measureAll takes them from every row anew, an edit widens them by
+    // the cassettes it brought.
+    void measureAll();
     void fitColumns();
 
     // The list, its model, the pane and the buttons.
@@ -99,6 +103,7 @@ private:
     QTableView* list = nullptr;
     CassetteRowModel* model = nullptr;
     ReportColumns* columns = nullptr;
+    CassetteExtents extents;
     QSplitter* splitter = nullptr;
     CassetteForm* detailPane = nullptr;
     bool followPaused = false;

@@ -4,6 +4,7 @@
 #include "model/itemlist.h"
 #include "model/text.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -38,3 +39,7 @@ public:
     int32_t lengthMinutes = kNewLengthMinutes;
     CItemList<CFilm> films;
 };
+
+// The free minutes of count cassettes into minutes[0..count), each as freeMinutes gives it; a null
+// cassette gives 0. For a list's whole column at once: several cassettes' films are read side by side.
+void freeMinutesOf(const CCassette* const* cassettes, size_t count, int32_t* minutes);

@@ -157,6 +157,36 @@ TEST_F(CassettePanelTest, FreeTimeAndNumberTexts) {
                                       QStringLiteral("-90 min.")}));
 }
 
+// An edit measures only the cassettes it brought, and those still make their columns wide enough.
+TEST_F(CassettePanelTest, TheNumberAndFreeColumnsGrowForWhatAnEditBrings) {
+    addCassette(catalog, 1, "a", 240);
+    addCassette(catalog, 2, "b", 240);
+    create();
+    const auto fits = [this](CassetteColumn column) {
+        const int c = int(column);
+        return list->columnWidth(c) >= static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c);
+    };
+    CCassette content;
+    content.number = 1234567;
+    content.lengthMinutes = 10;
+    content.films.append(CFilm());
+    content.films.first->item->endSeconds = 6000000;
+    panel->catalogHistory()->changeCassette(catalog.cassettes.first->item, content);
+    EXPECT_EQ(cell(0, 0), QStringLiteral("1234567"));
+    EXPECT_EQ(cell(0, 2), QStringLiteral("-99990 min."));
+    EXPECT_TRUE(fits(CassetteColumn::Number));
+    EXPECT_TRUE(fits(CassetteColumn::Free));
+
+    CItemList<CCassette> more;
+    CCassette* added = more.append(CCassette());
+    added->number = -987654321;
+    added->lengthMinutes = 2000000000;
+    panel->catalogHistory()->addCassettes(more);
+    EXPECT_EQ(cell(2, 2), QStringLiteral("2000000000 min."));
+    EXPECT_TRUE(fits(CassetteColumn::Number));
+    EXPECT_TRUE(fits(CassetteColumn::Free));
+}
+
 TEST_F(CassettePanelTest, ANewCassetteAndItsFirstFilmsThroughTheDialogs) {
     create();
     QString proposedNumber, firstStart, secondStart;

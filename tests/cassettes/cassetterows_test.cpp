@@ -170,11 +170,17 @@ TEST(CassetteRowTexts, WidestTextsCoverTheExtremes) {
     CCatalog catalog;
     std::vector<CCassette*> rows = {addCassette(catalog, 7, "", 240), addCassette(catalog, 1000, "", 240),
                                     addCassette(catalog, -5, "", 38, {{"f", 0, 240 * 60}})};
-    const CassetteWidestTexts minutes = widestCassetteTexts(rows, false);
+    CassetteExtents extents;
+    extents.include(rows);
+    const CassetteWidestTexts minutes = widestCassetteTexts(extents, false);
     EXPECT_EQ(minutes.number, "1000");
     EXPECT_EQ(minutes.freeTime, "-202 min.");
-    EXPECT_EQ(widestCassetteTexts(rows, true).freeTime, "-3:22");
-    const CassetteWidestTexts none = widestCassetteTexts({}, false);
+    EXPECT_EQ(widestCassetteTexts(extents, true).freeTime, "-3:22");
+    // Widening by more rows keeps the extremes already seen.
+    extents.include({addCassette(catalog, 3, "", 240), nullptr});
+    EXPECT_EQ(widestCassetteTexts(extents, false).number, "1000");
+    EXPECT_EQ(widestCassetteTexts(extents, false).freeTime, "-202 min.");
+    const CassetteWidestTexts none = widestCassetteTexts(CassetteExtents(), false);
     EXPECT_EQ(none.number, "000");
     EXPECT_EQ(none.freeTime, "0 min.");
     EXPECT_EQ(widestFilmTimeText(*rows[0]), "00:00:00");

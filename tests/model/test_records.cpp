@@ -180,6 +180,34 @@ TEST(Records, FreeMinutes) {
     }
 }
 
+// The side-by-side walk gives every cassette what freeMinutes gives, whatever the lengths of the lists
+// walked together and wherever the nulls and empty lists fall.
+TEST(Records, FreeMinutesOfManyMatchesEachCassette) {
+    uint32_t state = 1250;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    std::vector<CCassette> cassettes(203);
+    for (CCassette& cassette : cassettes) {
+        cassette.lengthMinutes = next() % 7 == 0 ? int32_t(next() << 8) : int32_t(next() % 400);
+        for (uint32_t n = next() % 5 == 0 ? 0 : next() % 23; n > 0; --n) {
+            const int32_t start = int32_t(next() % 40000);
+            const int32_t end = next() % 9 == 0 ? int32_t(next() << 8) : start + int32_t(next() % 9000) - 600;
+            cassette.films.append(film("f", start, end, next() % 3 != 0));
+        }
+    }
+    std::vector<const CCassette*> rows;
+    for (const CCassette& cassette : cassettes)
+        rows.push_back(next() % 11 == 0 ? nullptr : &cassette);
+    for (const size_t count : {size_t(0), size_t(1), size_t(7), size_t(8), size_t(9), rows.size()}) {
+        std::vector<int32_t> minutes(count, 12345);
+        freeMinutesOf(rows.data(), count, minutes.data());
+        for (size_t i = 0; i < count; ++i)
+            EXPECT_EQ(minutes[i], rows[i] != nullptr ? rows[i]->freeMinutes() : 0) << count << " row " << i;
+    }
+}
+
 struct MatchCase {
     const char* title;
     const char* query; // null: no query film
