@@ -63,12 +63,9 @@ bool CMainFrame::confirmSave() {
 void CMainFrame::onNew() {
     if (!confirmSave())
         return;
-    catalog->cassettes.clear();
-    catalog->fileName.clear();
+    CCatalog none;
+    showLoaded(none, false);
     askBeforeOverwrite = false;
-    cassettePanel->fillAll();
-    filmList->fillAll();
-    forgetHistory();
     safety->attach(FileStamp());
 }
 
@@ -97,6 +94,8 @@ void CMainFrame::openCatalogue(const QString& path) {
             showLoaded(loaded, false);
     }
     if (result.status == LoadStatus::OutOfMemory) {
+        // What was read before memory ran out is gone.
+        giveBackFreedMemory();
         reportLoadProblem(displayName(path), result.status, result.error);
         return;
     }
@@ -105,14 +104,18 @@ void CMainFrame::openCatalogue(const QString& path) {
 }
 
 void CMainFrame::showLoaded(CCatalog& loaded, bool asModified) {
-    // The old cassettes live on in `old` until the rows and the detail pane have let go of them.
-    CItemList<CCassette> old;
-    old.splice(catalog->cassettes);
-    catalog->cassettes.splice(loaded.cassettes);
-    catalog->fileName = loaded.fileName;
-    cassettePanel->fillAll();
-    filmList->fillAll();
-    forgetHistory();
+    {
+        // The old cassettes live on in `old` until the rows, the detail pane and the history have let go
+        // of them.
+        CItemList<CCassette> old;
+        old.splice(catalog->cassettes);
+        catalog->cassettes.splice(loaded.cassettes);
+        catalog->fileName = loaded.fileName;
+        cassettePanel->fillAll();
+        filmList->fillAll();
+        forgetHistory();
+    }
+    giveBackFreedMemory();
     // Not what the file holds: no state of the history is the saved one.
     if (asModified)
         history->stack().resetClean();

@@ -132,7 +132,8 @@ private:
     bool storeCatalogue();
     // Loads path as the open catalogue (Open, and loading it again).
     void openCatalogue(const QString& path);
-    // Puts loaded's cassettes and name in the catalogue's place.
+    // Puts loaded's cassettes and name in the catalogue's place; the old ones and the memory they held
+    // are let go of (New passes an empty catalogue).
     void showLoaded(CCatalog& loaded, bool asModified);
     void reportLoadProblem(const QString& path, LoadStatus status, int error);
     void restoreWindowState();

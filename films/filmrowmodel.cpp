@@ -329,6 +329,9 @@ Qt::ItemFlags FilmRowModel::flags(const QModelIndex& index) const {
 
 void FilmRowModel::syncFilms() {
     filmPtrs.resize(rowData.size());
+    // Far fewer rows than before (New after a large catalogue): the rest goes back, not kept for a refill.
+    if (filmPtrs.capacity() > 2 * filmPtrs.size())
+        filmPtrs.shrink_to_fit();
     for (size_t i = 0; i < rowData.size(); ++i)
         filmPtrs[i] = rowData[i].film;
 }

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <memory>
 #include <new>
 #include <string>
@@ -281,6 +284,12 @@ CCassette* CCatalog::cassetteOfFilm(const CFilm* film) const {
         if (node->item->indexOfFilm(film) >= 0)
             return node->item;
     return nullptr;
+}
+
+void giveBackFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 const char* describeLoadStatus(LoadStatus status) {

@@ -70,6 +70,10 @@ public:
     CText fileName;
 };
 
+// Gives the heap pages that freed records, rows and texts left behind back to the system, which malloc
+// would otherwise keep for reuse; for where a catalogue has been let go of, views and history included.
+void giveBackFreedMemory();
+
 // A short English description of a load status, for ralo-cli and logs.
 const char* describeLoadStatus(LoadStatus status);
 
