@@ -63,6 +63,15 @@ public:
         }
         return got > 0;
     }
+    // The bytes not consumed yet and those of the file after them, as far as the file tells its size.
+    size_t bytesLeft() const {
+        struct stat info {};
+        long at = -1;
+        if (file != nullptr && !atEnd && ::fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) &&
+            (at = std::ftell(file)) >= 0 && info.st_size >= at)
+            return size() + size_t(info.st_size - at);
+        return size();
+    }
     // Everything up to the end of the file.
     void readRest() {
         while (more(size() + 1)) {
@@ -114,6 +123,15 @@ LoadStatus readBinaryForm(CatalogInput& in, CItemList<CCassette>& cassettes, Sma
     if (!head.int32(count))
         return LoadStatus::Truncated; // a count that was not read is never used
     in.consumeTo(head.position());
+    // The records' blocks in one mapping: the most a byte of the file can take is that of a film with
+    // two empty texts.
+    constexpr size_t kLeastFilmBytes = 1 + kFilmNumbersSize + 1;
+    constexpr size_t kMostFilmMemory = CItemList<CFilm>::nodeSize() + 2 * smallblocks::roundedSize(1);
+    static_assert(kMostFilmMemory / kLeastFilmBytes >=
+                      (CItemList<CCassette>::nodeSize() + smallblocks::roundedSize(1)) / (3 * kInt32Size + 1),
+                  "no cassette takes more for its bytes than a film");
+    if (count > 0)
+        store.reserve(in.bytesLeft() / kLeastFilmBytes * kMostFilmMemory + kMostFilmMemory);
     int32_t left = count;
     while (left > 0) {
         // A cassette that is not there at all is not appended, whatever the count claimed.

@@ -35,6 +35,7 @@ public:
     // Like emplace, in a block the caller cut already: a small block of nodeSize() bytes (see
     // allocateSmallTogether), which the list owns from then on.
     template <typename... Args> T* emplaceAt(void* block, Args&&... args) {
+        static_assert(alignof(Holder) <= smallblocks::kGranule, "blocks cut together are aligned that far");
         return link(::new (block) Holder(std::forward<Args>(args)...));
     }
     // The size of the block that holds one item.

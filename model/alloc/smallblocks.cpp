@@ -28,9 +28,9 @@ constexpr bool kSanitized = false;
 
 // Slabs are taken from the system 32 at a time (2 MB), which keeps them out of malloc's heap: carving
 // 64 KB-aligned blocks there one by one fragments it for everything else, and an empty region can go
-// back to the system whole. A region is aligned to its size and asks for huge pages, so that a large
-// catalogue costs one page fault for 2 MB instead of 512. Under AddressSanitizer one slab at a time from
-// the heap, so that LeakSanitizer tells each slab apart.
+// back to the system whole, also from the middle of a reservation. A region is aligned to its size and
+// asks for huge pages, so that a large catalogue costs one page fault for 2 MB instead of 512. Under
+// AddressSanitizer one slab at a time from the heap, so that LeakSanitizer tells each slab apart.
 constexpr size_t kSlabsPerRegion = kSanitized ? 1 : 32;
 constexpr size_t kRegionSize = kSlabsPerRegion * kSlabSize;
 // Empty slabs a store keeps beyond those of regions still in use, so that a catalogue emptied and filled
@@ -39,22 +39,24 @@ constexpr size_t kKeptEmptySlabs = 32;
 
 long slabsLeft = -1;
 
-char* takeRegion() {
-    if (kSanitized)
-        return static_cast<char*>(std::aligned_alloc(kRegionSize, kRegionSize));
-    void* raw = ::mmap(nullptr, 2 * kRegionSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+// A run of `regions` regions aligned to their size, asking for huge pages; null when the system refuses.
+char* mapRegions(size_t regions) {
+    const size_t bytes = regions * kRegionSize;
+    // One region more than asked, the aligned run kept and the rest given back. Address space only, so
+    // the memory is not counted against the system's commit limit before it is written.
+    void* raw = ::mmap(nullptr, bytes + kRegionSize, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (raw == MAP_FAILED)
         return nullptr;
-    // Twice the size mapped, the aligned region kept and the rest given back.
     const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
     const uintptr_t aligned = (start + kRegionSize - 1) & ~uintptr_t(kRegionSize - 1);
     if (aligned != start)
         ::munmap(raw, aligned - start);
-    if (const uintptr_t tail = start + 2 * kRegionSize - (aligned + kRegionSize); tail != 0)
-        ::munmap(reinterpret_cast<void*>(aligned + kRegionSize), tail);
-    auto* region = reinterpret_cast<char*>(aligned);
-    ::madvise(region, kRegionSize, MADV_HUGEPAGE); // a hint: without it, small pages
-    return region;
+    if (const uintptr_t tail = start + bytes + kRegionSize - (aligned + bytes); tail != 0)
+        ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+    auto* run = reinterpret_cast<char*>(aligned);
+    ::madvise(run, bytes, MADV_HUGEPAGE); // a hint: without it, or where huge pages are off, small pages
+    return run;
 }
 
 void giveBackRegion(char* region) {
@@ -94,6 +96,38 @@ SmallBlocks& SmallBlocks::general() {
 
 SmallBlocks* SmallBlocks::make() {
     return new SmallBlocks;
+}
+
+void SmallBlocks::reserve(size_t bytes) {
+    if (kSanitized || bytes <= bytesReserved() + size_t(regionEnd - regionCursor))
+        return;
+    const size_t regions = (bytes + kRegionSize - 1) / kRegionSize;
+    if (regions > (SIZE_MAX >> 1) / kRegionSize)
+        return;
+    char* run = mapRegions(regions);
+    if (run == nullptr)
+        return;
+    dropReservation();
+    reservedCursor = run;
+    reservedEnd = run + regions * kRegionSize;
+}
+
+// The reserved regions not cut from go back; they were never written.
+void SmallBlocks::dropReservation() {
+    if (reservedCursor != reservedEnd)
+        ::munmap(reservedCursor, size_t(reservedEnd - reservedCursor));
+    reservedCursor = reservedEnd = nullptr;
+}
+
+char* SmallBlocks::takeRegion() {
+    if (kSanitized)
+        return static_cast<char*>(std::aligned_alloc(kRegionSize, kRegionSize));
+    if (reservedCursor != reservedEnd) {
+        char* region = reservedCursor;
+        reservedCursor += kRegionSize;
+        return region;
+    }
+    return mapRegions(1);
 }
 
 size_t SmallBlocks::regionBytes() {
@@ -206,6 +240,7 @@ void SmallBlocks::regionMayGo(char* region) {
 
 void SmallBlocks::abandon() {
     abandoned = true;
+    dropReservation();
     if (Slab* left = current; left != nullptr) {
         current = nullptr;
         cursor = currentEnd = nullptr;

@@ -6,16 +6,17 @@
 #include <cstdint>
 
 // Small blocks for the many short texts and list nodes of a catalogue. Blocks of up to 256 bytes are
-// cut one after the other from 64 KB slabs; a slab whose blocks are all given back is used again from
-// its start. So loading a hundred thousand films costs no malloc per record, and a catalogue that is
-// cleared leaves whole empty slabs, not a scattered free list. Larger blocks come from operator new.
+// cut one after the other from 64 KB slabs, in granules of 8 bytes; a slab whose blocks are all given back is
+// used again from its start. So loading a hundred thousand films costs no malloc per record, and a catalogue
+// that is cleared leaves whole empty slabs, not a scattered free list. Larger blocks come from operator new.
 //
 // A store is owned by its user, as LevelDB's arena is: the catalogue has one for what it loads, and
 // everything else (texts and nodes made one at a time) comes from the general one. Unlike an arena a
 // block is given back on its own, to whichever store cut it (its slab knows), so records may move
 // between lists and outlive a catalogue that let go of its store. Slabs are taken from the system in
-// regions of 2 MB; a region all of whose slabs are empty goes back to the system, beyond a reserve of
-// one region's worth of empty slabs per store, so closing a large catalogue gives its memory back.
+// regions of 2 MB, which a store can reserve in one mapping for a load whose size it knows; a region
+// all of whose slabs are empty goes back to the system, beyond a reserve of one region's worth of empty
+// slabs per store, so closing a large catalogue gives its memory back.
 //
 // The same code runs under AddressSanitizer: a block is addressable only while it is lent out (the ASan
 // macros are no-ops in other builds), and each slab is a heap block of its own there, so LeakSanitizer
@@ -28,10 +29,15 @@ namespace smallblocks {
 
 inline constexpr size_t kLargest = 256;
 inline constexpr size_t kSlabSize = 64 * 1024; // slabs are aligned to their size, so a block finds its slab
+// Blocks take whole granules of the sanitizer's shadow, so that no two share one and each is poisoned
+// exactly. A film's node and texts in granules of 8 instead of 16 bytes take 144 bytes instead of 161.
+inline constexpr size_t kGranule = 8;
+// A block cut alone starts at the alignment of any type; blocks cut together start at a granule.
 inline constexpr size_t kAlign = alignof(std::max_align_t);
 
+// The bytes a block of that size takes.
 inline constexpr size_t roundedSize(size_t size) {
-    return size == 0 ? kAlign : (size + kAlign - 1) & ~(kAlign - 1);
+    return size == 0 ? kGranule : (size + kGranule - 1) & ~(kGranule - 1);
 }
 
 struct Slab {
@@ -70,23 +76,25 @@ public:
     SmallBlocks(const SmallBlocks&) = delete;
     SmallBlocks& operator=(const SmallBlocks&) = delete;
 
-    // Inline, so that cutting a block costs the loaders no call.
+    // A block aligned to smallblocks::kAlign. Inline, so that cutting a block costs the loaders no call.
     void* allocate(size_t size) {
         using namespace smallblocks;
         const size_t bytes = roundedSize(size);
-        if (size > kLargest || size_t(currentEnd - cursor) < bytes)
+        // Never past the slab's end, which is aligned further.
+        char* block =
+            reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(cursor) + kAlign - 1) & ~(kAlign - 1));
+        if (size > kLargest || size_t(currentEnd - block) < bytes)
             return allocateOther(size);
-        void* block = cursor;
-        cursor += bytes;
+        cursor = block + bytes;
         ++current->liveBlocks;
         ASAN_UNPOISON_MEMORY_REGION(block, size);
         return block;
     }
 
     // Several blocks cut in one step, one right after the other, for a record and the texts it owns: one
-    // bump of the cursor instead of one each. Each is given back on its own with releaseSmall, as if it
-    // had been cut alone; a size above smallblocks::kLargest gets a block of the general allocator, as
-    // allocate() gives it.
+    // bump of the cursor instead of one each. Each is aligned to smallblocks::kGranule only, and given
+    // back on its own with releaseSmall, as if it had been cut alone; a size above smallblocks::kLargest
+    // gets a block of the general allocator, as allocate() gives it.
     template <size_t N> void allocateTogether(const size_t (&sizes)[N], void* (&blocks)[N]) {
         using namespace smallblocks;
         size_t total = 0;
@@ -113,9 +121,17 @@ public:
     // A block cut by any store; size is the size it was cut with.
     static void release(void* block, size_t size);
 
-    // Empty slabs this store keeps for reuse, and the bytes it holds from the system; for tests.
+    // Maps room for at least `bytes` of blocks in one step, from which the next slabs are cut, so a load
+    // of known size costs one mapping instead of one per region. Only address space: a page takes memory
+    // when it is first written. Nothing happens where the room is there already, under
+    // AddressSanitizer, or when the system refuses (slabs are then mapped region by region).
+    void reserve(size_t bytes);
+
+    // Empty slabs this store keeps for reuse, the bytes of the regions it cuts slabs from, and the bytes
+    // reserved and not cut from yet; for tests.
     size_t emptySlabCount() const { return emptyCount; }
     size_t bytesHeld() const { return regionsHeld * regionBytes(); }
+    size_t bytesReserved() const { return size_t(reservedEnd - reservedCursor); }
     static size_t regionBytes();
 
 private:
@@ -125,6 +141,8 @@ private:
     void* allocateOther(size_t size);
     void startNewSlab();
     smallblocks::Slab* newSlab();
+    char* takeRegion();
+    void dropReservation();
     void slabEmptied(smallblocks::Slab* slab);
     void pushEmpty(smallblocks::Slab* slab);
     void unlinkEmpty(smallblocks::Slab* slab);
@@ -137,6 +155,8 @@ private:
     char* currentEnd = nullptr;
     char* regionCursor = nullptr; // the next slab of the region being cut
     char* regionEnd = nullptr;
+    char* reservedCursor = nullptr; // the next region of the reservation, which ends at reservedEnd
+    char* reservedEnd = nullptr;
     smallblocks::Slab* emptySlabs = nullptr; // kept for reuse, as malloc keeps its heap
     size_t emptyCount = 0;
     size_t slabsInUse = 0;
@@ -169,12 +189,12 @@ template <size_t N> inline void allocateSmallTogether(const size_t (&sizes)[N], 
     SmallBlocks::general().allocateTogether(sizes, blocks);
 }
 
-// Copies size bytes into a small block of that size in whole 16-byte steps, up to the block's rounded
-// size, which is the block's own: so from must be readable that far. For the short texts of a loaded
+// Copies size bytes into a small block of that size in whole granules, up to the block's rounded size,
+// which is the block's own: so from must be readable that far. For the short texts of a loaded
 // catalogue, whose copy by length would cost a call and a mispredicted branch each.
 inline void copyIntoSmallBlock(void* block, const void* from, size_t size) {
     using namespace smallblocks;
-    static_assert(kAlign == 16, "the steps are the rounding");
+    static_assert(kGranule == 8, "the steps are granules");
     if (size > kLargest)
         sizeClassMismatch(block, size); // the steps would run past a block of the general allocator
     const size_t rounded = roundedSize(size);
@@ -182,15 +202,17 @@ inline void copyIntoSmallBlock(void* block, const void* from, size_t size) {
     const auto* source = static_cast<const char*>(from);
     ASAN_UNPOISON_MEMORY_REGION(to, rounded);
     if (rounded <= 48) {
-        // Three steps without a branch on the length; steps that fall together write the same bytes
-        // twice.
-        const size_t middle = rounded > 32 ? 16 : rounded - 16;
-        __builtin_memcpy(to, source, 16);
-        __builtin_memcpy(to + middle, source + middle, 16);
-        __builtin_memcpy(to + rounded - 16, source + rounded - 16, 16);
+        // Six steps without a branch on the length; a step past the end copies the last granule again.
+        for (size_t step = 0; step < 48; step += 8) {
+            const size_t at = step < rounded ? step : rounded - 8;
+            __builtin_memcpy(to + at, source + at, 8);
+        }
     } else {
-        for (size_t at = 0; at < rounded; at += 16)
+        size_t at = 0;
+        for (; at + 16 <= rounded; at += 16)
             __builtin_memcpy(to + at, source + at, 16);
+        if (at != rounded)
+            __builtin_memcpy(to + rounded - 8, source + rounded - 8, 8);
     }
     ASAN_POISON_MEMORY_REGION(to + size, rounded - size);
 }

@@ -121,7 +121,7 @@ TEST(SmallBlocks, BlocksCutTogetherAreGivenBackOneByOne) {
         allocateSmallTogether(sizes, blocks);
         for (size_t i = 0; i < 3; ++i) {
             Block b{static_cast<unsigned char*>(blocks[i]), sizes[i], static_cast<unsigned char>(random())};
-            EXPECT_EQ(reinterpret_cast<uintptr_t>(b.bytes) % alignof(std::max_align_t), 0u);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(b.bytes) % smallblocks::kGranule, 0u);
             EXPECT_EQ(slabOf(b.bytes), slabOf(blocks[0])) << "one record's blocks share its slab";
             std::memset(b.bytes, b.fill, b.size);
             live.push_back(b);
@@ -335,8 +335,9 @@ TEST(SmallBlocks, AnOwnedStoreGivesItsMemoryBackAndOutlivesItsOwner) {
     SmallBlocks* store = SmallBlocks::make();
     std::vector<Block> live;
     constexpr size_t kBytes = 16u << 20;
-    for (size_t cut = 0; cut < kBytes; cut += 112) {
-        const size_t sizes[2] = {64, 40};
+    const size_t sizes[2] = {64, 40};
+    for (size_t cut = 0; cut < kBytes;
+         cut += smallblocks::roundedSize(sizes[0]) + smallblocks::roundedSize(sizes[1])) {
         void* blocks[2];
         store->allocateTogether(sizes, blocks);
         for (size_t i = 0; i < 2; ++i) {
@@ -353,6 +354,41 @@ TEST(SmallBlocks, AnOwnedStoreGivesItsMemoryBackAndOutlivesItsOwner) {
     const size_t reserve = 32 * smallblocks::kSlabSize;
     EXPECT_LE(store->bytesHeld(), kBytes / 10 + reserve + 3 * SmallBlocks::regionBytes());
     // The owner lets go; the blocks still lent out keep their bytes and go back one by one.
+    store->abandon();
+    checkAndReleaseAll(live);
+}
+
+// A reservation is where the next slabs come from: the blocks of a load of the size reserved lie in one
+// run of address space, cutting them maps nothing more, and the store gives it back when its owner goes.
+TEST(SmallBlocks, TheSlabsOfAReservationLieInOneRun) {
+    if (smallblocks::poisonsFreedBlocks())
+        GTEST_SKIP() << "under AddressSanitizer each slab is a heap block of its own";
+    constexpr size_t kBytes = 8u << 20;
+    SmallBlocks* store = SmallBlocks::make();
+    store->reserve(kBytes);
+    const size_t reserved = store->bytesReserved();
+    ASSERT_GE(reserved, kBytes);
+    store->reserve(kBytes / 2);
+    EXPECT_EQ(store->bytesReserved(), reserved) << "room that is there already is not mapped again";
+    std::vector<Block> live;
+    uintptr_t low = UINTPTR_MAX;
+    uintptr_t high = 0;
+    const size_t sizes[3] = {104, 26, 9};
+    const size_t record =
+        smallblocks::roundedSize(104) + smallblocks::roundedSize(26) + smallblocks::roundedSize(9);
+    for (size_t cut = 0; cut + record <= kBytes * 9 / 10; cut += record) {
+        void* blocks[3];
+        store->allocateTogether(sizes, blocks);
+        for (size_t i = 0; i < 3; ++i) {
+            live.push_back(
+                {static_cast<unsigned char*>(blocks[i]), sizes[i], static_cast<unsigned char>(cut)});
+            std::memset(blocks[i], live.back().fill, sizes[i]);
+            low = std::min(low, reinterpret_cast<uintptr_t>(blocks[i]));
+            high = std::max(high, reinterpret_cast<uintptr_t>(blocks[i]) + sizes[i]);
+        }
+    }
+    EXPECT_LE(high - low, reserved) << "every slab came from the one run";
+    EXPECT_EQ(store->bytesReserved() + store->bytesHeld(), reserved);
     store->abandon();
     checkAndReleaseAll(live);
 }
