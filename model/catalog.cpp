@@ -115,7 +115,8 @@ private:
 
 // The binary form after its magic, cassette by cassette. A cassette cut by the end of what was read is
 // decoded again once more of the file is in, so only the true end of the file cuts a record.
-LoadStatus readBinaryForm(CatalogInput& in, CItemList<CCassette>& cassettes, SmallBlocks& store) {
+LoadStatus readBinaryForm(CatalogInput& in, CItemList<CCassette>& cassettes, SmallBlocks& store,
+                          SmallBlocks& cassetteStore) {
     while (in.size() < kInt32Size && in.more(1)) {
     }
     RecordDecoder head(in.begin(), in.end());
@@ -123,13 +124,10 @@ LoadStatus readBinaryForm(CatalogInput& in, CItemList<CCassette>& cassettes, Sma
     if (!head.int32(count))
         return LoadStatus::Truncated; // a count that was not read is never used
     in.consumeTo(head.position());
-    // The records' blocks in one mapping: the most a byte of the file can take is that of a film with
-    // two empty texts.
+    // The films' blocks in one mapping: the most a byte of the file can take is that of a film with two
+    // empty texts. The cassettes, a tenth of the records or so, take regions as they go.
     constexpr size_t kLeastFilmBytes = 1 + kFilmNumbersSize + 1;
     constexpr size_t kMostFilmMemory = CItemList<CFilm>::nodeSize() + 2 * smallblocks::roundedSize(1);
-    static_assert(kMostFilmMemory / kLeastFilmBytes >=
-                      (CItemList<CCassette>::nodeSize() + smallblocks::roundedSize(1)) / (3 * kInt32Size + 1),
-                  "no cassette takes more for its bytes than a film");
     if (count > 0)
         store.reserve(in.bytesLeft() / kLeastFilmBytes * kMostFilmMemory + kMostFilmMemory);
     int32_t left = count;
@@ -137,7 +135,7 @@ LoadStatus readBinaryForm(CatalogInput& in, CItemList<CCassette>& cassettes, Sma
         // A cassette that is not there at all is not appended, whatever the count claimed.
         if (in.size() == 0 && !in.more(1))
             return LoadStatus::Truncated;
-        RecordDecoder records(in.begin(), in.end(), store);
+        RecordDecoder records(in.begin(), in.end(), store, &cassetteStore);
         left -= records.cassettes(cassettes, left);
         const bool cutOne = records.position() != in.end();
         in.consumeTo(records.position());
@@ -183,7 +181,8 @@ constexpr int kFormatUnknown = -1;
 // Reads a catalogue in the given form, or in the form its first bytes show, and appends it to cassettes.
 // It is read into a list of its own and moved over whole, so that running out of memory halfway leaves
 // the cassettes as they were.
-LoadResult loadInto(CItemList<CCassette>& cassettes, CatalogInput& in, int form, SmallBlocks& store) {
+LoadResult loadInto(CItemList<CCassette>& cassettes, CatalogInput& in, int form, SmallBlocks& store,
+                    SmallBlocks& cassetteStore) {
     CItemList<CCassette> loaded;
     LoadStatus status = LoadStatus::Ok;
     try {
@@ -194,7 +193,8 @@ LoadResult loadInto(CItemList<CCassette>& cassettes, CatalogInput& in, int form,
             if (form == kFormatBinary)
                 in.consumeTo(in.begin() + kMagicSize);
         }
-        status = form == kFormatBinary ? readBinaryForm(in, loaded, store) : readTextForm(in, loaded);
+        status = form == kFormatBinary ? readBinaryForm(in, loaded, store, cassetteStore)
+                                       : readTextForm(in, loaded);
     } catch (const std::bad_alloc&) {
         return {LoadStatus::OutOfMemory, ENOMEM};
     }
@@ -227,14 +227,14 @@ LoadResult CCatalog::load() {
         return {LoadStatus::Unreadable, error};
     }
     CatalogInput in(file);
-    const LoadResult result = loadInto(cassettes, in, kFormatUnknown, *blocks);
+    const LoadResult result = loadInto(cassettes, in, kFormatUnknown, *blocks, *cassetteBlocks);
     std::fclose(file);
     return result;
 }
 
 LoadResult CCatalog::loadBytes(std::string_view bytes) {
     CatalogInput in(bytes);
-    return loadInto(cassettes, in, kFormatUnknown, *blocks);
+    return loadInto(cassettes, in, kFormatUnknown, *blocks, *cassetteBlocks);
 }
 
 int CCatalog::detectFormat(FILE* file) {
@@ -250,7 +250,8 @@ LoadResult CCatalog::loadStream(FILE* file, int form) {
     if (file == nullptr)
         return {LoadStatus::Unreadable, EINVAL};
     CatalogInput in(file);
-    return loadInto(cassettes, in, form == kFormatBinary ? kFormatBinary : kFormatText, *blocks);
+    return loadInto(cassettes, in, form == kFormatBinary ? kFormatBinary : kFormatText, *blocks,
+                    *cassetteBlocks);
 }
 
 bool CCatalog::loadBinary(FILE* file) {

@@ -61,9 +61,11 @@ public:
     int totalFilmCount() const;
     CCassette* cassetteOfFilm(const CFilm* film) const;
 
-    // First, so that it outlives the records cut from it here; records moved elsewhere keep it on.
+    // First, so that they outlive the records cut from them here; records moved elsewhere keep them on.
+    // The cassette records have slabs of their own, apart from the films.
 private:
     OwnedSmallBlocks blocks;
+    OwnedSmallBlocks cassetteBlocks;
 
 public:
     CItemList<CCassette> cassettes;

@@ -9,7 +9,7 @@ inline CCassette* RecordDecoder::appendCassette(CItemList<CCassette>& cassettes,
     if (!fitsInSteps(label))
         return cassettes.emplace(number, label, lengthMinutes);
     void* blocks[2];
-    store->allocateTogether({CItemList<CCassette>::nodeSize(), label.size() + 1}, blocks);
+    cassetteStore->allocateTogether({CItemList<CCassette>::nodeSize(), label.size() + 1}, blocks);
     return cassettes.emplaceAt(blocks[0], number, TextBytes(label, static_cast<char*>(blocks[1])),
                                lengthMinutes);
 }

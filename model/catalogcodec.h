@@ -31,9 +31,13 @@ public:
         std::string_view genre;
     };
 
-    // The records go into blocks of the given store, the general one unless told.
-    RecordDecoder(const char* p, const char* limit, SmallBlocks& store = SmallBlocks::general())
-        : p(p), limit(limit), store(&store) {}
+    // The records go into blocks of the given store, the general one unless told; cassette records into
+    // a store of their own where one is given, so that a walk over the cassettes reads them one after
+    // the other instead of one in every stretch of films.
+    RecordDecoder(const char* p, const char* limit, SmallBlocks& store = SmallBlocks::general(),
+                  SmallBlocks* cassetteStore = nullptr)
+        : p(p), limit(limit), store(&store),
+          cassetteStore(cassetteStore != nullptr ? cassetteStore : &store) {}
     explicit RecordDecoder(std::string_view bytes, SmallBlocks& store = SmallBlocks::general())
         : RecordDecoder(bytes.data(), bytes.data() + bytes.size(), store) {}
 
@@ -179,6 +183,7 @@ private:
     const char* p;
     const char* limit;
     SmallBlocks* store;
+    SmallBlocks* cassetteStore;
     bool wasCut = false;
 };
 
