@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -73,22 +74,53 @@ void CFilmListWnd::createWindow() {
 void CFilmListWnd::fillAll() {
     if (model == nullptr)
         return;
+    sortColumn = -1;
+    // Catalogue order is what a click on "kazeta" gives.
+    showSortColumn(list, int(FilmColumn::Cassette));
+    filtered = false;
+    // A list that is not shown takes its rows when it is shown or they are asked for: at start-up the
+    // cassettes are in front, and at 1M films the rows cost 24 MB and a pass over every film. Until then
+    // it holds none, so no row points at a film of a catalogue that went.
+    if (isVisible()) {
+        fillRows();
+    } else {
+        model->setRows({});
+        rowsWanted = true;
+    }
+    Q_EMIT filled();
+}
+
+void CFilmListWnd::fillRows() {
+    rowsWanted = false;
     std::optional<WaitCursor> wait;
     if (catalog != nullptr && catalog->cassettes.itemCount > kCassettesForWaitCursor)
         wait.emplace();
     model->setSettings(settings);
     model->fill(catalog);
-    sortColumn = -1;
-    // Catalogue order is what a click on "kazeta" gives.
-    showSortColumn(list, int(FilmColumn::Cassette));
-    filtered = false;
     fitColumns();
-    Q_EMIT filled();
+}
+
+void CFilmListWnd::ensureRows() const {
+    // The rows are what the list shows, even before it is shown; filling them changes nothing else the
+    // caller can see.
+    if (rowsWanted)
+        const_cast<CFilmListWnd*>(this)->fillRows();
+}
+
+QTableView* CFilmListWnd::listCtrl() const {
+    ensureRows();
+    return list;
+}
+
+void CFilmListWnd::showEvent(QShowEvent* event) {
+    ensureRows();
+    QWidget::showEvent(event);
 }
 
 std::vector<FilmRow> CFilmListWnd::fullRows() const {
     if (model == nullptr)
         return {};
+    ensureRows();
     if (!filtered) {
         std::vector<FilmRow> rows;
         rows.reserve(model->rowList().size());
@@ -107,6 +139,10 @@ void CFilmListWnd::setCzechOrder(bool czech) {
     czechOrder = czech;
     if (model == nullptr)
         return;
+    if (rowsWanted) {
+        model->setCzechOrder(czech); // the rows to come are in catalogue order
+        return;
+    }
     keepSelection([&] {
         model->setCzechOrder(czech);
         // Rows the filter set are in the last sort's order, which the model does not know.
@@ -118,6 +154,7 @@ void CFilmListWnd::setCzechOrder(bool czech) {
 void CFilmListWnd::showRows(std::vector<FilmRow> rows, bool filteredRows) {
     if (model == nullptr)
         return;
+    ensureRows(); // the extents of the whole list, which filtered rows keep
     // At 100k films, keeping the extents and widths (here and in the cassette list) takes a narrowing
     // keystroke from 15.7 to 7.4 ms: working them out reads every shown film from wherever it lies.
     keepSelection([&] { model->setRows(std::move(rows), filteredRows); });
@@ -129,6 +166,7 @@ void CFilmListWnd::showRows(std::vector<FilmRow> rows, bool filteredRows) {
 std::vector<FilmRow> CFilmListWnd::outputFilmRows() const {
     if (filtered || model == nullptr)
         return fullRows();
+    ensureRows();
     return model->rowList();
 }
 
@@ -144,6 +182,8 @@ std::vector<CFilm*> CFilmListWnd::outputRows() const {
 void CFilmListWnd::onCassetteChanged(CCassette* cassette, bool removeRows) {
     if (cassette == nullptr || model == nullptr)
         return;
+    // The changed cassette's rows go to the end, as in a list that was filled before.
+    ensureRows();
     if (removeRows) {
         model->removeCassetteRows(*cassette);
         if (changesOpen == 0)
@@ -163,7 +203,7 @@ void CFilmListWnd::beginChanges() {
 }
 
 void CFilmListWnd::endChanges() {
-    if (changesOpen == 0 || --changesOpen > 0 || model == nullptr)
+    if (changesOpen == 0 || --changesOpen > 0 || model == nullptr || rowsWanted)
         return;
     keepSelection([this] { model->flushUpdates(); });
     fitColumns();
@@ -214,6 +254,7 @@ void CFilmListWnd::sortByColumn(int column) {
         fillAll();
         return;
     }
+    ensureRows();
     std::optional<WaitCursor> wait;
     if (model->rowCount() > kRowsForWaitCursor)
         wait.emplace();
@@ -224,6 +265,7 @@ void CFilmListWnd::sortByColumn(int column) {
 
 const std::vector<CFilm*>& CFilmListWnd::rows() const {
     static const std::vector<CFilm*> none;
+    ensureRows();
     return model != nullptr ? model->films() : none;
 }
 

@@ -40,7 +40,8 @@ public:
     // edit.
     const std::vector<CFilm*>& rows() const;
     int rowCount() const;
-    QTableView* listCtrl() const { return list; }
+    // The view, with its rows.
+    QTableView* listCtrl() const;
 
     // The filter. Every row of the list in its order: the rows shown, or while a filter hides some, every
     // film in the order of the last sort.
@@ -66,6 +67,7 @@ Q_SIGNALS:
 protected:
     // Double clicks on the list's viewport, also below the last row where the view reports nothing.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void selectRow(int row);
@@ -74,6 +76,10 @@ private:
     template <typename Change> void keepSelection(Change change);
     void sendSelectCassette(int row);
     void fitColumns();
+    // Every film of the catalogue into the model, and the widths for them.
+    void fillRows();
+    // fillRows where fillAll left it for later.
+    void ensureRows() const;
 
     // The list and its model, then fillAll.
     void createWindow();
@@ -88,4 +94,5 @@ private:
     int sortColumn = -1;      // the last sort; -1 for catalogue order
     bool filtered = false;
     bool czechOrder = false;
+    bool rowsWanted = false; // fillAll ran while the list was not shown: the model holds no rows yet
 };

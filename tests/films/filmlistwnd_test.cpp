@@ -594,6 +594,34 @@ TEST_F(FilmListTest, LongLengthsAndLateTimesFitAndTitleAndCassetteShareTheRest) 
     EXPECT_FALSE(model()->index(1, int(FilmColumn::Length)).data(Qt::ToolTipRole).isValid());
 }
 
+// A list that is not shown takes its rows when it is shown (or asked for them): from the catalogue as it
+// is then, holding none of one that went meanwhile, and with the widths its films need.
+TEST_F(FilmListTest, AListNotShownTakesItsRowsWhenShown) {
+    addCassette(catalog, 1, "", {{"stary", 0, 60}});
+    wnd = new CFilmListWnd(&catalog, settings.get(), &frame, &parent);
+    auto* view = wnd->findChild<QTableView*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(wnd->rows().size(), 1u) << "asked for, the rows are there before the list is shown";
+    {
+        // As Open does: the old cassettes live until the list has been refilled.
+        CItemList<CCassette> old;
+        old.splice(catalog.cassettes);
+        addCassette(catalog, 2, "", {{"prvni", 0, 60}, {"druhy", 360000, 2000000000}});
+        wnd->fillAll();
+        EXPECT_EQ(view->model()->rowCount(), 0) << "no row is left of the films about to go";
+    }
+    parent.resize(1000, 500);
+    wnd->setGeometry(0, 0, 1000, 500);
+    parent.show();
+    wnd->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    EXPECT_EQ(view->model()->rowCount(), 2);
+    EXPECT_EQ(shownTitles(), (std::vector<std::string>{"prvni", "druhy"}));
+    EXPECT_EQ(cell(1, int(FilmColumn::End)), QStringLiteral("555555:33:20"));
+    EXPECT_GE(view->columnWidth(int(FilmColumn::End)),
+              static_cast<QAbstractItemView*>(view)->sizeHintForColumn(int(FilmColumn::End)));
+}
+
 TEST_F(FilmListTest, HomeEndAndPagesMoveTheSelectionWithTheCurrentRow) {
     CCassette cassette;
     cassette.number = 1;
