@@ -117,15 +117,17 @@ Printout filmListPrintout(CMainFrame& frame) {
     printout.pdfFileName =
         proposedPdfName(catalogDisplayName(frame.catalogue()), QStringLiteral("seznam.pdf"));
     printout.layoutFor = [&frame](bool selectionOnly) -> PrintLayout {
-        auto films = std::make_shared<std::vector<CFilm*>>(selectionOnly ? frame.films()->getSelectedFilms()
-                                                                         : frame.films()->outputRows());
-        return [&frame, films](PrintDevice& dc, const PageProgress& progress) {
-            return printFilmList(dc, *films, frame.catalogue(), frame.programSettings(), progress);
+        // The rows carry their cassettes, as the export's do: nothing is looked up.
+        auto rows = std::make_shared<std::vector<FilmRow>>(
+            selectionOnly ? frame.films()->getSelectedFilmRows() : frame.films()->outputFilmRows());
+        return [&frame, rows](PrintDevice& dc, const PageProgress& progress) {
+            return printFilmList(dc, *rows, frame.catalogue(), frame.programSettings(), progress);
         };
     };
     printout.previewFor = [&frame](bool selectionOnly) {
-        return pagedFilmList(selectionOnly ? frame.films()->getSelectedFilms() : frame.films()->rows(),
-                             frame.catalogue(), frame.programSettings());
+        return pagedFilmList(selectionOnly ? frame.films()->getSelectedFilmRows()
+                                           : frame.films()->shownFilmRows(),
+                             frame.programSettings());
     };
     return printout;
 }

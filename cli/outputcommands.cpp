@@ -76,13 +76,14 @@ int loadSettings(const std::string& explicitPath, CSettings& settings) {
     return kExitOk;
 }
 
-std::vector<CFilm*> allFilms(const CCatalog& catalog) {
-    std::vector<CFilm*> films;
-    films.reserve(static_cast<size_t>(catalog.totalFilmCount()));
+// Every film with its cassette, in catalogue order, as the window's list shows them unsorted.
+std::vector<FilmRow> allFilms(const CCatalog& catalog) {
+    std::vector<FilmRow> rows;
+    rows.reserve(static_cast<size_t>(std::max(0, catalog.totalFilmCount())));
     for (auto* node = catalog.cassettes.first; node != nullptr; node = node->nextNode)
         for (auto* film = node->item->films.first; film != nullptr; film = film->nextNode)
-            films.push_back(film->item);
-    return films;
+            rows.push_back({film->item, node->item});
+    return rows;
 }
 
 std::vector<CCassette*> allCassettes(const CCatalog& catalog) {
@@ -197,11 +198,11 @@ int runExport(const cli::Arguments& call) {
     if (const int rc = loadInputs(call, catalog, settings); rc != kExitOk)
         return rc;
 
-    const std::vector<CFilm*> films = allFilms(catalog);
+    const std::vector<FilmRow> rows = allFilms(catalog);
     const ExportEncoding encoding = call.isSet("utf8") ? ExportEncoding::Utf8 : ExportEncoding::Cp1250;
     const std::string output = call.isSet("o") ? call.value("o") : std::string("-");
     return cli::writeOutput(output, call.files()[0], [&](FILE* file) {
-        return writeExport(file, films, catalog, settings.exportFormat, encoding);
+        return writeExport(file, ExportLines(rows, settings.exportFormat), encoding);
     });
 }
 

@@ -170,15 +170,6 @@ std::vector<FilmRow> CFilmListWnd::outputFilmRows() const {
     return model->rowList();
 }
 
-std::vector<CFilm*> CFilmListWnd::outputRows() const {
-    if (!filtered)
-        return rows();
-    std::vector<CFilm*> films;
-    for (const FilmRow& row : fullRows())
-        films.push_back(row.film);
-    return films;
-}
-
 void CFilmListWnd::onCassetteChanged(CCassette* cassette, bool removeRows) {
     if (cassette == nullptr || model == nullptr)
         return;
@@ -230,6 +221,13 @@ std::vector<CFilm*> CFilmListWnd::getSelectedFilms() const {
     return films;
 }
 
+std::vector<FilmRow> CFilmListWnd::getSelectedFilmRows() const {
+    std::vector<FilmRow> selected;
+    for (int row : selectedRows())
+        selected.push_back(shownFilmRows()[size_t(row)]);
+    return selected;
+}
+
 int CFilmListWnd::findFilm(const char* text, int matchOptions, bool fromStart) {
     if (text == nullptr || model == nullptr)
         return -1;
@@ -267,6 +265,12 @@ const std::vector<CFilm*>& CFilmListWnd::rows() const {
     static const std::vector<CFilm*> none;
     ensureRows();
     return model != nullptr ? model->films() : none;
+}
+
+const std::vector<FilmRow>& CFilmListWnd::shownFilmRows() const {
+    static const std::vector<FilmRow> none;
+    ensureRows();
+    return model != nullptr ? model->rowList() : none;
 }
 
 void CFilmListWnd::fitColumns() {

@@ -32,13 +32,16 @@ public:
     int findFilmRow(const CFilm* film) const;
     void selectFilm(const CFilm* film);
     std::vector<CFilm*> getSelectedFilms() const;
+    // The same with each row's cassette, in the list's order.
+    std::vector<FilmRow> getSelectedFilmRows() const;
     int findFilm(const char* text, int matchOptions, bool fromStart);
     // A header click: column 3 ("kazeta") refills in catalogue order, the others sort ascending.
     void sortByColumn(int column);
 
-    // The rows in the order shown, for export and printing; null for a row waiting to leave inside an
-    // edit.
+    // The rows in the order shown; null for a row waiting to leave inside an edit.
     const std::vector<CFilm*>& rows() const;
+    // The same with each row's cassette, as the preview shows them.
+    const std::vector<FilmRow>& shownFilmRows() const;
     int rowCount() const;
     // The view, with its rows.
     QTableView* listCtrl() const;
@@ -55,9 +58,8 @@ public:
     int sortedBy() const { return sortColumn; }
     // Title and genre sort in Czech order instead of byte order; a list sorted by one is sorted again.
     void setCzechOrder(bool czech);
-    // What export and printing take: every film in the list's order, also while a filter hides some.
-    std::vector<CFilm*> outputRows() const;
-    // The same with each row's cassette, so an export looks nothing up.
+    // What export and printing take: every film in the list's order, also while a filter hides some,
+    // each with its cassette, so that nothing is looked up.
     std::vector<FilmRow> outputFilmRows() const;
 
 Q_SIGNALS:

@@ -75,10 +75,9 @@ void drawRow(PrintDevice& dc, const CFilm& film, const CCassette* cassette, int6
 
 } // namespace
 
-int printFilmPage(PrintDevice& dc, const std::vector<CFilm*>& films, int start,
-                  const CassetteIndex& cassettes, const CSettings& settings) {
-    const int n = static_cast<int>(films.size());
-    if (start < 0 || start >= n || films[start] == nullptr)
+int printFilmPage(PrintDevice& dc, const std::vector<FilmRow>& rows, int start, const CSettings& settings) {
+    const int n = static_cast<int>(rows.size());
+    if (start < 0 || start >= n || rows[size_t(start)].film == nullptr)
         return start;
 
     RowLayout layout;
@@ -100,18 +99,13 @@ int printFilmPage(PrintDevice& dc, const std::vector<CFilm*>& films, int start,
 
     int64_t y = -10 * int64_t(settings.listMarginTop);
     int i = start;
-    while (y > bottomLimit && i < n && films[i] != nullptr) {
-        drawRow(dc, *films[i], cassettes.cassetteOf(films[i]), y, layout, settings);
+    while (y > bottomLimit && i < n && rows[size_t(i)].film != nullptr) {
+        drawRow(dc, *rows[size_t(i)].film, rows[size_t(i)].cassette, y, layout, settings);
         y -= step;
         ++i;
     }
     dc.endPage();
     return i;
-}
-
-int printFilmPage(PrintDevice& dc, const std::vector<CFilm*>& films, int start, const CCatalog& catalog,
-                  const CSettings& settings) {
-    return printFilmPage(dc, films, start, CassetteIndex(catalog), settings);
 }
 
 namespace {
@@ -128,9 +122,11 @@ int FilmListPages::firstRow(int page) const {
     return static_cast<int>(std::min<int64_t>(int64_t(page) * rowsPerPage, rows));
 }
 
-FilmListPages paginateFilmList(PrintDevice& dc, const std::vector<CFilm*>& films, const CSettings& settings) {
+FilmListPages paginateFilmList(PrintDevice& dc, const std::vector<FilmRow>& rows, const CSettings& settings) {
     FilmListPages pages;
-    pages.rows = static_cast<int>(std::find(films.begin(), films.end(), nullptr) - films.begin());
+    pages.rows = static_cast<int>(
+        std::find_if(rows.begin(), rows.end(), [](const FilmRow& row) { return row.film == nullptr; }) -
+        rows.begin());
     if (pages.rows == 0)
         return pages;
     const int64_t top = -10 * int64_t(settings.listMarginTop);
@@ -148,46 +144,44 @@ FilmListPages paginateFilmList(PrintDevice& dc, const std::vector<CFilm*>& films
     return pages;
 }
 
-int filmListPageCount(PrintDevice& dc, const std::vector<CFilm*>& films, const CSettings& settings) {
-    return paginateFilmList(dc, films, settings).count;
+int filmListPageCount(PrintDevice& dc, const std::vector<FilmRow>& rows, const CSettings& settings) {
+    return paginateFilmList(dc, rows, settings).count;
 }
 
-PagedPrintout pagedFilmList(std::vector<CFilm*> films, const CCatalog& catalog, const CSettings& settings) {
+PagedPrintout pagedFilmList(std::vector<FilmRow> rows, const CSettings& settings) {
     struct Job {
-        std::vector<CFilm*> films;
+        std::vector<FilmRow> rows;
         FilmListPages pages;
-        CassetteIndex cassettes;
     };
-    auto job = std::make_shared<Job>(Job{std::move(films), {}, CassetteIndex(catalog)});
+    auto job = std::make_shared<Job>(Job{std::move(rows), {}});
     PagedPrintout printout;
     printout.paginate = [job, &settings](PrintDevice& dc) {
-        job->pages = paginateFilmList(dc, job->films, settings);
+        job->pages = paginateFilmList(dc, job->rows, settings);
         return job->pages.count;
     };
     printout.drawPage = [job, &settings](PrintDevice& dc, int page) {
         if (page < 0 || page >= job->pages.count)
             return;
-        printFilmPage(dc, job->films, job->pages.firstRow(page), job->cassettes, settings);
+        printFilmPage(dc, job->rows, job->pages.firstRow(page), settings);
     };
     return printout;
 }
 
-PrintResult printFilmList(PrintDevice& dc, const std::vector<CFilm*>& films, const CCatalog& catalog,
+PrintResult printFilmList(PrintDevice& dc, const std::vector<FilmRow>& rows, const CCatalog& catalog,
                           const CSettings& settings, const PageProgress& progress) {
-    const CassetteIndex cassettes(catalog);
-    const int pageCount = progress ? filmListPageCount(dc, films, settings) : 0;
+    const int pageCount = progress ? filmListPageCount(dc, rows, settings) : 0;
     dc.startDoc(catalog.fileName.data());
     if (progress && !progress(0, pageCount)) {
         dc.abortDoc();
         return PrintResult::Cancelled;
     }
-    const int n = static_cast<int>(films.size());
+    const int n = static_cast<int>(rows.size());
     int next = 0;
     int pagesDone = 0;
     while (next < n) {
-        const int after = printFilmPage(dc, films, next, cassettes, settings);
-        if (after == next && (films[next] == nullptr))
-            break; // a null film ends the job before its page
+        const int after = printFilmPage(dc, rows, next, settings);
+        if (after == next && rows[size_t(next)].film == nullptr)
+            break; // a row without a film ends the job before its page
         ++pagesDone;
         if (progress && !progress(pagesDone, pageCount)) {
             dc.abortDoc();

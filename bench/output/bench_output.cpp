@@ -104,9 +104,10 @@ const int kSizes[] = {100000, 1000000};
 struct Fixture {
     CCatalog catalog;
     CSettings settings{CSettings::FirstRun::DoNotWrite};
-    std::vector<CFilm*> rows;     // catalogue order, as after a click on "kazeta"
-    std::vector<CFilm*> shuffled; // any other order, as after a sort by title: films all over the heap
-    std::string bytes;            // what the export writes
+    std::vector<CFilm*> rows;      // catalogue order, as after a click on "kazeta"
+    std::vector<CFilm*> shuffled;  // any other order, as after a sort by title: films all over the heap
+    std::vector<FilmRow> filmRows; // catalogue order with each film's cassette, as the window prints them
+    std::string bytes;             // what the export writes
 };
 
 Fixture& fixture(int films) {
@@ -117,8 +118,10 @@ Fixture& fixture(int films) {
         slot->settings.applyDefaults();
         fillBenchCatalogue(slot->catalog, films);
         for (auto* c = slot->catalog.cassettes.first; c != nullptr; c = c->nextNode)
-            for (auto* f = c->item->films.first; f != nullptr; f = f->nextNode)
+            for (auto* f = c->item->films.first; f != nullptr; f = f->nextNode) {
                 slot->rows.push_back(f->item);
+                slot->filmRows.push_back({f->item, c->item});
+            }
         slot->shuffled = slot->rows;
         std::shuffle(slot->shuffled.begin(), slot->shuffled.end(), std::mt19937(6));
         slot->bytes = exportText(slot->rows, slot->catalog, slot->settings.exportFormat);
@@ -211,10 +214,10 @@ struct PdfInMemory {
     }
 };
 
-std::vector<CFilm*> filmsForPages(int pages) {
+std::vector<FilmRow> filmsForPages(int pages) {
     Fixture& fx = fixture(kSizes[0]);
     PdfInMemory pdf;
-    std::vector<CFilm*> films = fx.rows;
+    std::vector<FilmRow> films = fx.filmRows;
     const int perPage = int(films.size()) / filmListPageCount(pdf.device, films, fx.settings);
     films.resize(size_t(perPage * pages));
     return films;
@@ -222,7 +225,7 @@ std::vector<CFilm*> filmsForPages(int pages) {
 
 void BM_PrintFilmList(benchmark::State& state) {
     Fixture& fx = fixture(kSizes[0]);
-    const std::vector<CFilm*> films = filmsForPages(kPrintPages);
+    const std::vector<FilmRow> films = filmsForPages(kPrintPages);
     for (auto _ : state) {
         PdfInMemory pdf;
         printFilmList(pdf.device, films, fx.catalog, fx.settings);
@@ -273,7 +276,7 @@ public:
 
 void BM_DrawSameTextOnImage(benchmark::State& state) {
     Fixture& fx = fixture(kSizes[0]);
-    const std::vector<CFilm*> films = filmsForPages(kPrintPages);
+    const std::vector<FilmRow> films = filmsForPages(kPrintPages);
     QImage page(827, 1169, QImage::Format_ARGB32_Premultiplied); // A4 at 100 dpi
     PdfInMemory pdf;
     TextRecorder recorder(pdf.device);

@@ -10,7 +10,6 @@
 #include "films/filmlistwnd.h"
 #include "films/filmrowmodel.h"
 #include "model/catalog.h"
-#include "output/cassetteindex.h"
 #include "output/export.h"
 #include "output/filmlistprint.h"
 #include "output/labelprint.h"
@@ -598,13 +597,12 @@ struct PdfPage {
 
 void PreviewList_bare(benchmark::State& state) {
     Window& w = windowFor(state);
-    const std::vector<CFilm*>& rows = w.frame->films()->rows();
-    const CassetteIndex cassettes(w.app.catalogue());
+    const std::vector<FilmRow>& rows = w.frame->films()->shownFilmRows();
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         PdfPage pdf;
         pdf.device->startDoc("");
-        printFilmPage(*pdf.device, rows, 0, cassettes, w.app.settings());
+        printFilmPage(*pdf.device, rows, 0, w.app.settings());
         pdf.device->endDoc();
         state.SetIterationTime(secondsBetween(start, Clock::now()));
     }

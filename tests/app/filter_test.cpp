@@ -165,7 +165,7 @@ TEST_F(FilterTest, ChangeAndDeleteActOnTheShownRowsAndOutputOnEveryFilm) {
     EXPECT_EQ(numbers(), std::vector<int>{12});
 
     // Export and the printouts of everything take every film, in the list's order.
-    EXPECT_EQ(frame->films()->outputRows().size(), 4u);
+    EXPECT_EQ(frame->films()->outputFilmRows().size(), 4u);
     EXPECT_EQ(filmRows().size(), 2u);
 }
 

@@ -26,7 +26,7 @@ protected:
                           0, 5400, "Komedie"),
                      film("Zorro", 5400, 5459, "Akce")});
         addCassette(catalog, 12, "", {film("Alien", 3661, 10000, "Sci-fi")});
-        rows = filmsOf(catalog);
+        rows = filmRowsOf(catalog);
     }
 
     std::vector<Text> textsAtY(const RecordingDevice& dc, int page, int y) {
@@ -39,7 +39,7 @@ protected:
 
     DefaultSettings settings;
     CCatalog catalog;
-    std::vector<CFilm*> rows;
+    std::vector<FilmRow> rows;
 };
 
 // Default layout: left margin 10 mm, columns at 0, 750, 1150 (right edge), 1200, 1500, 1650; the first row
@@ -103,7 +103,7 @@ TEST_F(FilmListPrint, LengthIsRightAlignedInEitherForm) {
 TEST_F(FilmListPrint, EmptyLabelPrintsNumberAndTwoSpacesAndStrayFilmNoCassette) {
     CFilm stray = film("Stray", 0, 60);
     RecordingDevice dc;
-    printFilmList(dc, {rows[2], &stray}, catalog, *settings);
+    printFilmList(dc, {rows[2], {&stray, nullptr}}, catalog, *settings);
     const std::vector<Text> alien = textsAtY(dc, 1, -100);
     ASSERT_EQ(alien.size(), 6u);
     EXPECT_EQ(alien[3].text, "012  ");
@@ -150,7 +150,7 @@ TEST_F(FilmListPrint, ManyFilmsRunOverPagesEachStartingAtTheTopMargin) {
     for (int i = 0; i < 20; ++i)
         cassette.films.append(film(("Film " + std::to_string(i)).c_str(), 0, 60));
     big.cassettes.append(cassette);
-    const std::vector<CFilm*> films = filmsOf(big);
+    const std::vector<FilmRow> films = filmRowsOf(big);
 
     // Page 50 mm, bottom margin 10: limit -400. Top margin 15: rows at -150, -190, ..., -390: 7 a page.
     settings->listMarginTop = 15;
@@ -178,7 +178,7 @@ TEST_F(FilmListPrint, RowOnTheBottomLimitGoesToTheNextPage) {
     // exactly on the limit is not above it and waits for the next page.
     settings->listMarginTop = 12;
     RecordingDevice dc(30);
-    const int next = printFilmPage(dc, rows, 0, catalog, *settings);
+    const int next = printFilmPage(dc, rows, 0, *settings);
     EXPECT_EQ(next, 2);
     EXPECT_EQ(dc.find("Zorro")->y, -160);
     EXPECT_EQ(dc.find("Alien"), nullptr);
@@ -211,19 +211,19 @@ TEST_F(FilmListPrint, PageThatTakesNoRowEndsTheJob) {
               (std::vector<std::string>{"startDoc /home/jan/filmy.rlo", "startPage", "endPage", "endDoc"}));
     EXPECT_TRUE(dc.texts.empty());
     RecordingDevice page(50);
-    EXPECT_EQ(printFilmPage(page, rows, 1, catalog, *settings), 1);
+    EXPECT_EQ(printFilmPage(page, rows, 1, *settings), 1);
 }
 
 TEST_F(FilmListPrint, NullFilmEndsTheJobAndStartPastTheEndPrintsNothing) {
     RecordingDevice dc;
-    printFilmList(dc, {rows[0], nullptr, rows[1]}, catalog, *settings);
+    printFilmList(dc, {rows[0], {}, rows[1]}, catalog, *settings);
     EXPECT_EQ(dc.pages, 1);
     EXPECT_EQ(dc.find("Zorro"), nullptr);
     ASSERT_NE(dc.find("Komedie"), nullptr);
 
     RecordingDevice past;
-    EXPECT_EQ(printFilmPage(past, rows, 3, catalog, *settings), 3);
-    EXPECT_EQ(printFilmPage(past, rows, -1, catalog, *settings), -1);
+    EXPECT_EQ(printFilmPage(past, rows, 3, *settings), 3);
+    EXPECT_EQ(printFilmPage(past, rows, -1, *settings), -1);
     EXPECT_TRUE(past.calls.empty());
 }
 
@@ -312,9 +312,9 @@ TEST(FilmListPageCount, IsTheJobsOwn) {
         for (int i = 0; i < c.films; ++i)
             cassette.films.append(film("F", 0, 60));
         catalog.cassettes.append(cassette);
-        std::vector<CFilm*> films = filmsOf(catalog);
+        std::vector<FilmRow> films = filmRowsOf(catalog);
         if (c.nullAt >= 0)
-            films[size_t(c.nullAt)] = nullptr;
+            films[size_t(c.nullAt)] = FilmRow();
         RecordingDevice dc(c.pageHeightMm);
         printFilmList(dc, films, catalog, *settings);
         RecordingDevice counter(c.pageHeightMm);
@@ -323,7 +323,7 @@ TEST(FilmListPageCount, IsTheJobsOwn) {
         const FilmListPages pages = paginateFilmList(counter, films, *settings);
         for (int page = 0; page < pages.count; ++page) {
             RecordingDevice alone(c.pageHeightMm);
-            printFilmPage(alone, films, pages.firstRow(page), catalog, *settings);
+            printFilmPage(alone, films, pages.firstRow(page), *settings);
             EXPECT_EQ(alone.pages, 1);
             EXPECT_EQ(alone.pageContent(1), dc.pageContent(page + 1)) << "page " << page + 1;
         }
@@ -337,7 +337,7 @@ TEST(FilmListProgress, SeesEveryPageAndCancelAbortsTheDocument) {
     for (int i = 0; i < 150; ++i) // 67 rows a page: 3 pages
         cassette.films.append(film(("Film " + std::to_string(i)).c_str(), 0, 60));
     catalog.cassettes.append(cassette);
-    const std::vector<CFilm*> films = filmsOf(catalog);
+    const std::vector<FilmRow> films = filmRowsOf(catalog);
 
     std::vector<std::pair<int, int>> heard;
     RecordingDevice dc;

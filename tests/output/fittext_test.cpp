@@ -61,7 +61,7 @@ TEST(FitText, WholeWhenItFitsElseCutWithAnEllipsis) {
 class FilmListFit : public ::testing::Test {
 protected:
     std::vector<Text> firstRow(RecordingDevice& dc) {
-        printFilmList(dc, filmsOf(catalog), catalog, *settings);
+        printFilmList(dc, filmRowsOf(catalog), catalog, *settings);
         std::vector<Text> row;
         for (const Text& t : dc.texts)
             if (t.page == 1 && t.y >= -120)
@@ -137,7 +137,7 @@ TEST_F(FilmListFit, LargerTitleFontSharesTheBaselineOfTheRow) {
     addCassette(catalog, 1, "Kazeta", {film("Titul", 0, 6000, "Komedie"), film("Druhy", 6000, 7000)});
     settings->printColumns[kColumnTitle].font.lfHeight = 60;
     RecordingDevice dc;
-    printFilmList(dc, filmsOf(catalog), catalog, *settings);
+    printFilmList(dc, filmRowsOf(catalog), catalog, *settings);
     for (int row = 0; row < 2; ++row) {
         const int top = -100 - 60 * row;
         for (const Text& t : dc.texts) {

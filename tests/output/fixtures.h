@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/catalog.h"
+#include "model/filmrow.h"
 #include "settings/settings.h"
 #include "tests/support/tempdir.h"
 
@@ -50,6 +51,15 @@ inline std::vector<CFilm*> filmsOf(const CCatalog& catalog) {
         for (auto* f = c->item->films.first; f != nullptr; f = f->nextNode)
             films.push_back(f->item);
     return films;
+}
+
+// The same with each film's cassette, as the film list's rows keep it.
+inline std::vector<FilmRow> filmRowsOf(const CCatalog& catalog) {
+    std::vector<FilmRow> rows;
+    for (auto* c = catalog.cassettes.first; c != nullptr; c = c->nextNode)
+        for (auto* f = c->item->films.first; f != nullptr; f = f->nextNode)
+            rows.push_back({f->item, c->item});
+    return rows;
 }
 
 inline std::vector<CCassette*> cassettesOf(const CCatalog& catalog) {

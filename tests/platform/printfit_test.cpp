@@ -81,8 +81,8 @@ TEST_F(PrintedFit, FilmListTextsNeverOverprint) {
     for (int hoursMinutes : {0, 1}) {
         SCOPED_TRACE(hoursMinutes);
         settings->showHoursMinutes = uint8_t(hoursMinutes);
-        const std::vector<PdfWord> words =
-            print([&](PrintDevice& dc) { return printFilmList(dc, filmsOf(catalog), catalog, *settings); });
+        const std::vector<PdfWord> words = print(
+            [&](PrintDevice& dc) { return printFilmList(dc, filmRowsOf(catalog), catalog, *settings); });
         expectNoOverprint(words);
         EXPECT_TRUE(hasCut(words));
         // Positions stay: title 10 mm in, genre 85 mm, cassette 130 mm, start 160 mm, end 175 mm.
