@@ -81,53 +81,31 @@ void padToWidth(CText& text, uint8_t width) {
     text.assign(field.c_str());
 }
 
-ExportLines::ExportLines(const std::vector<CFilm*>& rows, const CCatalog& catalog, const ExportFormat& format)
-    : films(&rows), format(format), cassettes(std::in_place, catalog) {}
-
 ExportLines::ExportLines(const std::vector<FilmRow>& rows, const ExportFormat& format)
-    : filmRows(&rows), format(format) {}
+    : rows(rows), format(format) {}
 
 template <typename Append> bool ExportLines::eachRow(Append&& append) const {
     // Rows in another order than the catalogue's lie all over the heap: the memory of the rows a little
     // ahead is asked for, so the waits overlap instead of coming one after the other (the film record
     // first, its texts once the record is there).
     constexpr size_t kRecordAhead = 16, kTextsAhead = 8;
-    if (filmRows != nullptr) {
-        const std::vector<FilmRow>& rows = *filmRows;
-        // A null film ends the text; nothing after it is looked at.
-        const size_t end = size_t(
-            std::find_if(rows.begin(), rows.end(), [](const FilmRow& row) { return row.film == nullptr; }) -
-            rows.begin());
-        for (size_t i = 0; i < end; ++i) {
-            if (i + kRecordAhead < end) {
-                __builtin_prefetch(rows[i + kRecordAhead].film);
-                __builtin_prefetch(rows[i + kRecordAhead].cassette);
-            }
-            if (i + kTextsAhead < end) {
-                const FilmRow& ahead = rows[i + kTextsAhead];
-                __builtin_prefetch(ahead.film->title.chars);
-                __builtin_prefetch(ahead.film->genre.chars);
-                if (ahead.cassette != nullptr)
-                    __builtin_prefetch(ahead.cassette->label.chars);
-            }
-            if (!append(*rows[i].film, rows[i].cassette))
-                return false;
-        }
-        return true;
-    }
-    const std::vector<CFilm*>& rows = *films;
-    const size_t end = size_t(std::find(rows.begin(), rows.end(), nullptr) - rows.begin());
+    // A row without a film ends the text; nothing after it is looked at.
+    const size_t end = size_t(
+        std::find_if(rows.begin(), rows.end(), [](const FilmRow& row) { return row.film == nullptr; }) -
+        rows.begin());
     for (size_t i = 0; i < end; ++i) {
         if (i + kRecordAhead < end) {
-            __builtin_prefetch(rows[i + kRecordAhead]);
-            cassettes->prefetch(rows[i + kRecordAhead]);
+            __builtin_prefetch(rows[i + kRecordAhead].film);
+            __builtin_prefetch(rows[i + kRecordAhead].cassette);
         }
         if (i + kTextsAhead < end) {
-            __builtin_prefetch(rows[i + kTextsAhead]->title.chars);
-            __builtin_prefetch(rows[i + kTextsAhead]->genre.chars);
+            const FilmRow& ahead = rows[i + kTextsAhead];
+            __builtin_prefetch(ahead.film->title.chars);
+            __builtin_prefetch(ahead.film->genre.chars);
+            if (ahead.cassette != nullptr)
+                __builtin_prefetch(ahead.cassette->label.chars);
         }
-        const CFilm* film = rows[i];
-        if (!append(*film, cassettes->cassetteOf(film)))
+        if (!append(*rows[i].film, rows[i].cassette))
             return false;
     }
     return true;
@@ -177,10 +155,6 @@ std::string wholeText(const ExportLines& lines) {
 
 } // namespace
 
-std::string exportText(const std::vector<CFilm*>& rows, const CCatalog& catalog, const ExportFormat& format) {
-    return wholeText(ExportLines(rows, catalog, format));
-}
-
 std::string exportText(const std::vector<FilmRow>& rows, const ExportFormat& format) {
     return wholeText(ExportLines(rows, format));
 }
@@ -202,11 +176,6 @@ void writeClipboardText(const ExportLines& lines, char16_t* out) {
         *out++ = u'\n';
         return true;
     });
-}
-
-bool writeExport(FILE* file, const std::vector<CFilm*>& rows, const CCatalog& catalog,
-                 const ExportFormat& format, ExportEncoding encoding) {
-    return writeExport(file, ExportLines(rows, catalog, format), encoding);
 }
 
 bool writeExport(FILE* file, const ExportLines& lines, ExportEncoding encoding) {

@@ -1,16 +1,13 @@
 #pragma once
 
-#include "model/catalog.h"
 #include "model/film.h"
 #include "model/filmrow.h"
 #include "model/text.h"
-#include "output/cassetteindex.h"
 #include "settings/exportformat.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,17 +16,15 @@
 // one space separates it from the next column; width 0 empties the field and so drops the column.
 void padToWidth(CText& text, uint8_t width);
 
-// The export of the rows in their order: one line of six fields per film (title, genre, "%i min.",
-// cassette label, start, end), tab-separated or padded as the format says, each line ending in CR LF,
-// code page 1250 as stored. A null film ends the text at its row.
+// The export of the rows in their order: one line of six fields per film (title, genre, "%i min.", the
+// label of the row's cassette, start, end), tab-separated or padded as the format says, each line ending
+// in CR LF, code page 1250 as stored. A row without a cassette has an empty label; a row without a film
+// ends the text.
 
 class ExportLines {
 public:
-    // The rows, catalogue and format must outlive this; the cassettes are looked up once for all lines.
-    ExportLines(const std::vector<CFilm*>& rows, const CCatalog& catalog, const ExportFormat& format);
-    // The rows are kept by reference: a temporary would be gone before the first line.
-    ExportLines(std::vector<CFilm*>&& rows, const CCatalog& catalog, const ExportFormat& format) = delete;
-    // Rows that carry their cassette, as the film list keeps them: nothing is looked up.
+    // The rows and format must outlive this: the rows are kept by reference, so a temporary would be
+    // gone before the first line.
     ExportLines(const std::vector<FilmRow>& rows, const ExportFormat& format);
     ExportLines(std::vector<FilmRow>&& rows, const ExportFormat& format) = delete;
     // Hands every line, CR LF included, to line in row order, built in one buffer reused for each; a
@@ -42,15 +37,11 @@ public:
 private:
     template <typename Append> bool eachRow(Append&& append) const;
 
-    // One of the two: films with the catalogue to find their cassettes in, or rows with theirs.
-    const std::vector<CFilm*>* films = nullptr;
-    const std::vector<FilmRow>* filmRows = nullptr;
+    const std::vector<FilmRow>& rows;
     const ExportFormat& format;
-    std::optional<CassetteIndex> cassettes;
 };
 
 // The whole text in one string allocated at its final size.
-std::string exportText(const std::vector<CFilm*>& rows, const CCatalog& catalog, const ExportFormat& format);
 std::string exportText(const std::vector<FilmRow>& rows, const ExportFormat& format);
 
 // The text for the clipboard: the export's lines with LF line ends, as Unicode text has them on Linux,
@@ -64,6 +55,4 @@ enum class ExportEncoding { Cp1250, Utf8 };
 
 // Writes the text to a file opened in binary mode line by line, so no copy of the whole text is held;
 // false for a null file or when a write failed.
-bool writeExport(FILE* file, const std::vector<CFilm*>& rows, const CCatalog& catalog,
-                 const ExportFormat& format, ExportEncoding encoding = ExportEncoding::Cp1250);
 bool writeExport(FILE* file, const ExportLines& lines, ExportEncoding encoding = ExportEncoding::Cp1250);

@@ -104,9 +104,8 @@ const int kSizes[] = {100000, 1000000};
 struct Fixture {
     CCatalog catalog;
     CSettings settings{CSettings::FirstRun::DoNotWrite};
-    std::vector<CFilm*> rows;      // catalogue order, as after a click on "kazeta"
-    std::vector<CFilm*> shuffled;  // any other order, as after a sort by title: films all over the heap
-    std::vector<FilmRow> filmRows; // catalogue order with each film's cassette, as the window prints them
+    std::vector<FilmRow> rows;     // catalogue order, as after a click on "kazeta"
+    std::vector<FilmRow> shuffled; // any other order, as after a sort by title: films all over the heap
     std::string bytes;             // what the export writes
 };
 
@@ -118,13 +117,11 @@ Fixture& fixture(int films) {
         slot->settings.applyDefaults();
         fillBenchCatalogue(slot->catalog, films);
         for (auto* c = slot->catalog.cassettes.first; c != nullptr; c = c->nextNode)
-            for (auto* f = c->item->films.first; f != nullptr; f = f->nextNode) {
-                slot->rows.push_back(f->item);
-                slot->filmRows.push_back({f->item, c->item});
-            }
+            for (auto* f = c->item->films.first; f != nullptr; f = f->nextNode)
+                slot->rows.push_back({f->item, c->item});
         slot->shuffled = slot->rows;
         std::shuffle(slot->shuffled.begin(), slot->shuffled.end(), std::mt19937(6));
-        slot->bytes = exportText(slot->rows, slot->catalog, slot->settings.exportFormat);
+        slot->bytes = exportText(slot->rows, slot->settings.exportFormat);
     }
     return *slot;
 }
@@ -146,12 +143,12 @@ void BM_WriteSameBytes(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fx.bytes.size()));
 }
 
-void exportTo(benchmark::State& state, const std::vector<CFilm*>& rows, const char* what) {
+void exportTo(benchmark::State& state, const std::vector<FilmRow>& rows, const char* what) {
     Fixture& fx = fixture(int(state.range(0)));
     const std::string path = outputPath(what);
     for (auto _ : state) {
         FILE* f = std::fopen(path.c_str(), "wb");
-        const bool ok = writeExport(f, rows, fx.catalog, fx.settings.exportFormat);
+        const bool ok = writeExport(f, ExportLines(rows, fx.settings.exportFormat));
         if (std::fclose(f) != 0 || !ok)
             state.SkipWithError("export failed");
     }
@@ -167,7 +164,7 @@ void BM_ExportSorted(benchmark::State& state) {
 }
 
 QString clipboardText(const Fixture& fx) {
-    const ExportLines lines(fx.shuffled, fx.catalog, fx.settings.exportFormat);
+    const ExportLines lines(fx.shuffled, fx.settings.exportFormat);
     QString text(qsizetype(clipboardTextLength(lines)), Qt::Uninitialized);
     writeClipboardText(lines, reinterpret_cast<char16_t*>(text.data()));
     return text;
@@ -217,7 +214,7 @@ struct PdfInMemory {
 std::vector<FilmRow> filmsForPages(int pages) {
     Fixture& fx = fixture(kSizes[0]);
     PdfInMemory pdf;
-    std::vector<FilmRow> films = fx.filmRows;
+    std::vector<FilmRow> films = fx.rows;
     const int perPage = int(films.size()) / filmListPageCount(pdf.device, films, fx.settings);
     films.resize(size_t(perPage * pages));
     return films;
@@ -346,7 +343,7 @@ bool printSummary(const MedianReporter& r) {
         const std::string path = outputPath("peak");
         const int64_t exportPeak = peakAdded([&] {
             FILE* f = std::fopen(path.c_str(), "wb");
-            writeExport(f, fx.shuffled, fx.catalog, fx.settings.exportFormat);
+            writeExport(f, ExportLines(fx.shuffled, fx.settings.exportFormat));
             std::fclose(f);
         });
         const int64_t copyPeak = peakAdded([&] {

@@ -252,7 +252,7 @@ struct Window {
         frame->resize(1000, 700);
         frame->activateWindow();
         settle();
-        exportBytes = exportText(frame->films()->rows(), app.catalogue(), app.settings().exportFormat);
+        exportBytes = exportText(frame->films()->outputFilmRows(), app.settings().exportFormat);
     }
     QTableView* filmView() const { return frame->films()->listCtrl(); }
     QTableView* cassetteView() const { return frame->panel()->listCtrl(); }

@@ -49,15 +49,15 @@ TEST(RaloCli, ExportPrintsWhatTheProgramExports) {
     CCatalog sample;
     sample.fileName.assign(samplePath().c_str());
     ASSERT_TRUE(sample.open());
-    std::vector<CFilm*> films;
+    std::vector<FilmRow> rows;
     for (auto* c = sample.cassettes.first; c != nullptr; c = c->nextNode)
         for (auto* f = c->item->films.first; f != nullptr; f = f->nextNode)
-            films.push_back(f->item);
-    ASSERT_FALSE(films.empty());
+            rows.push_back({f->item, c->item});
+    ASSERT_FALSE(rows.empty());
 
     const Result result = runCli(dir, "export '" + samplePath() + "'");
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, exportText(films, sample, ExportFormat()));
+    EXPECT_EQ(result.out, exportText(rows, ExportFormat()));
 }
 
 TEST(RaloCli, PrintoutsAreWrittenAndErrorsGiveTheirExitCodes) {

@@ -69,11 +69,11 @@ protected:
         first = addCassette(catalog, 7, kPohadky,
                             {film(kPelisky, 0, 5400, "Komedie"), film("Zorro", 5400, 5459, "Akční", false)});
         addCassette(catalog, 12, "", {film("Alien", 3661, 10000, "Sci-fi")});
-        rows = filmsOf(catalog);
+        rows = filmRowsOf(catalog);
     }
     CCatalog catalog;
     CCassette* first = nullptr;
-    std::vector<CFilm*> rows;
+    std::vector<FilmRow> rows;
     ExportFormat tabs;
 };
 
@@ -85,13 +85,13 @@ TEST_F(ExportText, TabFormByteForByte) {
                                  "\t01:30:00\t01:30:59\r\n"
                                  // the empty label leaves two tabs side by side
                                  "Alien\tSci-fi\t105 min.\t\t01:01:01\t02:46:40\r\n";
-    EXPECT_EQ(exportText(rows, catalog, tabs), expected);
+    EXPECT_EQ(exportText(rows, tabs), expected);
 }
 
 TEST_F(ExportText, PaddedFormWithDefaultWidthsEndsInSpaces) {
     ExportFormat format;
     format.useTabs = 0;
-    const std::string text = exportText({rows[0]}, catalog, format);
+    const std::string text = exportText({rows[0]}, format);
     const std::string expected = std::string(kPelisky) + std::string(48 - 7, ' ') + "Komedie" +
                                  std::string(16 - 7, ' ') + "90 min.   " + kPohadky +
                                  std::string(24 - 7, ' ') + "00:00:00    " + "01:30:00    " + "\r\n";
@@ -105,7 +105,7 @@ TEST_F(ExportText, PaddedFormCutsToWidthMinusOneAndDropsZeroWidthColumns) {
     const uint8_t widths[6] = {0, 4, 3, 1, 9, 6};
     std::copy(widths, widths + 6, format.columnWidths);
     // Title gone; "Komedie" cut to "Kom"; "90 min." cut to "90"; label to nothing; start fits; end cut.
-    EXPECT_EQ(exportText({rows[0]}, catalog, format), "Kom 90  00:00:00 01:30 \r\n");
+    EXPECT_EQ(exportText({rows[0]}, format), "Kom 90  00:00:00 01:30 \r\n");
 }
 
 TEST_F(ExportText, LengthIsAlwaysMinutesWhateverTheDisplaySetting) {
@@ -114,56 +114,53 @@ TEST_F(ExportText, LengthIsAlwaysMinutesWhateverTheDisplaySetting) {
     ExportFormat padded = settings->exportFormat;
     padded.useTabs = 0;
     for (const ExportFormat& format : {settings->exportFormat, padded}) {
-        const std::string text = exportText({rows[0]}, catalog, format);
+        const std::string text = exportText({rows[0]}, format);
         EXPECT_NE(text.find("90 min."), std::string::npos) << text;
         EXPECT_EQ(text.find("1:30 "), std::string::npos) << text;
     }
 }
 
 TEST_F(ExportText, RowsVectorGivesTheOrderAndANullFilmEndsTheText) {
-    EXPECT_EQ(exportText({rows[2], rows[0]}, catalog, tabs).substr(0, 6), "Alien\t");
-    const std::string text = exportText({rows[2], rows[0], nullptr, rows[1]}, catalog, tabs);
+    EXPECT_EQ(exportText({rows[2], rows[0]}, tabs).substr(0, 6), "Alien\t");
+    const std::string text = exportText({rows[2], rows[0], {}, rows[1]}, tabs);
     EXPECT_EQ(text.find("Zorro"), std::string::npos);
     EXPECT_EQ(text.rfind("\r\n"), text.size() - 2);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
-    EXPECT_EQ(exportText({nullptr, rows[0]}, catalog, tabs), "");
-    EXPECT_EQ(exportText({}, catalog, tabs), "");
+    EXPECT_EQ(exportText({{nullptr, first}, rows[0]}, tabs), "");
+    EXPECT_EQ(exportText({}, tabs), "");
 }
 
-// The film list's rows carry their cassettes: the text from them is the text the catalogue's lookup
-// gives, in any order and both forms; the row's own cassette is the one written, and a null film still
-// ends the text.
-TEST_F(ExportText, RowsWithTheirCassettesGiveTheLookupsText) {
-    CCassette* second = catalog.cassettes.getAt(1);
-    const FilmRow a{rows[0], first}, b{rows[1], first}, c{rows[2], second};
+// The rows carry their cassettes: each line is its row's, in the rows' order and in both forms, and the
+// row's own cassette is the one written, not the one the catalogue holds the film in.
+TEST_F(ExportText, EachRowGivesItsLineWithItsOwnCassette) {
+    const FilmRow a = rows[0], b = rows[1], c = rows[2];
     ExportFormat padded;
     padded.useTabs = 0;
     const std::vector<std::vector<FilmRow>> orders = {{a, b, c}, {c, a, b}, {b, c, a, c}, {}};
     for (const ExportFormat* format : {&tabs, &padded}) {
         for (const std::vector<FilmRow>& order : orders) {
-            std::vector<CFilm*> films;
+            std::string lines;
             for (const FilmRow& row : order)
-                films.push_back(row.film);
+                lines += exportText({row}, *format);
             SCOPED_TRACE(testing::Message() << order.size() << " rows, tabs " << int(format->useTabs));
-            EXPECT_EQ(exportText(order, *format), exportText(films, catalog, *format));
+            EXPECT_EQ(exportText(order, *format), lines);
         }
     }
-    // What the row says, not what the catalogue would find.
-    EXPECT_EQ(exportText(std::vector<FilmRow>{{rows[2], first}}, tabs), "Alien\tSci-fi\t105 min.\tPoh\xE1"
-                                                                        "dky\t01:01:01\t02:46:40\r\n");
-    EXPECT_EQ(exportText(std::vector<FilmRow>{{rows[2], nullptr}}, tabs),
-              exportText({rows[2]}, CCatalog(), tabs));
-    EXPECT_EQ(exportText(std::vector<FilmRow>{c, {nullptr, first}, a}, tabs),
-              exportText({rows[2]}, catalog, tabs));
+    EXPECT_EQ(exportText({{c.film, first}}, tabs), "Alien\tSci-fi\t105 min.\tPoh\xE1"
+                                                   "dky\t01:01:01\t02:46:40\r\n");
+    EXPECT_EQ(exportText({c, {nullptr, first}, a}, tabs),
+              "Alien\tSci-fi\t105 min.\t\t01:01:01\t02:46:40\r\n");
 }
 
-TEST_F(ExportText, FilmThatNoCassetteHoldsHasAnEmptyLabel) {
+TEST_F(ExportText, RowWithoutACassetteHasAnEmptyLabel) {
     CFilm stray = film("Stray", 0, 60);
-    EXPECT_EQ(exportText({&stray}, catalog, tabs), "Stray\t\t1 min.\t\t00:00:00\t00:01:00\r\n");
+    EXPECT_EQ(exportText({{&stray, nullptr}}, tabs), "Stray\t\t1 min.\t\t00:00:00\t00:01:00\r\n");
+    EXPECT_EQ(exportText({{rows[0].film, nullptr}}, tabs),
+              std::string(kPelisky) + "\tKomedie\t90 min.\t\t00:00:00\t01:30:00\r\n");
 }
 
 TEST_F(ExportText, EveryLineEndsInCrLf) {
-    const std::string text = exportText(rows, catalog, tabs);
+    const std::string text = exportText(rows, tabs);
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n') {
             EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << "bare LF at " << i;
@@ -176,9 +173,9 @@ TEST_F(ExportText, WriteExportWritesTheSameBytes) {
     const std::string path = dir.file("out.txt");
     FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
-    EXPECT_TRUE(writeExport(file, rows, catalog, tabs));
+    EXPECT_TRUE(writeExport(file, ExportLines(rows, tabs)));
     std::fclose(file);
-    const std::string expected = exportText(rows, catalog, tabs);
+    const std::string expected = exportText(rows, tabs);
     const std::vector<unsigned char> bytes = readBytes(path);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
 }
@@ -189,7 +186,8 @@ TEST_F(ExportText, WriteExportInUtf8ConvertsEveryByteOfTheSameText) {
     FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     // The middle film's genre is UTF-8 in this source; as code page 1250 bytes it is another text.
-    EXPECT_TRUE(writeExport(file, {rows[0], rows[2]}, catalog, tabs, ExportEncoding::Utf8));
+    const std::vector<FilmRow> two = {rows[0], rows[2]};
+    EXPECT_TRUE(writeExport(file, ExportLines(two, tabs), ExportEncoding::Utf8));
     std::fclose(file);
     const std::vector<unsigned char> bytes = readBytes(path);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
@@ -210,20 +208,20 @@ TEST_F(ExportText, PositionsAndLengthsAsTheModelFormatsThem) {
             const std::string expected = "\t\t" + formatLength(filmMinutes(f), false, " min.") + "\t\t" +
                                          formatTapePosition(start, a) + "\t" + formatTapePosition(end, b) +
                                          "\r\n";
-            EXPECT_EQ(exportText({&f}, catalog, tabs), expected) << start << " " << end;
+            EXPECT_EQ(exportText({{&f, nullptr}}, tabs), expected) << start << " " << end;
         }
     }
 }
 
 TEST_F(ExportText, LinesComeOneAtATimeAndARefusalStops) {
     std::vector<std::string> lines;
-    const ExportLines export_(rows, catalog, tabs);
+    const ExportLines export_(rows, tabs);
     EXPECT_TRUE(export_.forEach([&](std::string_view line) {
         lines.emplace_back(line);
         return true;
     }));
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0] + lines[1] + lines[2], exportText(rows, catalog, tabs));
+    EXPECT_EQ(lines[0] + lines[1] + lines[2], exportText(rows, tabs));
 
     int handed = 0;
     EXPECT_FALSE(export_.forEach([&](std::string_view) { return ++handed < 2; }));
@@ -231,10 +229,10 @@ TEST_F(ExportText, LinesComeOneAtATimeAndARefusalStops) {
 }
 
 TEST_F(ExportText, BlocksHoldWholeLinesAndGiveTheSameText) {
-    std::vector<CFilm*> many;
+    std::vector<FilmRow> many;
     for (int i = 0; i < 40; ++i)
         many.insert(many.end(), rows.begin(), rows.end());
-    const ExportLines lines(many, catalog, tabs);
+    const ExportLines lines(many, tabs);
     std::vector<std::string> blocks;
     EXPECT_TRUE(lines.forEachBlock(100, [&](std::string_view block) {
         blocks.emplace_back(block);
@@ -255,7 +253,7 @@ TEST_F(ExportText, BlocksHoldWholeLinesAndGiveTheSameText) {
         return true;
     });
     EXPECT_EQ(joined, lineByLine);
-    EXPECT_EQ(lineByLine.size(), 40 * exportText(rows, catalog, tabs).size());
+    EXPECT_EQ(lineByLine.size(), 40 * exportText(rows, tabs).size());
 
     int handed = 0;
     EXPECT_FALSE(lines.forEachBlock(100, [&](std::string_view) { return ++handed < 2; }));
@@ -264,7 +262,7 @@ TEST_F(ExportText, BlocksHoldWholeLinesAndGiveTheSameText) {
 
 // The clipboard gets the export's text with LF line ends, in UTF-16, filled to exactly the length given.
 TEST_F(ExportText, ClipboardTextHasLfLineEndsAndItsExactLength) {
-    const ExportLines lines(rows, catalog, tabs);
+    const ExportLines lines(rows, tabs);
     const size_t length = clipboardTextLength(lines);
     std::u16string text(length + 1, u'#'); // one unit more, to see nothing is written past the length
     writeClipboardText(lines, text.data());
@@ -277,17 +275,17 @@ TEST_F(ExportText, ClipboardTextHasLfLineEndsAndItsExactLength) {
         u"Alien\tSci-fi\t105 min.\t\t01:01:01\t02:46:40\n");
     EXPECT_EQ(text.find(u'\r'), std::u16string::npos);
 
-    const std::vector<CFilm*> noRows;
-    const ExportLines none(noRows, catalog, tabs);
+    const std::vector<FilmRow> noRows;
+    const ExportLines none(noRows, tabs);
     EXPECT_EQ(clipboardTextLength(none), 0u);
 }
 
 TEST_F(ExportText, WriteExportReportsANullFileAndAFullDisk) {
-    EXPECT_FALSE(writeExport(nullptr, rows, catalog, tabs));
+    EXPECT_FALSE(writeExport(nullptr, ExportLines(rows, tabs)));
     FILE* full = std::fopen("/dev/full", "wb");
     if (full == nullptr)
         GTEST_SKIP() << "no /dev/full";
-    EXPECT_FALSE(writeExport(full, rows, catalog, tabs));
+    EXPECT_FALSE(writeExport(full, ExportLines(rows, tabs)));
     std::fclose(full);
 }
 
