@@ -78,6 +78,9 @@ TEST_P(CloseTest, GivesTheCataloguesMemoryBack) {
     } else {
         openFile(path);
         ASSERT_EQ(app->catalogue().totalFilmCount(), kFilms);
+        // With the film list shown, so that its rows are made and have to go too.
+        showTab(1);
+        ASSERT_EQ(frame->films()->rowCount(), kFilms);
         loaded = residentBytes();
         if (GetParam() == Closing::New) {
             clearModalAnswers();
