@@ -91,15 +91,34 @@ void CatalogEditor::swapContent(CCassette& cassette, CCassette& content) {
     changed(cassette);
 }
 
+namespace {
+
+// A text owns its buffer with its sizes; all of it changes places. Field by field through copies: no
+// reference binds to a field of the packed text.
+void swapTexts(CText& a, CText& b) {
+    const int32_t size = a.size;
+    char* const chars = a.chars;
+    const int32_t keepBuffer = a.keepBuffer;
+    const int32_t minCapacity = a.minCapacity;
+    const int32_t capacity = a.capacity;
+    a.size = b.size;
+    a.chars = b.chars;
+    a.keepBuffer = b.keepBuffer;
+    a.minCapacity = b.minCapacity;
+    a.capacity = b.capacity;
+    b.size = size;
+    b.chars = chars;
+    b.keepBuffer = keepBuffer;
+    b.minCapacity = minCapacity;
+    b.capacity = capacity;
+}
+
+} // namespace
+
 void swapCassetteContent(CCassette& a, CCassette& b) {
     std::swap(a.number, b.number);
     std::swap(a.lengthMinutes, b.lengthMinutes);
-    // A text owns its buffer with its sizes; all of it changes places.
-    std::swap(a.label.size, b.label.size);
-    std::swap(a.label.chars, b.label.chars);
-    std::swap(a.label.keepBuffer, b.label.keepBuffer);
-    std::swap(a.label.minCapacity, b.label.minCapacity);
-    std::swap(a.label.capacity, b.label.capacity);
+    swapTexts(a.label, b.label);
     CItemList<CFilm> held;
     held.splice(a.films);
     a.films.splice(b.films);

@@ -23,7 +23,10 @@ struct TextBytes {
 // A growable, NUL-terminated byte string in code page 1250. Buffers are always allocated at exactly the
 // size needed, to keep many short texts small. Empty means size < 2: a constructed or cleared text has
 // size 0, a text assigned "" has size 1.
-class CText {
+//
+// Packed: 24 bytes instead of 32 with the padding after size and at the end, so that a film, which holds
+// two, takes 16 bytes less. No reference binds to a field of it; code copies them.
+class __attribute__((packed, aligned(4))) CText {
 public:
     CText();
     CText(int minCapacity, bool keepBuffer);
@@ -73,5 +76,7 @@ public:
 private:
     void reallocate(int newCapacity);
 };
+
+static_assert(sizeof(CText) == 24);
 
 bool operator==(const CText& a, const CText& b);

@@ -44,8 +44,8 @@ TEST(Records, FilmCopiesAreDeep) {
     for (const CFilm* copy : {&b, &c}) {
         EXPECT_STREQ(copy->title.chars, "Kolja");
         EXPECT_STREQ(copy->genre.chars, "Komedie");
-        EXPECT_NE(copy->title.chars, a.title.chars);
-        EXPECT_NE(copy->genre.chars, a.genre.chars);
+        EXPECT_NE(copy->title.data(), a.title.data());
+        EXPECT_NE(copy->genre.data(), a.genre.data());
         EXPECT_EQ(copy->startSeconds, 10);
         EXPECT_EQ(copy->endSeconds, 20);
         EXPECT_EQ(copy->isStandardPlay, 0);
@@ -65,7 +65,7 @@ TEST(Records, CassetteCopyFromMakesNewFilmObjects) {
     target.copyFrom(source);
     EXPECT_EQ(target.number, 7);
     EXPECT_STREQ(target.label.chars, "Komedie 1");
-    EXPECT_NE(target.label.chars, source.label.chars);
+    EXPECT_NE(target.label.data(), source.label.data());
     EXPECT_EQ(target.lengthMinutes, 180);
     ASSERT_EQ(target.films.itemCount, 2);
     EXPECT_STREQ(target.films.getAt(0)->title.chars, "Pel\xED\x9Aky");

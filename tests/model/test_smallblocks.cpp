@@ -240,7 +240,7 @@ TEST(SmallBlocksSanitizer, TextsLoadedWithTheirFilmAreSeenOnTheirOwn) {
               LoadStatus::Ok);
     auto* node = catalog.cassettes.first->item->films.first;
     CFilm* film = node->item;
-    ASSERT_EQ(film->title.chars,
+    ASSERT_EQ(film->title.data(),
               reinterpret_cast<char*>(node) + smallblocks::roundedSize(CItemList<CFilm>::nodeSize()))
         << "the title was cut together with its node";
     const char* title = film->title.chars;

@@ -137,7 +137,7 @@ TEST(TextBuffer, ConstructedFromSourceHonoursMinCapacity) {
     CText t(source, 32, true);
     EXPECT_STREQ(t.chars, "ab");
     EXPECT_EQ(t.capacity, 32);
-    EXPECT_NE(t.chars, source.chars);
+    EXPECT_NE(t.data(), source.data());
 }
 
 TEST(TextBuffer, CopiesOwnTheirBuffers) {
@@ -145,8 +145,8 @@ TEST(TextBuffer, CopiesOwnTheirBuffers) {
     CText b(a);
     CText c;
     c = a;
-    EXPECT_NE(b.chars, a.chars);
-    EXPECT_NE(c.chars, a.chars);
+    EXPECT_NE(b.data(), a.data());
+    EXPECT_NE(c.data(), a.data());
     a.assign("Pel\xED\x9Aky");
     EXPECT_STREQ(b.chars, "Kolja");
     EXPECT_STREQ(c.chars, "Kolja");
