@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cassert>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 // Sorting the rows of a list by one column. The keys are gathered once into one block and sorted there
@@ -21,17 +25,6 @@ inline int compareTextBytes(const char* a, const char* b) {
     return *x < *y ? -1 : (*x > *y ? 1 : 0);
 }
 
-// Eight bytes of the text big-endian, padded with zeros: two prefixes compare as their texts do over
-// those bytes, and a text that ends inside them has a zero lowest byte.
-inline uint64_t textPrefix(const char* text) {
-    uint64_t prefix = 0;
-    if (text == nullptr)
-        return prefix;
-    for (int i = 0; i < 8 && text[i] != 0; ++i)
-        prefix |= uint64_t(static_cast<unsigned char>(text[i])) << (56 - 8 * i);
-    return prefix;
-}
-
 // A row with its key, so that the sort moves the rows themselves through memory in order and never
 // has to fetch them from scattered places afterwards.
 template <typename Row> struct SortKey {
@@ -39,37 +32,33 @@ template <typename Row> struct SortKey {
     Row row;
 };
 
-// Ascending by key and stable: a least-significant-digit radix sort in six passes of eleven bits,
-// skipping the digits all keys share.
-// Fewer keys than this are sorted by std::stable_sort, for which the radix passes do not pay. The sort
-// fuzzer lowers it, so that its short inputs take the radix passes too.
+// How a block of keys is sorted: fewer than smallRadixMinKeys() keys by insertion, fewer than
+// radixSortMinKeys() by radix passes of eight bits, more by passes of eleven bits, which only pay for
+// themselves on many keys. The sort fuzzer lowers both, so that its short inputs take every way.
+inline size_t& smallRadixMinKeys() {
+    static size_t keys = 32;
+    return keys;
+}
 inline size_t& radixSortMinKeys() {
     static size_t keys = 4096;
     return keys;
 }
 
-// buffer is scratch of the caller's, grown to the run's size.
-template <typename Row>
-void sortKeys(std::vector<SortKey<Row>>& keys, size_t begin, size_t end, std::vector<SortKey<Row>>& buffer) {
-    constexpr int kBits = 11;
+namespace sortkeys_detail {
+
+template <int kBits>
+using RadixCounts = std::array<std::array<uint32_t, size_t(1) << kBits>, (64 + kBits - 1) / kBits>;
+
+// A least-significant-digit radix sort, stable, skipping the digits all keys share. counts are zero.
+template <int kBits, typename Key>
+void radixPasses(Key* keys, size_t count, Key* buffer, RadixCounts<kBits>& counts) {
     constexpr int kPasses = (64 + kBits - 1) / kBits;
     constexpr uint64_t kMask = (uint64_t(1) << kBits) - 1;
-    const size_t count = end - begin;
-    if (count < 2)
-        return;
-    if (count < radixSortMinKeys()) {
-        std::stable_sort(keys.begin() + long(begin), keys.begin() + long(end),
-                         [](const SortKey<Row>& a, const SortKey<Row>& b) { return a.key < b.key; });
-        return;
-    }
-    std::vector<std::array<uint32_t, size_t(1) << kBits>> counts(kPasses);
-    for (size_t i = begin; i < end; ++i)
+    for (size_t i = 0; i < count; ++i)
         for (int pass = 0; pass < kPasses; ++pass)
             ++counts[size_t(pass)][(keys[i].key >> (kBits * pass)) & kMask];
-    if (buffer.size() < count)
-        buffer.resize(count);
-    SortKey<Row>* from = keys.data() + begin;
-    SortKey<Row>* to = buffer.data();
+    Key* from = keys;
+    Key* to = buffer;
     for (int pass = 0; pass < kPasses; ++pass) {
         auto& bucket = counts[size_t(pass)];
         if (bucket[(from[0].key >> (kBits * pass)) & kMask] == count)
@@ -84,21 +73,105 @@ void sortKeys(std::vector<SortKey<Row>>& keys, size_t begin, size_t end, std::ve
             to[bucket[(from[i].key >> (kBits * pass)) & kMask]++] = from[i];
         std::swap(from, to);
     }
-    if (from != keys.data() + begin)
-        std::copy(from, from + count, keys.data() + begin);
+    if (from != keys)
+        std::copy(from, from + count, keys);
 }
 
-// Runs of keys whose texts agree on the bytes sorted so far and go on past them are put in order by
-// the next eight bytes, and so on; each run is still in row order, so the stable sort keeps it stable.
-// The runs still to do wait on a list of their own, not on the call stack: two equal texts of megabytes
-// need a step for every eight of their bytes.
-template <typename Row, typename TextOf>
-void sortTextTies(std::vector<SortKey<Row>>& keys, size_t begin, size_t end, const TextOf& textOf,
-                  size_t offset, std::vector<SortKey<Row>>& buffer) {
+} // namespace sortkeys_detail
+
+// Ascending by key and stable. Key is any record with a uint64_t key; buffer holds count of them.
+template <typename Key> void sortKeys(Key* keys, size_t count, Key* buffer) {
+    if (count < 2)
+        return;
+    if (count < smallRadixMinKeys()) {
+        for (size_t i = 1; i < count; ++i) {
+            const Key moving = keys[i];
+            size_t to = i;
+            for (; to > 0 && keys[to - 1].key > moving.key; --to)
+                keys[to] = keys[to - 1];
+            keys[to] = moving;
+        }
+    } else if (count < radixSortMinKeys()) {
+        sortkeys_detail::RadixCounts<8> counts{}; // 8 KB
+        sortkeys_detail::radixPasses<8>(keys, count, buffer, counts);
+    } else {
+        // 48 KB: not on the stack.
+        const auto counts = std::make_unique<sortkeys_detail::RadixCounts<11>>();
+        sortkeys_detail::radixPasses<11>(keys, count, buffer, *counts);
+    }
+}
+
+// A text cut into words for its sort: eight bytes to a word, big-endian, the last word padded with
+// zeros, and one zero word more after a text whose bytes fill their last word. Two texts' words compare
+// as the texts do word by word, and a word whose lowest byte is zero is its text's last.
+inline size_t textWordCount(size_t length) {
+    return length / 8 + 1;
+}
+inline void putTextWords(const char* text, size_t length, uint64_t* words) {
+    size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + at, 8);
+        if constexpr (std::endian::native == std::endian::little)
+            word = __builtin_bswap64(word);
+        *words++ = word;
+    }
+    uint64_t last = 0;
+    for (size_t i = 0; at + i < length; ++i)
+        last |= uint64_t(static_cast<unsigned char>(text[at + i])) << (56 - 8 * i);
+    *words = last;
+}
+
+// One row in the text sort: the word of its text being compared, where its text's words begin, and
+// the row's index.
+struct TextSortKey {
+    uint64_t key;
+    uint32_t word;
+    uint32_t row;
+};
+
+// The rows in ascending order of their texts, stable. textOf(row) gives the row's text (null reads as
+// "").
+//
+// Every text is copied once, in row order, into one block of words; the keys are sorted by their first
+// words, then each run of keys whose texts agree so far and go on is sorted by the next words, which
+// lie in that block and need no branch on the text's end to read: so the reads of a run wait for
+// memory together instead of one by one. At 1M titles of the window's benchmark (680 distinct first
+// words, 2.2M words read after them) 250 ms become 125 ms. The runs still to do wait on a list of
+// their own, not on the call stack: two equal texts of megabytes need a step for every eight bytes.
+template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& rows, TextOf textOf) {
+    const size_t count = rows.size();
+    assert(count <= UINT32_MAX);
+    // The blocks are the sort's own and go with it: a sort of 1M films would otherwise keep 60 MB.
+    std::unique_ptr<TextSortKey[]> keys(new TextSortKey[count]);
+    size_t capacity = count * 4 + 1; // words for texts of 24 bytes; grown when they are longer
+    size_t used = 0;
+    std::unique_ptr<uint64_t[]> words(new uint64_t[capacity]);
+    for (size_t i = 0; i < count; ++i) {
+        const char* chars = textOf(rows[i]);
+        if (chars == nullptr)
+            chars = "";
+        const size_t length = std::strlen(chars);
+        const size_t needed = textWordCount(length);
+        if (used + needed > capacity) {
+            const size_t grown = std::max(capacity * 2, used + needed);
+            std::unique_ptr<uint64_t[]> larger(new uint64_t[grown]);
+            std::copy(words.get(), words.get() + used, larger.get());
+            words = std::move(larger);
+            capacity = grown;
+        }
+        putTextWords(chars, length, words.get() + used);
+        assert(used <= UINT32_MAX);
+        keys[i] = {words[used], uint32_t(used), uint32_t(i)};
+        used += needed;
+    }
+    std::unique_ptr<TextSortKey[]> buffer(new TextSortKey[count]);
+    sortKeys(keys.get(), count, buffer.get());
+
     struct Range {
-        size_t begin, end, offset;
+        size_t begin, end, word;
     };
-    std::vector<Range> pending{{begin, end, offset}};
+    std::vector<Range> pending{{0, count, 1}};
     while (!pending.empty()) {
         const Range range = pending.back();
         pending.pop_back();
@@ -108,48 +181,36 @@ void sortTextTies(std::vector<SortKey<Row>>& keys, size_t begin, size_t end, con
             while (runEnd < range.end && keys[runEnd].key == keys[run].key)
                 ++runEnd;
             if (runEnd - run > 1 && (keys[run].key & 0xFF) != 0) {
-                bool allEqual = true;
-                for (size_t i = run; i < runEnd; ++i) {
-                    keys[i].key = textPrefix(textOf(keys[i].row) + range.offset);
-                    allEqual = allEqual && keys[i].key == keys[run].key;
-                }
-                // Texts that go on agreeing need no sort, only the next eight bytes.
-                if (!allEqual)
-                    sortKeys(keys, run, runEnd, buffer);
-                pending.push_back({run, runEnd, range.offset + 8});
+                for (size_t i = run; i < runEnd; ++i)
+                    keys[i].key = words[keys[i].word + range.word];
+                sortKeys(keys.get() + run, runEnd - run, buffer.get());
+                pending.push_back({run, runEnd, range.word + 1});
             }
             run = runEnd;
         }
     }
-}
-
-// The rows in ascending order of their texts, stable. textOf(row) gives the row's text (null reads as
-// "").
-template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& rows, TextOf textOf) {
-    const auto text = [&textOf](const Row& row) {
-        const char* chars = textOf(row);
-        return chars != nullptr ? chars : "";
-    };
-    // Both blocks are the sort's own and go with it: a sort of 1M films would otherwise keep 46 MB.
-    std::vector<SortKey<Row>> keys(rows.size());
-    std::vector<SortKey<Row>> buffer;
-    for (size_t i = 0; i < rows.size(); ++i)
-        keys[i] = {textPrefix(text(rows[i])), rows[i]};
-    sortKeys(keys, 0, keys.size(), buffer);
-    sortTextTies(keys, 0, keys.size(), text, 8, buffer);
-    for (size_t i = 0; i < rows.size(); ++i)
-        rows[i] = keys[i].row;
+    words.reset();
+    buffer.reset();
+    std::vector<Row> sorted;
+    sorted.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        // The rows lie in their old order: the fetches ahead overlap.
+        if (i + 16 < count)
+            __builtin_prefetch(&rows[keys[i + 16].row]);
+        sorted.push_back(rows[keys[i].row]);
+    }
+    rows = std::move(sorted);
 }
 
 // The rows in ascending order of a signed number, held in 64 bits so that no difference overflows.
 template <typename Row, typename ValueOf> void sortRowsByNumber(std::vector<Row>& rows, ValueOf valueOf) {
     std::vector<SortKey<Row>> keys(rows.size());
-    std::vector<SortKey<Row>> buffer;
+    std::vector<SortKey<Row>> buffer(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         // The sign bit flipped, the signed order becomes the unsigned order of the keys.
         keys[i] = {uint64_t(int64_t(valueOf(rows[i]))) ^ (uint64_t(1) << 63), rows[i]};
     }
-    sortKeys(keys, 0, keys.size(), buffer);
+    sortKeys(keys.data(), keys.size(), buffer.data());
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i] = keys[i].row;
 }

@@ -33,7 +33,9 @@ template <typename Less> void checkStableOrder(const std::vector<int>& sorted, c
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Every run takes the radix passes, however few its rows.
+    // Short runs take the radix passes too, of both widths; every third input sorts its shortest runs
+    // by insertion.
+    smallRadixMinKeys() = size % 3 == 0 ? 8 : 2;
     radixSortMinKeys() = 16;
 
     std::vector<std::string> texts;
