@@ -103,27 +103,35 @@ template <typename Key> void sortKeys(Key* keys, size_t count, Key* buffer) {
 
 // A text cut into words for its sort: eight bytes to a word, big-endian, the last word padded with
 // zeros, and one zero word more after a text whose bytes fill their last word. Two texts' words compare
-// as the texts do word by word, and a word whose lowest byte is zero is its text's last.
-inline size_t textWordCount(size_t length) {
-    return length / 8 + 1;
-}
-inline void putTextWords(const char* text, size_t length, uint64_t* words) {
+// as the texts do word by word, and a word whose lowest byte is zero is its text's last. The first
+// word is returned; the other length / 8 go to rest.
+inline uint64_t putTextWords(const char* text, size_t length, uint64_t* rest) {
+    uint64_t* next = nullptr; // the first word is returned
+    uint64_t first = 0;
     size_t at = 0;
     for (; at + 8 <= length; at += 8) {
         uint64_t word;
         std::memcpy(&word, text + at, 8);
         if constexpr (std::endian::native == std::endian::little)
             word = __builtin_bswap64(word);
-        *words++ = word;
+        if (next == nullptr) {
+            first = word;
+            next = rest;
+        } else {
+            *next++ = word;
+        }
     }
     uint64_t last = 0;
     for (size_t i = 0; at + i < length; ++i)
         last |= uint64_t(static_cast<unsigned char>(text[at + i])) << (56 - 8 * i);
-    *words = last;
+    if (next == nullptr)
+        return last;
+    *next = last;
+    return first;
 }
 
-// One row in the text sort: the word of its text being compared, where its text's words begin, and
-// the row's index.
+// One row in the text sort: the word of its text being compared, where its words after the first lie in
+// the sort's block, and the row's index.
 struct TextSortKey {
     uint64_t key;
     uint32_t word;
@@ -136,15 +144,16 @@ struct TextSortKey {
 // Every text is copied once, in row order, into one block of words; the keys are sorted by their first
 // words, then each run of keys whose texts agree so far and go on is sorted by the next words, which
 // lie in that block and need no branch on the text's end to read: so the reads of a run wait for
-// memory together instead of one by one. At 1M titles of the window's benchmark (680 distinct first
-// words, 2.2M words read after them) 250 ms become 125 ms. The runs still to do wait on a list of
+// memory together instead of one by one. At the window benchmark's 1M titles (685 distinct first
+// words, 2.2M words read after them) 250 ms become 130 ms. The runs still to do wait on a list of
 // their own, not on the call stack: two equal texts of megabytes need a step for every eight bytes.
 template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& rows, TextOf textOf) {
     const size_t count = rows.size();
     assert(count <= UINT32_MAX);
     // The blocks are the sort's own and go with it: a sort of 1M films would otherwise keep 60 MB.
     std::unique_ptr<TextSortKey[]> keys(new TextSortKey[count]);
-    size_t capacity = count * 4 + 1; // words for texts of 24 bytes; grown when they are longer
+    // The words after each text's first, which is in its key.
+    size_t capacity = count * 3 + 1; // for texts of 24 bytes; grown when they are longer
     size_t used = 0;
     std::unique_ptr<uint64_t[]> words(new uint64_t[capacity]);
     for (size_t i = 0; i < count; ++i) {
@@ -152,7 +161,7 @@ template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& r
         if (chars == nullptr)
             chars = "";
         const size_t length = std::strlen(chars);
-        const size_t needed = textWordCount(length);
+        const size_t needed = length / 8;
         if (used + needed > capacity) {
             const size_t grown = std::max(capacity * 2, used + needed);
             std::unique_ptr<uint64_t[]> larger(new uint64_t[grown]);
@@ -160,9 +169,8 @@ template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& r
             words = std::move(larger);
             capacity = grown;
         }
-        putTextWords(chars, length, words.get() + used);
         assert(used <= UINT32_MAX);
-        keys[i] = {words[used], uint32_t(used), uint32_t(i)};
+        keys[i] = {putTextWords(chars, length, words.get() + used), uint32_t(used), uint32_t(i)};
         used += needed;
     }
     std::unique_ptr<TextSortKey[]> buffer(new TextSortKey[count]);
@@ -171,7 +179,7 @@ template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& r
     struct Range {
         size_t begin, end, word;
     };
-    std::vector<Range> pending{{0, count, 1}};
+    std::vector<Range> pending{{0, count, 0}};
     while (!pending.empty()) {
         const Range range = pending.back();
         pending.pop_back();
