@@ -72,9 +72,12 @@ bool CCatalogApp::InitInstance(int argc, const char* const* argv) {
         ownCatalogue.fileName.assign(ownSettings.startupCatalogPath.data());
     // Before the load: a write while it reads is then a change that the next Save notices.
     const FileStamp stamp = stampOf(ownCatalogue.fileName.chars);
+    const bool wasEmpty = ownCatalogue.cassettes.itemCount == 0;
     const LoadResult loaded = ownCatalogue.load();
 
-    const bool result = CMainFrame::startMainWindow(*this);
+    // Into an empty catalogue, the load's cassettes are all of them.
+    const bool result = CMainFrame::startMainWindow(
+        *this, wasEmpty && loaded.extents.has_value() ? &*loaded.extents : nullptr);
     if (frame != nullptr) {
         const QString settingsProblem =
             settingsProblemText(settingsLoaded.status, displayName(CSettings::filePath().data()));

@@ -28,7 +28,7 @@ public:
     CMainFrame* mainFrame() const { return frame.get(); }
 
 private:
-    friend bool CMainFrame::startMainWindow(CCatalogApp& app);
+    friend bool CMainFrame::startMainWindow(CCatalogApp& app, const CassetteExtents* loadedExtents);
 
     CCatalog ownCatalogue;
     // Before the settings, whose constructor fills it in.

@@ -61,17 +61,17 @@ CMainFrame::CMainFrame(CCatalog* catalog, CSettings* settings)
 
 CMainFrame::~CMainFrame() = default;
 
-bool CMainFrame::startMainWindow(CCatalogApp& app) {
+bool CMainFrame::startMainWindow(CCatalogApp& app, const CassetteExtents* loadedExtents) {
     app.frame = std::make_unique<CMainFrame>(&app.catalogue(), &app.settings());
     CMainFrame* frame = app.frame.get();
-    const bool result = frame->createChildren();
+    const bool result = frame->createChildren(loadedExtents);
     frame->show();
     // The keyboard starts in the cassette list, so Down and Enter work at once.
     frame->cassettePanel->listCtrl()->setFocus(Qt::OtherFocusReason);
     return result;
 }
 
-bool CMainFrame::createChildren() {
+bool CMainFrame::createChildren(const CassetteExtents* loadedExtents) {
     setWindowIcon(loadIcon(icon::kProgram));
     // Before the menus, whose undo items follow it.
     history = new CatalogHistory(*catalog, this, this);
@@ -100,7 +100,7 @@ bool CMainFrame::createChildren() {
     layout->addWidget(tabs, 1);
     setCentralWidget(central);
 
-    cassettePanel = new CCassettePanel(catalog, settings, this, tabs, history);
+    cassettePanel = new CCassettePanel(catalog, settings, this, tabs, history, loadedExtents);
     filmList = new CFilmListWnd(catalog, settings, this, tabs);
     // The film list takes a whole edit's messages before it changes its rows.
     connect(history, &CatalogHistory::editStarting, filmList, &CFilmListWnd::beginChanges);

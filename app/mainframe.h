@@ -28,9 +28,10 @@ public:
     CMainFrame(CCatalog* catalog, CSettings* settings);
     ~CMainFrame() override;
 
-    // Makes the application's frame, wires it to the catalogue and settings, builds and shows it.
-    static bool startMainWindow(CCatalogApp& app);
-    bool createChildren();
+    // Makes the application's frame, wires it to the catalogue and settings, builds and shows it; the
+    // extents, where given, are those of every cassette of the catalogue (its load measured them).
+    static bool startMainWindow(CCatalogApp& app, const CassetteExtents* loadedExtents = nullptr);
+    bool createChildren(const CassetteExtents* loadedExtents = nullptr);
     void updateTitle();
     // The action of a command id (40001 ...), null when there is none.
     QAction* action(int commandId) const;

@@ -39,7 +39,7 @@ const char* const kSplitterKey = "cassetteList/splitter";
 } // namespace
 
 CCassettePanel::CCassettePanel(CCatalog* catalog, CSettings* settings, QObject* frame, QWidget* parent,
-                               CatalogHistory* history)
+                               CatalogHistory* history, const CassetteExtents* knownExtents)
     : QWidget(parent), catalog(catalog), settings(settings), frame(frame), history(history) {
     if (this->history == nullptr && catalog != nullptr)
         this->history = new CatalogHistory(*catalog, frame, this);
@@ -47,7 +47,7 @@ CCassettePanel::CCassettePanel(CCatalog* catalog, CSettings* settings, QObject* 
         this->history->addListener(this);
         connect(this->history, &CatalogHistory::showCassettes, this, &CCassettePanel::selectCassettes);
     }
-    createWindow();
+    createWindow(knownExtents);
 }
 
 CCassettePanel::~CCassettePanel() {
@@ -55,7 +55,7 @@ CCassettePanel::~CCassettePanel() {
         history->removeListener(this);
 }
 
-void CCassettePanel::createWindow() {
+void CCassettePanel::createWindow(const CassetteExtents* knownExtents) {
     setControlId(this, control::cassettePanel::kWindow);
 
     model = new CassetteRowModel(this);
@@ -128,7 +128,7 @@ void CCassettePanel::createWindow() {
     layout->addWidget(splitter, 1);
 
     list->setFocus();
-    fillAll();
+    fillAll(knownExtents);
 }
 
 QPushButton* CCassettePanel::makeButton(int id, int icon, const char* utf8Tip, std::function<void()> action) {
@@ -213,7 +213,7 @@ void CCassettePanel::fitColumns() {
     columns->setSamples(std::move(samples));
 }
 
-void CCassettePanel::fillAll() {
+void CCassettePanel::fillAll(const CassetteExtents* known) {
     if (model == nullptr)
         return;
     std::vector<CCassette*> rows;
@@ -227,7 +227,12 @@ void CCassettePanel::fillAll() {
     sortColumn = -1;
     showSortColumn(list, -1);
     filtered = false;
-    measureAll();
+    // At 1M films the load's extents spare a second pass over every film, which costs about a fifth of
+    // the start-up.
+    if (known != nullptr)
+        extents = *known;
+    else
+        measureAll();
     fitColumns();
     detailPane->setCassette(nullptr);
     detailPane->refresh();

@@ -28,13 +28,15 @@ class CCassettePanel : public QWidget, private CatalogListener {
 public:
     // Made as a child of parent, on the catalogue and settings it shows, changing the catalogue through
     // history (the frame's); without one the panel keeps a history of its own whose messages go to
-    // frame. The panel is the cassette panel (control 108) from the start.
+    // frame. The panel is the cassette panel (control 108) from the start. Where the extents of every
+    // cassette of the catalogue are known (a load measured them), the first fill takes them.
     CCassettePanel(CCatalog* catalog, CSettings* settings, QObject* frame, QWidget* parent,
-                   CatalogHistory* history = nullptr);
+                   CatalogHistory* history = nullptr, const CassetteExtents* knownExtents = nullptr);
     ~CCassettePanel() override;
 
     CatalogHistory* catalogHistory() const { return history; }
-    void fillAll();
+    // Every cassette of the catalogue, in its order; known, when given, are the extents of them all.
+    void fillAll(const CassetteExtents* known = nullptr);
     void onNewCassette();
     void onChangeCassette();
     void onDeleteCassette();
@@ -91,7 +93,7 @@ private:
     void fitColumns();
 
     // The list, its model, the pane and the buttons.
-    void createWindow();
+    void createWindow(const CassetteExtents* knownExtents);
 
     CCatalog* catalog = nullptr;
     CSettings* settings = nullptr;

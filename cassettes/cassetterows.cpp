@@ -103,25 +103,6 @@ std::vector<int> sortedOrderByRank(const std::vector<uint32_t>& ranks) {
     return order;
 }
 
-void CassetteExtents::include(const std::vector<CCassette*>& cassettes) {
-    // In slices, so a column of any length needs no second block of its size.
-    constexpr size_t kSlice = 256;
-    int32_t minutes[kSlice];
-    for (size_t at = 0; at < cassettes.size(); at += kSlice) {
-        const size_t count = std::min(kSlice, cassettes.size() - at);
-        freeMinutesOf(cassettes.data() + at, count, minutes);
-        for (size_t i = 0; i < count; ++i) {
-            const CCassette* cassette = cassettes[at + i];
-            if (cassette == nullptr)
-                continue;
-            lowNumber = std::min(lowNumber, cassette->number);
-            highNumber = std::max(highNumber, cassette->number);
-            lowFree = std::min(lowFree, minutes[i]);
-            highFree = std::max(highFree, minutes[i]);
-        }
-    }
-}
-
 CassetteWidestTexts widestCassetteTexts(const CassetteExtents& extents, bool hoursMinutes) {
     const auto longer = [](std::string a, std::string b) { return a.size() >= b.size() ? a : b; };
     return {

@@ -35,18 +35,6 @@ std::vector<int> sortedCassetteOrder(const std::vector<CCassette*>& rows, Casset
 // The same for a rank of each row (such as its label's place in Czech order), ascending and stable.
 std::vector<int> sortedOrderByRank(const std::vector<uint32_t>& ranks);
 
-// The range of the numbers and free minutes of the rows a list has shown (0 always inside), so an edit
-// widens it by the cassettes it brought and the columns need no pass over every cassette's films.
-struct CassetteExtents {
-    int32_t lowNumber = 0;
-    int32_t highNumber = 0;
-    int32_t lowFree = 0;
-    int32_t highFree = 0;
-
-    // Widens the range to these cassettes; null ones are passed over.
-    void include(const std::vector<CCassette*>& cassettes);
-};
-
 // The longest texts the number and free-time columns show for the range (at least "000" and "0 min." or
 // "0:00"), for the widths of the columns.
 struct CassetteWidestTexts {

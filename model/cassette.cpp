@@ -21,11 +21,9 @@ void CCassette::copyFrom(const CCassette& source) {
 int32_t CCassette::freeMinutes() const {
     // 64 bits: a tape of long films would overflow the 32-bit sum.
     int64_t sum = 0;
-    for (auto* node = films.first; node != nullptr; node = node->nextNode) {
-        const int64_t d = node->item->durationSeconds();
-        sum += node->item->isStandardPlay ? 2 * d : d;
-    }
-    return static_cast<int32_t>(int64_t(lengthMinutes) - sum / 120);
+    for (auto* node = films.first; node != nullptr; node = node->nextNode)
+        sum += tapeUse(node->item->durationSeconds(), node->item->isStandardPlay != 0);
+    return freeMinutesLeft(lengthMinutes, sum);
 }
 
 void freeMinutesOf(const CCassette* const* cassettes, size_t count, int32_t* minutes) {
@@ -46,17 +44,14 @@ void freeMinutesOf(const CCassette* const* cassettes, size_t count, int32_t* min
             for (size_t k = 0; k < chains; ++k) {
                 if (node[k] == nullptr)
                     continue;
-                const int64_t d = node[k]->item->durationSeconds();
-                sum[k] += node[k]->item->isStandardPlay ? 2 * d : d;
+                sum[k] += tapeUse(node[k]->item->durationSeconds(), node[k]->item->isStandardPlay != 0);
                 node[k] = node[k]->nextNode;
                 walking = true;
             }
         }
         for (size_t k = 0; k < chains; ++k) {
             const CCassette* cassette = cassettes[at + k];
-            minutes[at + k] = cassette != nullptr
-                                  ? static_cast<int32_t>(int64_t(cassette->lengthMinutes) - sum[k] / 120)
-                                  : 0;
+            minutes[at + k] = cassette != nullptr ? freeMinutesLeft(cassette->lengthMinutes, sum[k]) : 0;
         }
     }
 }
@@ -102,4 +97,20 @@ bool CCassette::read(FILE* file) {
             return false;
     }
     return true;
+}
+
+void CassetteExtents::include(const std::vector<CCassette*>& cassettes) {
+    // In slices, so a column of any length needs no second block of its size.
+    constexpr size_t kSlice = 256;
+    int32_t minutes[kSlice];
+    for (size_t at = 0; at < cassettes.size(); at += kSlice) {
+        const size_t count = std::min(kSlice, cassettes.size() - at);
+        freeMinutesOf(cassettes.data() + at, count, minutes);
+        for (size_t i = 0; i < count; ++i) {
+            const CCassette* cassette = cassettes[at + i];
+            if (cassette == nullptr)
+                continue;
+            include(cassette->number, minutes[i]);
+        }
+    }
 }

@@ -116,7 +116,7 @@ private:
 // The binary form after its magic, cassette by cassette. A cassette cut by the end of what was read is
 // decoded again once more of the file is in, so only the true end of the file cuts a record.
 LoadStatus readBinaryForm(CatalogInput& in, CItemList<CCassette>& cassettes, SmallBlocks& store,
-                          SmallBlocks& cassetteStore) {
+                          SmallBlocks& cassetteStore, CassetteExtents& extents) {
     while (in.size() < kInt32Size && in.more(1)) {
     }
     RecordDecoder head(in.begin(), in.end());
@@ -136,6 +136,7 @@ LoadStatus readBinaryForm(CatalogInput& in, CItemList<CCassette>& cassettes, Sma
         if (in.size() == 0 && !in.more(1))
             return LoadStatus::Truncated;
         RecordDecoder records(in.begin(), in.end(), store, &cassetteStore);
+        records.measureInto(&extents);
         left -= records.cassettes(cassettes, left);
         const bool cutOne = records.position() != in.end();
         in.consumeTo(records.position());
@@ -185,6 +186,7 @@ LoadResult loadInto(CItemList<CCassette>& cassettes, CatalogInput& in, int form,
                     SmallBlocks& cassetteStore) {
     CItemList<CCassette> loaded;
     LoadStatus status = LoadStatus::Ok;
+    CassetteExtents extents;
     try {
         if (form == kFormatUnknown) {
             while (in.size() < kMagicSize && in.more(1)) {
@@ -193,7 +195,7 @@ LoadResult loadInto(CItemList<CCassette>& cassettes, CatalogInput& in, int form,
             if (form == kFormatBinary)
                 in.consumeTo(in.begin() + kMagicSize);
         }
-        status = form == kFormatBinary ? readBinaryForm(in, loaded, store, cassetteStore)
+        status = form == kFormatBinary ? readBinaryForm(in, loaded, store, cassetteStore, extents)
                                        : readTextForm(in, loaded);
     } catch (const std::bad_alloc&) {
         return {LoadStatus::OutOfMemory, ENOMEM};
@@ -204,6 +206,9 @@ LoadResult loadInto(CItemList<CCassette>& cassettes, CatalogInput& in, int form,
     // What was read before a read failed is shown, but the file was not read.
     if (in.error() != 0)
         return {LoadStatus::Unreadable, in.error()};
+    // A damaged file's last cassette was read only in part; a list measures what is there itself.
+    if (status == LoadStatus::Ok && form == kFormatBinary)
+        return {status, 0, extents};
     return {status, 0};
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 // What a load found.
@@ -28,6 +29,10 @@ enum class LoadStatus {
 struct LoadResult {
     LoadStatus status = LoadStatus::Ok;
     int error = 0;
+    // After a whole load of the binary form: the range of the numbers and free minutes of the cassettes
+    // it appended, measured while their films were read, so that a list showing them needs no second
+    // pass over every film.
+    std::optional<CassetteExtents> extents = {};
 
     // Cassettes were read: the whole file or, when it is damaged, the part before the damage.
     bool read() const { return status == LoadStatus::Ok || status == LoadStatus::Truncated; }

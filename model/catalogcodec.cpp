@@ -26,6 +26,7 @@ int32_t RecordDecoder::cassettes(CItemList<CCassette>& cassettes, int32_t count)
         const bool counted = in.cassetteHead(head);
         CCassette* cassette = in.appendCassette(cassettes, head.number, head.label, head.lengthMinutes);
         CItemList<CFilm> films;
+        int64_t use = 0; // as freeMinutes adds it up, while the film is at hand
         for (int32_t i = 0; counted && i < head.filmCount; ++i) {
             // Stop at the end: a damaged count must not append films that are not there.
             if (in.atEnd()) {
@@ -34,6 +35,7 @@ int32_t RecordDecoder::cassettes(CItemList<CCassette>& cassettes, int32_t count)
             }
             Film film;
             in.film(film);
+            use += tapeUse(int64_t(film.endSeconds) - film.startSeconds, film.isStandardPlay != kSpeedLP);
             if (!in.fitsInSteps(film.title) || !in.fitsInSteps(film.genre)) {
                 films.emplace(film.title, film.startSeconds, film.endSeconds, film.isStandardPlay,
                               film.genre);
@@ -52,6 +54,8 @@ int32_t RecordDecoder::cassettes(CItemList<CCassette>& cassettes, int32_t count)
             in.p = start;
             break;
         }
+        if (in.extents != nullptr)
+            in.extents->include(head.number, freeMinutesLeft(head.lengthMinutes, use));
     }
     *this = in;
     return whole;

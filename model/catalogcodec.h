@@ -102,6 +102,8 @@ public:
     // and position() is then its start; one with not one byte left is not appended, and neither is a
     // film, whatever a count says.
     int32_t cassettes(CItemList<CCassette>& cassettes, int32_t count);
+    // The cassettes that cassettes() reads whole go into the range from then on.
+    void measureInto(CassetteExtents* range) { extents = range; }
 
 private:
     static int32_t littleEndian32(const char* at) {
@@ -184,6 +186,7 @@ private:
     const char* limit;
     SmallBlocks* store;
     SmallBlocks* cassetteStore;
+    CassetteExtents* extents = nullptr;
     bool wasCut = false;
 };
 

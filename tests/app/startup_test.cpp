@@ -3,6 +3,7 @@
 #include "tests/model/catalogbytes.h"
 
 #include "app/safetynet.h"
+#include "cassettes/cassetterows.h"
 #include "model/catalogformat.h"
 #include "model/filestamp.h"
 #include "settings/settings.h"
@@ -117,6 +118,31 @@ TEST_F(AppTest, CommandLineFileIsLoadedWhateverTheSettingsSay) {
     EXPECT_EQ(filmCell(0, 0), QStringLiteral("Alenka"));
     EXPECT_EQ(filmCell(2, 3), QStringLiteral("002 Westerny"));
     EXPECT_EQ(panelCell(0, 1), QString::fromUtf8("Pohádky"));
+}
+
+// The cassette list's number and free-time columns fit their widest values from the first paint, whose
+// range the load measured, as a refill measures it over every film.
+TEST_F(AppTest, TheCassetteColumnsFitTheLoadedCatalogueFromTheStart) {
+    CatalogBytes bytes;
+    bytes.magic().i32(2);
+    bytes.cassette(1234567, "long", 99999999, 1).film("LP", 0, 60, 0, "");
+    bytes.cassette(-2, "over", 10, 1).film("SP", 0, 720000, 1, "");
+    failOnAnyDialog();
+    start({writeFile("siroke.rlo", bytes.bytes)});
+    QTableView* view = frame->panel()->listCtrl();
+    const auto widths = [view] {
+        std::vector<int> shown;
+        for (const CassetteColumn column : {CassetteColumn::Number, CassetteColumn::Free}) {
+            EXPECT_GE(view->columnWidth(int(column)),
+                      static_cast<QAbstractItemView*>(view)->sizeHintForColumn(int(column)))
+                << int(column);
+            shown.push_back(view->columnWidth(int(column)));
+        }
+        return shown;
+    };
+    const std::vector<int> atStart = widths();
+    frame->panel()->fillAll();
+    EXPECT_EQ(widths(), atStart) << "a refill measures the same range";
 }
 
 TEST_F(AppTest, WithoutArgumentsTheStartupCatalogueIsLoaded) {

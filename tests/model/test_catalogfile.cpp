@@ -294,6 +294,76 @@ TEST_F(CatalogFile, RecordsAcrossReadBlocksLoadWhole) {
         }
 }
 
+// A whole load of the binary form measures its cassettes' numbers and free minutes while it reads their
+// films, to the range a pass over them gives afterwards: for each kind of film alone, and for all of
+// them together read in blocks that cut records; a damaged load or the text form measures nothing.
+TEST_F(CatalogFile, AWholeLoadMeasuresTheExtentsOfItsCassettes) {
+    struct Case {
+        const char* name;
+        CatalogBytes cassette;
+        int32_t freeMinutes;
+    };
+    std::vector<Case> cases;
+    cases.push_back(
+        {"SP past the end of the tape, and an end before the start",
+         CatalogBytes().cassette(-7, "over", 10, 2).film("SP", 0, 7200, 1, "").film("back", 100, 50, 0, ""),
+         10 - (14400 - 50) / 120});
+    cases.push_back(
+        {"LP takes half", CatalogBytes().cassette(5, "LP", 240, 1).film("LP", 0, 119, 0, ""), 240});
+    cases.push_back(
+        {"any nonzero speed is SP", CatalogBytes().cassette(6, "SP", 240, 1).film("SP", 0, 119, 7, ""), 239});
+    cases.push_back({"beyond 32 bits",
+                     CatalogBytes().cassette(4, "", 240, 1).film("far", INT32_MIN, INT32_MAX, 1, ""),
+                     int32_t(240 - 2 * (int64_t(INT32_MAX) - INT32_MIN) / 120)});
+    cases.push_back({"texts too long to be cut with their record",
+                     CatalogBytes()
+                         .cassette(3, std::string(300, 'x'), 240, 1)
+                         .film(std::string(400, 't'), 0, 7200, 0, std::string(300, 'g')),
+                     180});
+    cases.push_back({"no films", CatalogBytes().cassette(100000, "empty", 2000000, 0), 2000000});
+    CatalogBytes all;
+    all.magic().i32(int32_t(cases.size()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        all.raw(std::string_view(reinterpret_cast<const char*>(c.cassette.bytes.data()),
+                                 c.cassette.bytes.size()));
+        CatalogBytes one;
+        one.magic().i32(1).raw(std::string_view(reinterpret_cast<const char*>(c.cassette.bytes.data()),
+                                                c.cassette.bytes.size()));
+        const OpenedCatalog opened = load(one.bytes);
+        ASSERT_EQ(opened.result.status, LoadStatus::Ok);
+        ASSERT_TRUE(opened.result.extents.has_value());
+        const CCassette& cassette = *opened.catalog->cassettes.first->item;
+        ASSERT_EQ(cassette.freeMinutes(), c.freeMinutes);
+        CassetteExtents expected;
+        expected.include(cassette.number, c.freeMinutes);
+        EXPECT_EQ(*opened.result.extents, expected);
+    }
+    for (size_t block : {size_t(0), size_t(61), size_t(7)}) {
+        SCOPED_TRACE(block);
+        setCatalogReadBlock(block);
+        const OpenedCatalog opened = load(all.bytes);
+        ASSERT_EQ(opened.result.status, LoadStatus::Ok);
+        ASSERT_TRUE(opened.result.extents.has_value());
+        std::vector<CCassette*> cassettes;
+        for (auto* node = opened.catalog->cassettes.first; node != nullptr; node = node->nextNode)
+            cassettes.push_back(node->item);
+        CassetteExtents walked;
+        walked.include(cassettes);
+        EXPECT_EQ(*opened.result.extents, walked);
+    }
+    setCatalogReadBlock(0);
+
+    Bytes cut = all.bytes;
+    cut.pop_back();
+    const OpenedCatalog damaged = load(cut);
+    EXPECT_EQ(damaged.result.status, LoadStatus::Truncated);
+    EXPECT_FALSE(damaged.result.extents.has_value());
+    const OpenedCatalog text = load(toBytes("1\n1\tA\t240\n0\n"));
+    EXPECT_EQ(text.result.status, LoadStatus::Ok);
+    EXPECT_FALSE(text.result.extents.has_value());
+}
+
 TEST_F(CatalogFile, LargeCatalogueLoadsWholeAndItsDamageIsFound) {
     CCatalog source;
     const char* const genres[] = {"Krimi", "Komedie", "", "Dobrodru\x9En\xFD"};
