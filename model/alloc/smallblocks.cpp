@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 #include <sys/mman.h>
 
@@ -38,6 +39,20 @@ constexpr size_t kRegionSize = kSlabsPerRegion * kSlabSize;
 constexpr size_t kKeptEmptySlabs = 32;
 
 long slabsLeft = -1;
+
+// A huge page that takes longer to come than the small pages of its region would (about 1 ms for 2 MB)
+// is being compacted or backed by a hypervisor anew; at 1M films that took a load from 50 ms to 300-500
+// ms, small pages instead 120-150 ms. Two such regions in a row, and the rest of the reservation takes
+// small pages.
+constexpr long kSlowRegionNanoseconds = 1000000;
+long slowRegionNanoseconds = kSlowRegionNanoseconds;
+constexpr int kSlowRegionsInARow = 2;
+
+long nanosecondsSince(const timespec& start) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - start.tv_sec) * 1000000000L + (now.tv_nsec - start.tv_nsec);
+}
 
 // A run of `regions` regions aligned to their size, asking for huge pages; null when the system refuses.
 char* mapRegions(size_t regions) {
@@ -85,6 +100,10 @@ void smallblocks::limitNewSlabs(long slabs) {
     slabsLeft = slabs < 0 ? -1 : slabs;
 }
 
+void smallblocks::setSlowRegionTime(long nanoseconds) {
+    slowRegionNanoseconds = nanoseconds < 0 ? kSlowRegionNanoseconds : nanoseconds;
+}
+
 bool smallblocks::poisonsFreedBlocks() {
     return kSanitized;
 }
@@ -110,6 +129,7 @@ void SmallBlocks::reserve(size_t bytes) {
     dropReservation();
     reservedCursor = run;
     reservedEnd = run + regions * kRegionSize;
+    slowRegionsInARow = 0;
 }
 
 // The reserved regions not cut from go back; they were never written.
@@ -125,6 +145,15 @@ char* SmallBlocks::takeRegion() {
     if (reservedCursor != reservedEnd) {
         char* region = reservedCursor;
         reservedCursor += kRegionSize;
+        if (slowRegionsInARow < kSlowRegionsInARow) {
+            // The first write faults the region in: its huge page, where it gets one.
+            timespec start{};
+            clock_gettime(CLOCK_MONOTONIC, &start);
+            *static_cast<volatile char*>(region) = 0;
+            slowRegionsInARow = nanosecondsSince(start) > slowRegionNanoseconds ? slowRegionsInARow + 1 : 0;
+            if (slowRegionsInARow == kSlowRegionsInARow && reservedCursor != reservedEnd)
+                ::madvise(reservedCursor, size_t(reservedEnd - reservedCursor), MADV_NOHUGEPAGE);
+        }
         return region;
     }
     return mapRegions(1);

@@ -57,6 +57,11 @@ inline constexpr uint64_t kSlabMagic = 0x52414c4f534c4142; // "RALOSLAB"
 // failed allocation of the system's would. A negative number lifts the limit.
 void limitNewSlabs(long slabs);
 
+// For tests of the page size: a region of a reservation whose first write takes longer than this counts
+// as slow to come (two in a row, and the rest of the reservation takes small pages). A negative number
+// restores the default.
+void setSlowRegionTime(long nanoseconds);
+
 // True when freed blocks are poisoned, that is in a build with AddressSanitizer.
 bool poisonsFreedBlocks();
 
@@ -157,6 +162,7 @@ private:
     char* regionEnd = nullptr;
     char* reservedCursor = nullptr; // the next region of the reservation, which ends at reservedEnd
     char* reservedEnd = nullptr;
+    int slowRegionsInARow = 0;               // regions of the reservation whose huge page was slow to come
     smallblocks::Slab* emptySlabs = nullptr; // kept for reuse, as malloc keeps its heap
     size_t emptyCount = 0;
     size_t slabsInUse = 0;

@@ -11,8 +11,11 @@
 #include <new>
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -389,6 +392,49 @@ TEST(SmallBlocks, TheSlabsOfAReservationLieInOneRun) {
     }
     EXPECT_LE(high - low, reserved) << "every slab came from the one run";
     EXPECT_EQ(store->bytesReserved() + store->bytesHeld(), reserved);
+    store->abandon();
+    checkAndReleaseAll(live);
+}
+
+// The kernel's flags (VmFlags in /proc/self/smaps) of the mapping that holds the address; empty when
+// none does.
+std::string mappingFlags(const void* address) {
+    std::ifstream smaps("/proc/self/smaps");
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        uintptr_t start = 0;
+        uintptr_t end = 0;
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " ", &start, &end) == 2 &&
+            line.find(':') > line.find(' '))
+            inside = start <= at && at < end;
+        else if (inside && line.compare(0, 8, "VmFlags:") == 0)
+            return line.substr(8) + " ";
+    }
+    return {};
+}
+
+// Where huge pages come slowly, a reservation takes them for two regions and small pages after that;
+// the blocks are the same either way.
+TEST(SmallBlocks, AReservationWhoseHugePagesComeSlowlyGoesOnInSmallPages) {
+    if (smallblocks::poisonsFreedBlocks())
+        GTEST_SKIP() << "under AddressSanitizer nothing is reserved";
+    smallblocks::setSlowRegionTime(0); // every region counts as slow
+    SmallBlocks* store = SmallBlocks::make();
+    store->reserve(8 * SmallBlocks::regionBytes());
+    std::vector<Block> live;
+    for (size_t cut = 0; cut < 4 * SmallBlocks::regionBytes(); cut += 112) {
+        live.push_back(
+            {static_cast<unsigned char*>(store->allocate(100)), 100, static_cast<unsigned char>(cut)});
+        std::memset(live.back().bytes, live.back().fill, 100);
+    }
+    smallblocks::setSlowRegionTime(-1);
+    const std::string first = mappingFlags(live.front().bytes);
+    if (first.find(" hg ") == std::string::npos)
+        GTEST_SKIP() << "this kernel has no transparent huge pages";
+    EXPECT_EQ(first.find(" nh "), std::string::npos) << first;
+    const std::string last = mappingFlags(live.back().bytes);
+    EXPECT_NE(last.find(" nh "), std::string::npos) << last;
     store->abandon();
     checkAndReleaseAll(live);
 }
