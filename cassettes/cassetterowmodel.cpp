@@ -2,8 +2,8 @@
 
 #include "cassettes/cassetterows.h"
 #include "model/catalog.h"
+#include "model/czechkey.h"
 #include "platform/cp1250.h"
-#include "platform/czechorder.h"
 #include "settings/settings.h"
 
 #include <algorithm>

@@ -41,7 +41,7 @@ public:
     // Ascending and stable; selection and current row move with their cassettes. Sorting again by the
     // column the rows are already sorted by does nothing.
     void sortByColumn(CassetteColumn column);
-    // The label in Czech order (platform/czechorder.h) instead of byte order; rows sorted by it are
+    // The label in Czech order (model/czechkey.h) instead of byte order; rows sorted by it are
     // sorted again.
     void setCzechOrder(bool czech);
     // The order sortByColumn gives these rows: element i is the old index of the row at position i.

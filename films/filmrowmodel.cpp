@@ -1,7 +1,7 @@
 #include "films/filmrowmodel.h"
 
+#include "model/czechkey.h"
 #include "platform/cp1250.h"
-#include "platform/czechorder.h"
 #include "settings/settings.h"
 
 #include <algorithm>

@@ -30,7 +30,7 @@ public:
     // A reset after one stable sort of the rows; the cassette column leaves the order alone. Sorting
     // again by the column the rows are already sorted by does nothing. True when the rows were reset.
     bool sortBy(FilmColumn column);
-    // Title and genre in Czech order (czechorder.h) instead of byte order; the rows sorted by one of
+    // Title and genre in Czech order (model/czechkey.h) instead of byte order; the rows sorted by one of
     // them are sorted again.
     void setCzechOrder(bool czech);
     // The order sortBy gives, worked out anew: byte order, or title and genre in Czech order.
