@@ -94,20 +94,22 @@ bool FilmRowModel::sortBy(FilmColumn column) {
         std::unordered_map<const CFilm*, uint32_t>& known = czechPlaces[title ? 0 : 1];
         const bool complete = std::all_of(rowData.begin(), rowData.end(),
                                           [&](const FilmRow& row) { return known.count(row.film) != 0; });
+        std::vector<uint32_t> ranks;
         if (!complete) {
             std::vector<const char*> texts;
             texts.reserve(rowData.size());
             for (const FilmRow& row : rowData)
                 texts.push_back(title ? row.film->title.data() : row.film->genre.data());
-            const std::vector<uint32_t> ranks = czechRanks(texts);
+            ranks = czechRanks(texts);
             known.clear();
+            known.reserve(rowData.size());
             for (size_t i = 0; i < rowData.size(); ++i)
                 known.emplace(rowData[i].film, ranks[i]);
+        } else {
+            ranks.reserve(rowData.size());
+            for (const FilmRow& row : rowData)
+                ranks.push_back(known.at(row.film));
         }
-        std::vector<uint32_t> ranks;
-        ranks.reserve(rowData.size());
-        for (const FilmRow& row : rowData)
-            ranks.push_back(known.at(row.film));
         sortFilmRowsByRank(rowData, ranks);
     } else {
         sortFilmRows(rowData, column);

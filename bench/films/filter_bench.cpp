@@ -2,7 +2,8 @@
 // that widens it, in the filter's index against a bare substring search (memmem) over the same folded
 // bytes, row by row, in the same run (target <= 3); and the keystroke in the window, both lists
 // refilled and drawn, against the time a keystroke may take (16 ms at 100k, 100 ms at 1M); and the title
-// sort in Czech order against the sort in byte order (target <= 2 once the places are worked out).
+// sort in Czech order against the sort in byte order (target <= 2, both the first after a fill, which
+// makes the collation keys, and the next, on the places kept), with the keys alone beside it.
 #include "app/listfilter.h"
 #include "bench/support/benchcatalogue.h"
 #include "bench/support/listbench.h"
@@ -10,6 +11,7 @@
 #include "cassettes/cassettepanel.h"
 #include "films/filmlistwnd.h"
 #include "films/filmrows.h"
+#include "model/czechkey.h"
 #include "model/filmfilter.h"
 #include "model/fold.h"
 #include "platform/windowmessages.h"
@@ -183,6 +185,26 @@ void SortCzechAgain_window(benchmark::State& state) {
     sortTitles(state, true, true);
 }
 
+// The Czech keys of every title, the part of the first Czech sort that the byte sort does not have.
+void CzechKeys_bare(benchmark::State& state) {
+    Fixture& f = fixtureFor(state);
+    for (auto _ : state) {
+        std::string keys;
+        for (const FilmRow& row : f.rows)
+            appendCzechKey(keys, row.film->title.data());
+        benchmark::DoNotOptimize(keys.data());
+    }
+}
+
+void CzechRanks_bare(benchmark::State& state) {
+    Fixture& f = fixtureFor(state);
+    std::vector<const char*> texts;
+    for (const FilmRow& row : f.rows)
+        texts.push_back(row.film->title.data());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(czechRanks(texts).data());
+}
+
 double timeOf(const MedianReporter& r, const char* name, int films) {
     return r.time(std::string(name) + "/" + std::to_string(films));
 }
@@ -207,8 +229,11 @@ bool printRatios(const MedianReporter& r, const std::vector<int>& sizes) {
         const double again = timeOf(r, "SortCzechAgain_window", films) / bytes;
         std::printf("  %-18s %8.3f  (target <= 2.0: %s)\n", "SortCzechAgain", again,
                     verdict(again, 2.0, met));
-        std::printf("  %-18s %8.3f  (the places worked out)\n", "SortCzechFirst",
-                    timeOf(r, "SortCzechFirst_window", films) / bytes);
+        const double first = timeOf(r, "SortCzechFirst_window", films) / bytes;
+        std::printf("  %-18s %8.3f  (target <= 2.0: %s)\n", "SortCzechFirst", first,
+                    verdict(first, 2.0, met));
+        std::printf("  %-18s %8.3f  (the keys alone, %.1f ms)\n", "CzechKeys",
+                    timeOf(r, "CzechKeys_bare", films) / bytes, timeOf(r, "CzechKeys_bare", films));
     }
     return met;
 }
@@ -232,7 +257,9 @@ int main(int argc, char** argv) {
                                                          {"WidenKey_window", WidenKey_window},
                                                          {"SortBytes_window", SortBytes_window},
                                                          {"SortCzechFirst_window", SortCzechFirst_window},
-                                                         {"SortCzechAgain_window", SortCzechAgain_window}};
+                                                         {"SortCzechAgain_window", SortCzechAgain_window},
+                                                         {"CzechKeys_bare", CzechKeys_bare},
+                                                         {"CzechRanks_bare", CzechRanks_bare}};
         for (const auto& [name, function] : benches)
             benchmark::RegisterBenchmark(name, function)
                 ->Arg(films)
