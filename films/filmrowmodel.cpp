@@ -91,24 +91,15 @@ bool FilmRowModel::sortBy(FilmColumn column) {
     beginResetModel();
     if (czechOrder && (column == FilmColumn::Title || column == FilmColumn::Genre)) {
         const bool title = column == FilmColumn::Title;
-        std::unordered_map<const CFilm*, uint32_t>& known = czechPlaces[title ? 0 : 1];
-        const bool complete = std::all_of(rowData.begin(), rowData.end(),
-                                          [&](const FilmRow& row) { return known.count(row.film) != 0; });
+        FilmPlaces& known = czechPlaces[title ? 0 : 1];
         std::vector<uint32_t> ranks;
-        if (!complete) {
+        if (!known.placesOf(rowData, ranks)) {
             std::vector<const char*> texts;
             texts.reserve(rowData.size());
             for (const FilmRow& row : rowData)
                 texts.push_back(title ? row.film->title.data() : row.film->genre.data());
             ranks = czechRanks(texts);
-            known.clear();
-            known.reserve(rowData.size());
-            for (size_t i = 0; i < rowData.size(); ++i)
-                known.emplace(rowData[i].film, ranks[i]);
-        } else {
-            ranks.reserve(rowData.size());
-            for (const FilmRow& row : rowData)
-                ranks.push_back(known.at(row.film));
+            known.assign(rowData, ranks);
         }
         sortFilmRowsByRank(rowData, ranks);
     } else {
@@ -213,6 +204,8 @@ void FilmRowModel::updateRowsOf(const std::vector<CCassette*>& cassettes) {
     flushRemovals();
     if (cassettes.empty())
         return;
+    // A film rewritten in place keeps its address, not its texts' places.
+    dropCzechRanks();
     std::unordered_set<const CFilm*> shown;
     int firstChanged = -1;
     int lastChanged = -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "films/filmplaces.h"
 #include "films/filmrows.h"
 
 #include <QAbstractTableModel>
@@ -98,7 +99,7 @@ private:
     bool czechOrder = false;
     // Each film's place in Czech order by title and by genre, worked out at the first such sort after a
     // fill and kept until the rows change, so later sorts are sorts by a number.
-    std::unordered_map<const CFilm*, uint32_t> czechPlaces[2];
+    FilmPlaces czechPlaces[2];
     void dropCzechRanks();
     std::unordered_set<const CCassette*> pendingUpdateSet;
 };

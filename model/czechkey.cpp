@@ -39,6 +39,48 @@ constexpr std::array<uint32_t, 256> singleElements() {
 }
 constexpr std::array<uint32_t, 256> kSingleElement = singleElements();
 
+// The secondary and tertiary levels are mostly the common weight, the lowest of each. A run of k of them
+// is written as one count byte, so the level is short and still compares as its weights do: a run
+// before the level's end is 1 + k (more commons, later end, higher), a run before another weight is
+// kRun * 2 + 3 - k (more commons, the higher weight later, lower) and the weights themselves are moved to
+// the top bytes above both. A run longer than kRun goes as kLong bytes of kRun commons each, a byte
+// between the two kinds of count, and its rest. kDropEnd leaves out a run before the end: the tertiary
+// level, whose texts agree on the secondary one and so have as many tertiary weights.
+template <uint8_t kCommon, uint8_t kTop, bool kDropEnd> struct RunWriter {
+    static constexpr int kShift = 255 - kTop;
+    static constexpr size_t kRun = size_t(kShift) / 2;
+    static constexpr char kLong = char(kRun + 2);
+    static_assert(kCommon == 2 && kRun >= 1);
+
+    char* to;
+    size_t run = 0;
+
+    void put(uint8_t weight) {
+        if (weight == kCommon) {
+            ++run;
+            return;
+        }
+        if (run > 0) {
+            for (; run > kRun; run -= kRun)
+                *to++ = kLong;
+            *to++ = char(2 * kRun + 3 - run);
+            run = 0;
+        }
+        *to++ = char(weight + kShift);
+    }
+
+    // Writes the run before the level's end; returns the end.
+    char* finish() {
+        if (!kDropEnd && run > 0) {
+            for (; run > kRun; run -= kRun)
+                *to++ = kLong;
+            *to++ = char(1 + run);
+        }
+        run = 0;
+        return to;
+    }
+};
+
 // The levels of one key wait here, so that the primary weights come first; kept between keys.
 struct Levels {
     std::string primary, secondary, tertiary;
@@ -47,29 +89,25 @@ struct Levels {
     size_t length = 0;
 
     // Works out the levels of a text of that length; then size() bytes are what writeTo writes.
-    void build(const char* chars, size_t chars_length) {
+    void build(const char* chars, size_t charsLength) {
         text = chars;
-        length = chars_length;
+        length = charsLength;
         const auto* bytes = reinterpret_cast<const unsigned char*>(chars);
-        const size_t most = length * czechkey::kMaxElements;
+        // A weight takes at most two bytes: a count before it and itself.
+        const size_t most = 2 * length * czechkey::kMaxElements + 1;
         if (primary.size() < most) {
             primary.resize(most);
             secondary.resize(most);
             tertiary.resize(most);
         }
         char* p = primary.data();
-        char* s = secondary.data();
-        char* t = tertiary.data();
-        // Trailing common tertiary weights are dropped: texts equal on the first two levels have as
-        // many tertiary weights (the generator checks that every element has one), so the rest decides.
-        char* tertiaryEnd = t;
+        RunWriter<czechkey::kCommonSecondary, czechkey::kTopSecondary, false> s{secondary.data()};
+        RunWriter<czechkey::kCommonTertiary, czechkey::kTopTertiary, true> t{tertiary.data()};
         for (size_t i = 0; i < length; ++i) {
             if (const uint32_t single = kSingleElement[bytes[i]]; single != 0) {
                 *p++ = char(single);
-                *s++ = char(single >> 8);
-                *t++ = char(single >> 16);
-                if ((single >> 16) > czechkey::kCommonTertiary)
-                    tertiaryEnd = t;
+                s.put(uint8_t(single >> 8));
+                t.put(uint8_t(single >> 16));
                 continue;
             }
             const Elements* elements = &czechkey::kByte[bytes[i]];
@@ -84,17 +122,15 @@ struct Levels {
             for (int e = 0; e < elements->count; ++e) {
                 *p = char(elements->primary[e]);
                 p += elements->primary[e] != 0;
-                *s = char(elements->secondary[e]);
-                s += elements->secondary[e] != 0;
-                *t = char(elements->tertiary[e]);
-                t += elements->tertiary[e] != 0;
-                if (elements->tertiary[e] > czechkey::kCommonTertiary)
-                    tertiaryEnd = t;
+                if (elements->secondary[e] != 0)
+                    s.put(elements->secondary[e]);
+                if (elements->tertiary[e] != 0)
+                    t.put(elements->tertiary[e]);
             }
         }
         primaries = size_t(p - primary.data());
-        secondaries = size_t(s - secondary.data());
-        tertiaries = size_t(tertiaryEnd - tertiary.data());
+        secondaries = size_t(s.finish() - secondary.data());
+        tertiaries = size_t(t.finish() - tertiary.data());
     }
 
     size_t size() const { return primaries + secondaries + tertiaries + length + 4; }
@@ -118,6 +154,8 @@ struct Levels {
 
 // The keys of the distinct texts of a list, each made once, in one block, and which one each text has.
 // A list holds many equal genres and labels, and two equal keys cost the sort a walk to their ends.
+// In the block each key follows the number of its text among the distinct ones, so that the sort can
+// move the keys' places alone and still tell whose they are.
 struct DistinctKeys {
     std::vector<size_t> starts;
     std::vector<uint32_t> of;
@@ -127,7 +165,7 @@ struct DistinctKeys {
     size_t used = 0;
 
     explicit DistinctKeys(const std::vector<const char*>& texts) : of(texts.size()) {
-        // Open addressing, at most half full: a slot holds a text's hash and its index + 1.
+        // Open addressing, at most half full: a slot holds a text's hash and its number + 1.
         size_t slotCount = 16;
         while (slotCount < 2 * texts.size())
             slotCount *= 2;
@@ -136,33 +174,59 @@ struct DistinctKeys {
         std::vector<const char*> distinct;
         std::vector<size_t> lengths;
         Levels levels;
-        for (size_t i = 0; i < texts.size(); ++i) {
-            const char* text = texts[i] != nullptr ? texts[i] : "";
-            uint32_t hash = 2166136261u; // FNV-1a
-            size_t length = 0;
-            for (; text[length] != 0; ++length)
-                hash = (hash ^ static_cast<unsigned char>(text[length])) * 16777619u;
-            size_t slot = (hash ^ (hash >> 15)) & mask;
-            while (slots[slot].second != 0 &&
-                   !(slots[slot].first == hash && lengths[slots[slot].second - 1] == length &&
-                     std::memcmp(distinct[slots[slot].second - 1], text, length) == 0))
-                slot = (slot + 1) & mask;
-            if (slots[slot].second == 0) {
-                slots[slot] = {hash, uint32_t(distinct.size() + 1)};
-                distinct.push_back(text);
-                lengths.push_back(length);
-                // The key while the text is at hand.
-                levels.build(text, length);
-                reserve(levels.size(), texts.size() - i);
-                starts.push_back(used);
-                levels.writeTo(block.get() + used);
-                used += levels.size();
+        // In batches, each text and its slot asked for from memory before the first is needed: the
+        // texts and the slots lie all over memory, and waiting for them one by one takes most of the time.
+        constexpr size_t kBatch = 32;
+        uint32_t hashes[kBatch];
+        size_t textLengths[kBatch];
+        for (size_t base = 0; base < texts.size(); base += kBatch) {
+            const size_t count = std::min(kBatch, texts.size() - base);
+            for (size_t j = 0; j < count; ++j)
+                __builtin_prefetch(texts[base + j]);
+            for (size_t j = 0; j < count; ++j) {
+                const char* text = texts[base + j] != nullptr ? texts[base + j] : "";
+                uint32_t hash = 2166136261u; // FNV-1a
+                size_t length = 0;
+                for (; text[length] != 0; ++length)
+                    hash = (hash ^ static_cast<unsigned char>(text[length])) * 16777619u;
+                hashes[j] = hash ^ (hash >> 15);
+                textLengths[j] = length;
+                __builtin_prefetch(&slots[hashes[j] & mask]);
             }
-            of[i] = slots[slot].second - 1;
+            for (size_t j = 0; j < count; ++j) {
+                const char* text = texts[base + j] != nullptr ? texts[base + j] : "";
+                const uint32_t hash = hashes[j];
+                const size_t length = textLengths[j];
+                size_t slot = hash & mask;
+                while (slots[slot].second != 0 &&
+                       !(slots[slot].first == hash && lengths[slots[slot].second - 1] == length &&
+                         std::memcmp(distinct[slots[slot].second - 1], text, length) == 0))
+                    slot = (slot + 1) & mask;
+                if (slots[slot].second == 0) {
+                    const auto number = uint32_t(distinct.size());
+                    slots[slot] = {hash, number + 1};
+                    distinct.push_back(text);
+                    lengths.push_back(length);
+                    // The key while the text is at hand.
+                    levels.build(text, length);
+                    reserve(sizeof number + levels.size(), texts.size() - base - j);
+                    std::memcpy(block.get() + used, &number, sizeof number);
+                    used += sizeof number;
+                    starts.push_back(used);
+                    levels.writeTo(block.get() + used);
+                    used += levels.size();
+                }
+                of[base + j] = slots[slot].second - 1;
+            }
         }
     }
 
-    const char* key(uint32_t d) const { return block.get() + starts[d]; }
+    const char* key(size_t start) const { return block.get() + start; }
+    uint32_t numberAt(size_t start) const {
+        uint32_t number;
+        std::memcpy(&number, block.get() + start - sizeof number, sizeof number);
+        return number;
+    }
 
 private:
     // Room for a key of that size, and an estimate for the texts still to come.
@@ -190,14 +254,13 @@ void appendCzechKey(std::string& out, const char* text) {
 }
 
 std::vector<uint32_t> czechRanks(const std::vector<const char*>& texts) {
-    const DistinctKeys keys(texts);
-    std::vector<uint32_t> order(keys.starts.size());
-    for (size_t d = 0; d < order.size(); ++d)
-        order[d] = uint32_t(d);
-    sortRowsByText(order, [&keys](uint32_t d) { return keys.key(d); });
+    DistinctKeys keys(texts);
+    // The keys' places are sorted, not their numbers: one look-up fewer for every bytes the sort reads.
+    std::vector<size_t> order = std::move(keys.starts);
+    sortRowsByText(order, [&keys](size_t start) { return keys.key(start); });
     std::vector<uint32_t> rankOf(order.size());
     for (size_t place = 0; place < order.size(); ++place)
-        rankOf[order[place]] = uint32_t(place);
+        rankOf[keys.numberAt(order[place])] = uint32_t(place);
     std::vector<uint32_t> ranks(texts.size());
     for (size_t i = 0; i < texts.size(); ++i)
         ranks[i] = rankOf[keys.of[i]];

@@ -7,7 +7,10 @@
 namespace czechkey {
 
 inline constexpr int kMaxElements = 3;
+inline constexpr uint8_t kCommonSecondary = 2;
 inline constexpr uint8_t kCommonTertiary = 2;
+inline constexpr uint8_t kTopSecondary = 15;
+inline constexpr uint8_t kTopTertiary = 12;
 
 // A character's (or a contraction's) collation elements: each level's weights, 0 where an
 // element has none.

@@ -153,9 +153,11 @@ int main() {
         collect(elements);
     if (primaries.size() > 254 || secondaries.size() > 254 || tertiaries.size() > 254)
         fail("more than 254 weights on a level");
+    // A key writes runs of common weights as counts, which needs them below the others.
+    const uint32_t commonSecondary = single['a'].at(0).secondary;
     const uint32_t commonTertiary = single['a'].at(0).tertiary;
-    if (*tertiaries.begin() != commonTertiary)
-        fail("a tertiary weight below the common one");
+    if (*secondaries.begin() != commonSecondary || *tertiaries.begin() != commonTertiary)
+        fail("a weight below the common one");
     const auto rankOf = [](const auto& set, auto weight) {
         return weight == 0 ? 0 : int(std::distance(set.begin(), set.find(weight))) + 2;
     };
@@ -171,7 +173,10 @@ int main() {
     std::printf("#include <cstdint>\n\n");
     std::printf("namespace czechkey {\n\n");
     std::printf("inline constexpr int kMaxElements = %zu;\n", longest);
-    std::printf("inline constexpr uint8_t kCommonTertiary = %d;\n\n", rankOf(tertiaries, commonTertiary));
+    std::printf("inline constexpr uint8_t kCommonSecondary = %d;\n", rankOf(secondaries, commonSecondary));
+    std::printf("inline constexpr uint8_t kCommonTertiary = %d;\n", rankOf(tertiaries, commonTertiary));
+    std::printf("inline constexpr uint8_t kTopSecondary = %zu;\n", secondaries.size() + 1);
+    std::printf("inline constexpr uint8_t kTopTertiary = %zu;\n\n", tertiaries.size() + 1);
     std::printf("// A character's (or a contraction's) collation elements: each level's weights, 0 where an\n"
                 "// element has none.\n");
     std::printf("struct Elements {\n    uint8_t count;\n    uint8_t primary[kMaxElements];\n"

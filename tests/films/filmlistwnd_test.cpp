@@ -301,6 +301,20 @@ TEST_F(FilmListTest, AnEditedCassetteMovesToTheEndWhateverTheOrder) {
     EXPECT_EQ(wnd->rowCount(), 5);
 }
 
+TEST_F(FilmListTest, CzechOrderSortsATitleEditedInPlaceByItsNewText) {
+    CCassette* a = addCassette(catalog, 1, "A", {{"i", 0, 1}, {"ch", 0, 1}, {"h", 0, 1}});
+    create();
+    wnd->setCzechOrder(true);
+    clickHeader(int(FilmColumn::Title));
+    ASSERT_EQ(shownTitles(), (std::vector<std::string>{"h", "ch", "i"}));
+    // The film keeps its address; the place its old title had must not stay with it.
+    film(a, 0)->title.assign("c");
+    wnd->onCassetteChanged(a, false);
+    clickHeader(int(FilmColumn::Genre));
+    clickHeader(int(FilmColumn::Title));
+    EXPECT_EQ(shownTitles(), (std::vector<std::string>{"c", "h", "ch"}));
+}
+
 TEST_F(FilmListTest, RemovingAScatteredCassetteKeepsTheOthers) {
     // After a sort by start, the big cassette's films lie in many separate blocks of rows.
     CCassette big;

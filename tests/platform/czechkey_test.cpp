@@ -26,6 +26,10 @@ std::string hex(const std::string& text) {
     std::string out;
     char buffer[4];
     for (unsigned char byte : text) {
+        if (out.size() >= 3 * 24) {
+            out += "... ";
+            break;
+        }
         std::snprintf(buffer, sizeof buffer, "%02X ", byte);
         out += buffer;
     }
@@ -162,6 +166,21 @@ TEST(CzechKey, PairsOfCzechLettersAccentsAndMarksInQCollatorOrder) {
     for (const char* a : pieces)
         for (const char* b : pieces)
             texts.push_back(cp1250(a) + cp1250(b));
+    expectCollatorOrder(texts);
+}
+
+// The key counts runs of unaccented and of lower-case letters, in bytes of a limited range: runs of
+// every length around a byte's worth, before an accent, a capital, an ß or the end, and after one.
+TEST(CzechKey, LongRunsOfPlainLettersInQCollatorOrder) {
+    std::vector<std::string> texts;
+    for (size_t run : {1, 2, 3, 118, 119, 120, 121, 122, 123, 239, 240, 241, 242, 243, 244, 361, 362, 363}) {
+        const std::string plain(run, 'a');
+        for (const char* end : {"", "á", "A", "ß", "ss", "Á", "ch", "Ch", "b"})
+            for (const char* start : {"", "á", "A", "aá"}) {
+                texts.push_back(cp1250(start) + plain + cp1250(end));
+                texts.push_back(cp1250(start) + plain + cp1250(end) + std::string(run / 2, 'a'));
+            }
+    }
     expectCollatorOrder(texts);
 }
 

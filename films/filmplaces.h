@@ -1,0 +1,28 @@
+#pragma once
+
+#include "model/filmrow.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+// Each film's place in one order (such as its title's in Czech order), kept so that a later sort by
+// that order is a sort by a number: a flat table from film to place, which a list of a million films
+// fills and reads in a few passes over memory.
+class FilmPlaces {
+public:
+    // Forgets every place.
+    void clear();
+    // Each row's film takes the place of the same index; rows without a film are skipped.
+    void assign(const std::vector<FilmRow>& rows, const std::vector<uint32_t>& places);
+    // The places of the rows' films, row by row; false, and places left alone, when a row has no film or
+    // a film has no place.
+    bool placesOf(const std::vector<FilmRow>& rows, std::vector<uint32_t>& places) const;
+
+private:
+    size_t slotOf(const CFilm* film) const;
+
+    // Open addressing, at most half full; a null film marks a free slot.
+    std::vector<std::pair<const CFilm*, uint32_t>> slots;
+    int shift = 64;
+};
