@@ -3,7 +3,7 @@
 // bytes, row by row, in the same run (target <= 3); and the keystroke in the window, both lists
 // refilled and drawn, against the time a keystroke may take (16 ms at 100k, 100 ms at 1M); and the title
 // sort in Czech order against the sort in byte order (target <= 2, both the first after a fill, which
-// makes the collation keys, and the next, on the places kept), with the keys alone beside it.
+// makes the collation keys, and the next, on the places kept), with two parts of the first beside it.
 #include "app/listfilter.h"
 #include "bench/support/benchcatalogue.h"
 #include "bench/support/listbench.h"
@@ -185,11 +185,13 @@ void SortCzechAgain_window(benchmark::State& state) {
     sortTitles(state, true, true);
 }
 
-// The Czech keys of every title, the part of the first Czech sort that the byte sort does not have.
+// The parts of the first Czech sort: the key of every title (one block, as the sort writes them),
+// and the places of the titles (each distinct title keyed once, the keys sorted).
 void CzechKeys_bare(benchmark::State& state) {
     Fixture& f = fixtureFor(state);
+    std::string keys;
     for (auto _ : state) {
-        std::string keys;
+        keys.clear();
         for (const FilmRow& row : f.rows)
             appendCzechKey(keys, row.film->title.data());
         benchmark::DoNotOptimize(keys.data());
@@ -232,8 +234,9 @@ bool printRatios(const MedianReporter& r, const std::vector<int>& sizes) {
         const double first = timeOf(r, "SortCzechFirst_window", films) / bytes;
         std::printf("  %-18s %8.3f  (target <= 2.0: %s)\n", "SortCzechFirst", first,
                     verdict(first, 2.0, met));
-        std::printf("  %-18s %8.3f  (the keys alone, %.1f ms)\n", "CzechKeys",
-                    timeOf(r, "CzechKeys_bare", films) / bytes, timeOf(r, "CzechKeys_bare", films));
+        for (const char* name : {"CzechKeys_bare", "CzechRanks_bare"})
+            std::printf("  %-18s %8.3f  (%.1f ms, a part of the first)\n", name,
+                        timeOf(r, name, films) / bytes, timeOf(r, name, films));
     }
     return met;
 }
