@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/filmrow.h"
+#include "model/hugeblock.h"
 
 #include <cstdint>
 #include <utility>
@@ -20,9 +21,12 @@ public:
     bool placesOf(const std::vector<FilmRow>& rows, std::vector<uint32_t>& places) const;
 
 private:
+    using Slot = std::pair<const CFilm*, uint32_t>;
     size_t slotOf(const CFilm* film) const;
+    Slot* slots() const { return reinterpret_cast<Slot*>(table.data()); }
 
     // Open addressing, at most half full; a null film marks a free slot.
-    std::vector<std::pair<const CFilm*, uint32_t>> slots;
+    HugeBlock table;
+    size_t slotCount = 0;
     int shift = 64;
 };

@@ -1,12 +1,12 @@
 #include "model/czechkey.h"
 
 #include "model/czechkeytable.h"
+#include "model/hugeblock.h"
 #include "model/sortkeys.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <memory>
 #include <utility>
 
 namespace {
@@ -152,6 +152,25 @@ struct Levels {
     }
 };
 
+// Eight bytes at a time, multiplied and folded: a byte at a time, the hash took a sixth of czechRanks.
+uint32_t hashOf(const char* text, size_t length) {
+    uint64_t hash = length;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + i, 8);
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 29;
+    }
+    if (i < length) {
+        uint64_t word = 0;
+        std::memcpy(&word, text + i, length - i);
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 29;
+    }
+    return uint32_t(hash ^ (hash >> 32));
+}
+
 // The keys of the distinct texts of a list, each made once, in one block, and which one each text has.
 // A list holds many equal genres and labels, and two equal keys cost the sort a walk to their ends.
 // In the block each key follows the number of its text among the distinct ones, so that the sort can
@@ -159,9 +178,7 @@ struct Levels {
 struct DistinctKeys {
     std::vector<size_t> starts;
     std::vector<uint32_t> of;
-    // Grown by hand: a std::string would first write zeros over it.
-    std::unique_ptr<char[]> block;
-    size_t capacity = 0;
+    HugeBlock block;
     size_t used = 0;
 
     explicit DistinctKeys(const std::vector<const char*>& texts) : of(texts.size()) {
@@ -170,12 +187,14 @@ struct DistinctKeys {
         while (slotCount < 2 * texts.size())
             slotCount *= 2;
         const size_t mask = slotCount - 1;
-        std::vector<std::pair<uint32_t, uint32_t>> slots(slotCount);
+        HugeBlock table;
+        table.grow(slotCount * sizeof(std::pair<uint32_t, uint32_t>), 0);
+        auto* slots = reinterpret_cast<std::pair<uint32_t, uint32_t>*>(table.data());
         std::vector<const char*> distinct;
         std::vector<size_t> lengths;
         Levels levels;
-        // In batches, each text and its slot asked for from memory before the first is needed: the
-        // texts and the slots lie all over memory, and waiting for them one by one takes most of the time.
+        // In batches, each text and its slot asked for from memory before the first is needed: the texts
+        // and the slots lie all over memory, and one at a time the waits made 1M titles a fifth slower.
         constexpr size_t kBatch = 32;
         uint32_t hashes[kBatch];
         size_t textLengths[kBatch];
@@ -185,11 +204,8 @@ struct DistinctKeys {
                 __builtin_prefetch(texts[base + j]);
             for (size_t j = 0; j < count; ++j) {
                 const char* text = texts[base + j] != nullptr ? texts[base + j] : "";
-                uint32_t hash = 2166136261u; // FNV-1a
-                size_t length = 0;
-                for (; text[length] != 0; ++length)
-                    hash = (hash ^ static_cast<unsigned char>(text[length])) * 16777619u;
-                hashes[j] = hash ^ (hash >> 15);
+                const size_t length = std::strlen(text);
+                hashes[j] = hashOf(text, length);
                 textLengths[j] = length;
                 __builtin_prefetch(&slots[hashes[j] & mask]);
             }
@@ -210,10 +226,10 @@ struct DistinctKeys {
                     // The key while the text is at hand.
                     levels.build(text, length);
                     reserve(sizeof number + levels.size(), texts.size() - base - j);
-                    std::memcpy(block.get() + used, &number, sizeof number);
+                    std::memcpy(block.data() + used, &number, sizeof number);
                     used += sizeof number;
                     starts.push_back(used);
-                    levels.writeTo(block.get() + used);
+                    levels.writeTo(block.data() + used);
                     used += levels.size();
                 }
                 of[base + j] = slots[slot].second - 1;
@@ -221,24 +237,19 @@ struct DistinctKeys {
         }
     }
 
-    const char* key(size_t start) const { return block.get() + start; }
+    const char* key(size_t start) const { return block.data() + start; }
     uint32_t numberAt(size_t start) const {
         uint32_t number;
-        std::memcpy(&number, block.get() + start - sizeof number, sizeof number);
+        std::memcpy(&number, block.data() + start - sizeof number, sizeof number);
         return number;
     }
 
 private:
     // Room for a key of that size, and an estimate for the texts still to come.
     void reserve(size_t size, size_t textsLeft) {
-        if (used + size <= capacity)
+        if (used + size <= block.size())
             return;
-        const size_t wanted = std::max(2 * capacity, used + size + textsLeft * (size + 4));
-        std::unique_ptr<char[]> larger(new char[wanted]);
-        if (used > 0)
-            std::memcpy(larger.get(), block.get(), used);
-        block = std::move(larger);
-        capacity = wanted;
+        block.grow(std::max(2 * block.size(), used + size + textsLeft * (size + 4)), used);
     }
 };
 
