@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstring>
 #include <utility>
 
@@ -171,17 +172,19 @@ uint32_t hashOf(const char* text, size_t length) {
     return uint32_t(hash ^ (hash >> 32));
 }
 
-// The keys of the distinct texts of a list, each made once, in one block, and which one each text has.
-// A list holds many equal genres and labels, and two equal keys cost the sort a walk to their ends.
-// In the block each key follows the number of its text among the distinct ones, so that the sort can
-// move the keys' places alone and still tell whose they are.
+// The keys of the distinct texts of a list, each made once and cut into words for sortTextKeys, and which
+// one each text is. A list holds many equal genres and labels, and two equal keys cost the sort a walk
+// to their ends.
 struct DistinctKeys {
-    std::vector<size_t> starts;
+    // A key's row is its text's number among the distinct ones.
+    std::vector<TextSortKey> keys;
     std::vector<uint32_t> of;
-    HugeBlock block;
-    size_t used = 0;
+    // The words after each key's first.
+    HugeBlock words;
+    size_t usedWords = 0;
 
     explicit DistinctKeys(const std::vector<const char*>& texts) : of(texts.size()) {
+        assert(texts.size() <= UINT32_MAX);
         // Open addressing, at most half full: a slot holds a text's hash and its number + 1.
         size_t slotCount = 16;
         while (slotCount < 2 * texts.size())
@@ -193,6 +196,7 @@ struct DistinctKeys {
         std::vector<const char*> distinct;
         std::vector<size_t> lengths;
         Levels levels;
+        std::string key;
         // In batches, each text and its slot asked for from memory before the first is needed: the texts
         // and the slots lie all over memory, and one at a time the waits made 1M titles a fifth slower.
         constexpr size_t kBatch = 32;
@@ -223,33 +227,31 @@ struct DistinctKeys {
                     slots[slot] = {hash, number + 1};
                     distinct.push_back(text);
                     lengths.push_back(length);
-                    // The key while the text is at hand.
+                    // The key while the text is at hand, without its 0: putTextWords ends it.
                     levels.build(text, length);
-                    reserve(sizeof number + levels.size(), texts.size() - base - j);
-                    std::memcpy(block.data() + used, &number, sizeof number);
-                    used += sizeof number;
-                    starts.push_back(used);
-                    levels.writeTo(block.data() + used);
-                    used += levels.size();
+                    key.resize(levels.size());
+                    levels.writeTo(key.data());
+                    const size_t keyLength = key.size() - 1;
+                    reserve(keyLength / 8 + 1, texts.size() - base - j);
+                    assert(usedWords <= UINT32_MAX);
+                    const uint64_t first = putTextWords(
+                        key.data(), keyLength, reinterpret_cast<uint64_t*>(words.data()) + usedWords);
+                    keys.push_back({first, uint32_t(usedWords), number});
+                    usedWords += keyLength / 8;
                 }
                 of[base + j] = slots[slot].second - 1;
             }
         }
     }
 
-    const char* key(size_t start) const { return block.data() + start; }
-    uint32_t numberAt(size_t start) const {
-        uint32_t number;
-        std::memcpy(&number, block.data() + start - sizeof number, sizeof number);
-        return number;
-    }
-
 private:
-    // Room for a key of that size, and an estimate for the texts still to come.
-    void reserve(size_t size, size_t textsLeft) {
-        if (used + size <= block.size())
+    // Room for that many words more, and an estimate for the texts still to come.
+    void reserve(size_t needed, size_t textsLeft) {
+        const size_t capacity = words.size() / sizeof(uint64_t);
+        if (usedWords + needed <= capacity)
             return;
-        block.grow(std::max(2 * block.size(), used + size + textsLeft * (size + 4)), used);
+        const size_t wanted = std::max(2 * capacity, usedWords + needed + textsLeft * needed);
+        words.grow(wanted * sizeof(uint64_t), usedWords * sizeof(uint64_t));
     }
 };
 
@@ -265,15 +267,14 @@ void appendCzechKey(std::string& out, const char* text) {
 }
 
 std::vector<uint32_t> czechRanks(const std::vector<const char*>& texts) {
-    DistinctKeys keys(texts);
-    // The keys' places are sorted, not their numbers: one look-up fewer for every bytes the sort reads.
-    std::vector<size_t> order = std::move(keys.starts);
-    sortRowsByText(order, [&keys](size_t start) { return keys.key(start); });
-    std::vector<uint32_t> rankOf(order.size());
-    for (size_t place = 0; place < order.size(); ++place)
-        rankOf[keys.numberAt(order[place])] = uint32_t(place);
+    DistinctKeys distinct(texts);
+    std::vector<TextSortKey>& keys = distinct.keys;
+    sortTextKeys(keys.data(), keys.size(), reinterpret_cast<const uint64_t*>(distinct.words.data()));
+    std::vector<uint32_t> rankOf(keys.size());
+    for (size_t place = 0; place < keys.size(); ++place)
+        rankOf[keys[place].row] = uint32_t(place);
     std::vector<uint32_t> ranks(texts.size());
     for (size_t i = 0; i < texts.size(); ++i)
-        ranks[i] = rankOf[keys.of[i]];
+        ranks[i] = rankOf[distinct.of[i]];
     return ranks;
 }

@@ -138,6 +138,35 @@ struct TextSortKey {
     uint32_t row;
 };
 
+// Keys in ascending order of their texts, stable, each key's first word in it and its other words in
+// words from its word on, as putTextWords cut them; the keys' order before is the tie's.
+inline void sortTextKeys(TextSortKey* keys, size_t count, const uint64_t* words) {
+    std::unique_ptr<TextSortKey[]> buffer(new TextSortKey[count]);
+    sortKeys(keys, count, buffer.get());
+
+    struct Range {
+        size_t begin, end, word;
+    };
+    std::vector<Range> pending{{0, count, 0}};
+    while (!pending.empty()) {
+        const Range range = pending.back();
+        pending.pop_back();
+        size_t run = range.begin;
+        while (run < range.end) {
+            size_t runEnd = run + 1;
+            while (runEnd < range.end && keys[runEnd].key == keys[run].key)
+                ++runEnd;
+            if (runEnd - run > 1 && (keys[run].key & 0xFF) != 0) {
+                for (size_t i = run; i < runEnd; ++i)
+                    keys[i].key = words[keys[i].word + range.word];
+                sortKeys(keys + run, runEnd - run, buffer.get());
+                pending.push_back({run, runEnd, range.word + 1});
+            }
+            run = runEnd;
+        }
+    }
+}
+
 // The rows in ascending order of their texts, stable. textOf(row) gives the row's text (null reads as
 // "").
 //
@@ -173,32 +202,8 @@ template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& r
         keys[i] = {putTextWords(chars, length, words.get() + used), uint32_t(used), uint32_t(i)};
         used += needed;
     }
-    std::unique_ptr<TextSortKey[]> buffer(new TextSortKey[count]);
-    sortKeys(keys.get(), count, buffer.get());
-
-    struct Range {
-        size_t begin, end, word;
-    };
-    std::vector<Range> pending{{0, count, 0}};
-    while (!pending.empty()) {
-        const Range range = pending.back();
-        pending.pop_back();
-        size_t run = range.begin;
-        while (run < range.end) {
-            size_t runEnd = run + 1;
-            while (runEnd < range.end && keys[runEnd].key == keys[run].key)
-                ++runEnd;
-            if (runEnd - run > 1 && (keys[run].key & 0xFF) != 0) {
-                for (size_t i = run; i < runEnd; ++i)
-                    keys[i].key = words[keys[i].word + range.word];
-                sortKeys(keys.get() + run, runEnd - run, buffer.get());
-                pending.push_back({run, runEnd, range.word + 1});
-            }
-            run = runEnd;
-        }
-    }
+    sortTextKeys(keys.get(), count, words.get());
     words.reset();
-    buffer.reset();
     std::vector<Row> sorted;
     sorted.reserve(count);
     for (size_t i = 0; i < count; ++i) {
