@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 // Sorting the rows of a list by one column. The keys are gathered once into one block and sorted there
@@ -138,16 +144,92 @@ struct TextSortKey {
     uint32_t row;
 };
 
-// Keys in ascending order of their texts, stable, each key's first word in it and its other words in
-// words from its word on, as putTextWords cut them; the keys' order before is the tie's.
-inline void sortTextKeys(TextSortKey* keys, size_t count, const uint64_t* words) {
-    std::unique_ptr<TextSortKey[]> buffer(new TextSortKey[count]);
-    sortKeys(keys, count, buffer.get());
+// From how many rows the text sort uses several threads, and how many: 0 takes the machine's cores, at
+// most eight. Below the threshold it stays on the calling thread; the sort fuzzer and the tests lower it.
+inline size_t& parallelSortMinRows() {
+    static size_t rows = 100000;
+    return rows;
+}
+inline unsigned& sortThreadCount() {
+    static unsigned threads = 0;
+    return threads;
+}
 
+namespace sortkeys_detail {
+
+// Runs work(0) .. work(count - 1), each once, on up to count threads, and returns when all are done.
+// Where no thread can be started the calling thread does the rest; the first exception is rethrown.
+template <typename Work> void runOnThreads(unsigned count, const Work& work) {
+    std::vector<std::exception_ptr> failed(count);
+    const auto run = [&](unsigned index) {
+        try {
+            work(index);
+        } catch (...) {
+            failed[index] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    unsigned next = 1;
+    try {
+        threads.reserve(count);
+        for (; next < count; ++next)
+            threads.emplace_back(run, next);
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    run(0);
+    for (; next < count; ++next)
+        run(next);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::exception_ptr& failure : failed)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
+// The words of one stretch of rows' texts after their first, in a block of their own once the space
+// given to the stretch is full.
+struct TextWords {
+    uint64_t* words;
+    size_t base; // the block's first word, as the keys count it
+    size_t capacity;
+    size_t used = 0;
+    std::unique_ptr<uint64_t[]> own;
+};
+
+// Puts the keys of rows [begin, end) and the words of their texts.
+template <typename Row, typename TextOf>
+void gatherTexts(const Row* rows, size_t begin, size_t end, const TextOf& textOf, TextSortKey* keys,
+                 TextWords& block) {
+    for (size_t i = begin; i < end; ++i) {
+        const char* chars = textOf(rows[i]);
+        if (chars == nullptr)
+            chars = "";
+        const size_t length = std::strlen(chars);
+        const size_t needed = length / 8;
+        if (block.used + needed > block.capacity) {
+            const size_t grown = std::max(block.capacity * 2, block.used + needed);
+            std::unique_ptr<uint64_t[]> larger(new uint64_t[grown]);
+            std::copy(block.words, block.words + block.used, larger.get());
+            block.own = std::move(larger);
+            block.words = block.own.get();
+            block.capacity = grown;
+        }
+        assert(block.base + block.used <= UINT32_MAX);
+        keys[i] = {putTextWords(chars, length, block.words + block.used), uint32_t(block.base + block.used),
+                   uint32_t(i)};
+        block.used += needed;
+    }
+}
+
+// Sorts keys [begin, end), already in order of their first words, by the words after them. buffer is as
+// long as keys.
+inline void sortByLaterWords(TextSortKey* keys, TextSortKey* buffer, const uint64_t* words, size_t begin,
+                             size_t end) {
     struct Range {
         size_t begin, end, word;
     };
-    std::vector<Range> pending{{0, count, 0}};
+    std::vector<Range> pending{{begin, end, 0}};
     while (!pending.empty()) {
         const Range range = pending.back();
         pending.pop_back();
@@ -159,7 +241,7 @@ inline void sortTextKeys(TextSortKey* keys, size_t count, const uint64_t* words)
             if (runEnd - run > 1 && (keys[run].key & 0xFF) != 0) {
                 for (size_t i = run; i < runEnd; ++i)
                     keys[i].key = words[keys[i].word + range.word];
-                sortKeys(keys + run, runEnd - run, buffer.get());
+                sortKeys(keys + run, runEnd - run, buffer + run);
                 pending.push_back({run, runEnd, range.word + 1});
             }
             run = runEnd;
@@ -167,8 +249,27 @@ inline void sortTextKeys(TextSortKey* keys, size_t count, const uint64_t* words)
     }
 }
 
+} // namespace sortkeys_detail
+
+// Keys in ascending order of their texts, stable, each key's first word in it and its other words in
+// words from its word on, as putTextWords cut them; the keys' order before is the tie's.
+inline void sortTextKeys(TextSortKey* keys, size_t count, const uint64_t* words) {
+    std::unique_ptr<TextSortKey[]> buffer(new TextSortKey[count]);
+    sortKeys(keys, count, buffer.get());
+    sortkeys_detail::sortByLaterWords(keys, buffer.get(), words, 0, count);
+}
+
+namespace sortkeys_detail {
+
+// The part of count rows that the thread `part` of `parts` takes.
+inline size_t partBegin(size_t count, unsigned part, unsigned parts) {
+    return size_t(uint64_t(count) * part / parts);
+}
+
+} // namespace sortkeys_detail
+
 // The rows in ascending order of their texts, stable. textOf(row) gives the row's text (null reads as
-// "").
+// "") and is called from several threads at once on many rows.
 //
 // Every text is copied once, in row order, into one block of words; the keys are sorted by their first
 // words, then each run of keys whose texts agree so far and go on is sorted by the next words, which
@@ -176,43 +277,140 @@ inline void sortTextKeys(TextSortKey* keys, size_t count, const uint64_t* words)
 // memory together instead of one by one. At the window benchmark's 1M titles (685 distinct first
 // words, 2.2M words read after them) 250 ms become 130 ms. The runs still to do wait on a list of
 // their own, not on the call stack: two equal texts of megabytes need a step for every eight bytes.
+// On many rows, threads gather stretches of the rows, split the keys into buckets by their top bits,
+// sort the buckets and write the rows back: at those 1M titles on eight threads, 2.3-2.8x the bare
+// sort's time become 0.7-0.9x.
 template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& rows, TextOf textOf) {
+    using namespace sortkeys_detail;
     const size_t count = rows.size();
     assert(count <= UINT32_MAX);
+    unsigned threads = 1;
+    if constexpr (std::is_trivially_copyable_v<Row>) {
+        if (count >= parallelSortMinRows() && count >= 2) {
+            threads = sortThreadCount();
+            if (threads == 0)
+                threads = std::min(std::max(std::thread::hardware_concurrency(), 1u), 8u);
+            threads = unsigned(std::min<size_t>(threads, count));
+        }
+    }
     // The blocks are the sort's own and go with it: a sort of 1M films would otherwise keep 60 MB.
     std::unique_ptr<TextSortKey[]> keys(new TextSortKey[count]);
-    // The words after each text's first, which is in its key.
-    size_t capacity = count * 3 + 1; // for texts of 24 bytes; grown when they are longer
-    size_t used = 0;
+    // The words after each text's first, which is in its key; each thread's stretch of rows has its
+    // share of the block.
+    const size_t capacity = count * 3 + threads; // for texts of 24 bytes; grown when they are longer
     std::unique_ptr<uint64_t[]> words(new uint64_t[capacity]);
-    for (size_t i = 0; i < count; ++i) {
-        const char* chars = textOf(rows[i]);
-        if (chars == nullptr)
-            chars = "";
-        const size_t length = std::strlen(chars);
-        const size_t needed = length / 8;
-        if (used + needed > capacity) {
-            const size_t grown = std::max(capacity * 2, used + needed);
-            std::unique_ptr<uint64_t[]> larger(new uint64_t[grown]);
-            std::copy(words.get(), words.get() + used, larger.get());
-            words = std::move(larger);
-            capacity = grown;
+    std::vector<TextWords> blocks(threads);
+    for (unsigned t = 0; t < threads; ++t) {
+        const size_t from = partBegin(capacity, t, threads);
+        blocks[t].words = words.get() + from;
+        blocks[t].base = from;
+        blocks[t].capacity = partBegin(capacity, t + 1, threads) - from;
+    }
+    const auto gatherPart = [&](unsigned t) {
+        gatherTexts(rows.data(), partBegin(count, t, threads), partBegin(count, t + 1, threads), textOf,
+                    keys.get(), blocks[t]);
+    };
+    if (threads == 1) {
+        gatherPart(0);
+        if (blocks[0].own)
+            words = std::move(blocks[0].own);
+        sortTextKeys(keys.get(), count, words.get());
+        words.reset();
+        std::vector<Row> sorted;
+        sorted.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            // The rows lie in their old order: the fetches ahead overlap.
+            if (i + 16 < count)
+                __builtin_prefetch(&rows[keys[i + 16].row]);
+            sorted.push_back(rows[keys[i].row]);
         }
-        assert(used <= UINT32_MAX);
-        keys[i] = {putTextWords(chars, length, words.get() + used), uint32_t(used), uint32_t(i)};
-        used += needed;
+        rows = std::move(sorted);
+        return;
     }
-    sortTextKeys(keys.get(), count, words.get());
-    words.reset();
-    std::vector<Row> sorted;
-    sorted.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        // The rows lie in their old order: the fetches ahead overlap.
-        if (i + 16 < count)
-            __builtin_prefetch(&rows[keys[i + 16].row]);
-        sorted.push_back(rows[keys[i].row]);
+    if constexpr (std::is_trivially_copyable_v<Row>) {
+        std::unique_ptr<TextSortKey[]> buffer(new TextSortKey[count]);
+        // The keys go into buckets by the top bits of their first words, each thread's stretch in
+        // order: 16 bits from 64k rows, fewer below, where the buckets' counts would cost more than the
+        // sort.
+        const int shift = 64 - std::clamp(int(std::bit_width(count)) - 1, 1, 16);
+        const size_t bucketCount = size_t(1) << (64 - shift);
+        std::vector<uint32_t> places(size_t(threads) * bucketCount, 0);
+        runOnThreads(threads, [&](unsigned t) {
+            gatherPart(t);
+            uint32_t* counts = places.data() + size_t(t) * bucketCount;
+            for (size_t i = partBegin(count, t, threads); i < partBegin(count, t + 1, threads); ++i)
+                ++counts[keys[i].key >> shift];
+        });
+        // A stretch whose texts outgrew its share: every stretch's words move into one block of their
+        // own, and the keys follow.
+        if (std::any_of(blocks.begin(), blocks.end(),
+                        [](const TextWords& block) { return bool(block.own); })) {
+            std::vector<size_t> bases(threads + 1, 0);
+            for (unsigned t = 0; t < threads; ++t)
+                bases[t + 1] = bases[t] + blocks[t].used;
+            assert(bases[threads] <= UINT32_MAX);
+            std::unique_ptr<uint64_t[]> joined(new uint64_t[bases[threads] + 1]);
+            runOnThreads(threads, [&](unsigned t) {
+                std::copy(blocks[t].words, blocks[t].words + blocks[t].used, joined.get() + bases[t]);
+                for (size_t i = partBegin(count, t, threads); i < partBegin(count, t + 1, threads); ++i)
+                    keys[i].word = uint32_t(keys[i].word - blocks[t].base + bases[t]);
+                blocks[t].own.reset();
+            });
+            words = std::move(joined);
+        }
+        struct Bucket {
+            size_t begin, end;
+        };
+        std::vector<Bucket> buckets;
+        uint32_t next = 0;
+        for (size_t b = 0; b < bucketCount; ++b) {
+            const uint32_t begin = next;
+            for (unsigned t = 0; t < threads; ++t) {
+                uint32_t& place = places[size_t(t) * bucketCount + b];
+                const uint32_t size = place;
+                place = next;
+                next += size;
+            }
+            if (next > begin)
+                buckets.push_back({begin, next});
+        }
+        runOnThreads(threads, [&](unsigned t) {
+            uint32_t* place = places.data() + size_t(t) * bucketCount;
+            for (size_t i = partBegin(count, t, threads); i < partBegin(count, t + 1, threads); ++i)
+                buffer[place[keys[i].key >> shift]++] = keys[i];
+        });
+        std::swap(keys, buffer);
+        // The largest buckets first, so that the last ones to finish are small.
+        std::stable_sort(buckets.begin(), buckets.end(),
+                         [](const Bucket& a, const Bucket& b) { return a.end - a.begin > b.end - b.begin; });
+        // The rows are copied aside meanwhile, to be fetched back in order into the vector they were
+        // in, whose pages are already there.
+        struct Release {
+            size_t count;
+            void operator()(Row* rows) const { std::allocator<Row>().deallocate(rows, count); }
+        };
+        const std::unique_ptr<Row, Release> old(std::allocator<Row>().allocate(count), Release{count});
+        std::atomic<size_t> nextBucket{0};
+        runOnThreads(threads, [&](unsigned t) {
+            const size_t from = partBegin(count, t, threads), to = partBegin(count, t + 1, threads);
+            std::memcpy(static_cast<void*>(old.get() + from), rows.data() + from, (to - from) * sizeof(Row));
+            for (size_t b = nextBucket++; b < buckets.size(); b = nextBucket++) {
+                sortKeys(keys.get() + buckets[b].begin, buckets[b].end - buckets[b].begin,
+                         buffer.get() + buckets[b].begin);
+                sortByLaterWords(keys.get(), buffer.get(), words.get(), buckets[b].begin, buckets[b].end);
+            }
+        });
+        words.reset();
+        buffer.reset();
+        runOnThreads(threads, [&](unsigned t) {
+            const size_t to = partBegin(count, t + 1, threads);
+            for (size_t i = partBegin(count, t, threads); i < to; ++i) {
+                if (i + 16 < to)
+                    __builtin_prefetch(old.get() + keys[i + 16].row);
+                rows[i] = old.get()[keys[i].row];
+            }
+        });
     }
-    rows = std::move(sorted);
 }
 
 // The rows in ascending order of a signed number, held in 64 bits so that no difference overflows.

@@ -37,6 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // by insertion.
     smallRadixMinKeys() = size % 3 == 0 ? 8 : 2;
     radixSortMinKeys() = 16;
+    // Every eighth input takes the threaded text sort, on two to four threads (each thread costs much
+    // under the sanitizers).
+    parallelSortMinRows() = size % 8 == 0 ? 2 : SIZE_MAX;
+    sortThreadCount() = 2 + unsigned(size / 8 % 3);
 
     std::vector<std::string> texts;
     const std::string prefix(256, 'p');

@@ -1,12 +1,16 @@
 // The radix sort of list rows against a plain stable sort by the same comparison.
 #include "model/sortkeys.h"
+#include "tests/support/testname.h"
 #include "tests/support/xorshift.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <numeric>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -49,6 +53,94 @@ TEST(SortKeys, RadixOrderIsThePlainStableOrder) {
         }
         EXPECT_EQ(radixOrder(texts), plainOrder(texts)) << count;
     }
+}
+
+// Texts for the threaded sort; a text "\x01" stands for a null text.
+struct ThreadedCase {
+    std::string name;
+    std::function<std::vector<std::string>()> texts;
+};
+
+std::vector<std::string> generated(size_t count, uint32_t seed, const std::string& shared, int maxExtra,
+                                   const char* alphabet) {
+    XorShift32 random(seed);
+    const size_t letters = std::strlen(alphabet);
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < count; ++i) {
+        std::string text = random() % 2 == 0 ? shared : "";
+        for (int n = int(random() % uint32_t(maxExtra + 1)); n > 0; --n)
+            text += alphabet[random() % letters];
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+const char* textOrNull(const std::string& text) {
+    return text == "\x01" ? nullptr : text.c_str();
+}
+
+class SortKeysThreaded : public testing::TestWithParam<std::tuple<ThreadedCase, unsigned>> {
+protected:
+    void SetUp() override {
+        savedMinRows = parallelSortMinRows();
+        savedThreads = sortThreadCount();
+        parallelSortMinRows() = 1000;
+        sortThreadCount() = std::get<1>(GetParam());
+    }
+    void TearDown() override {
+        parallelSortMinRows() = savedMinRows;
+        sortThreadCount() = savedThreads;
+    }
+    size_t savedMinRows = 0;
+    unsigned savedThreads = 0;
+};
+
+// Whatever the number of threads, above and just below the threshold, the order is the plain stable
+// byte order.
+TEST_P(SortKeysThreaded, OrderIsThePlainStableOrder) {
+    const std::vector<std::string> texts = std::get<0>(GetParam()).texts();
+    std::vector<int> order(texts.size()), expected(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::iota(expected.begin(), expected.end(), 0);
+    sortRowsByText(order, [&](int row) { return textOrNull(texts[size_t(row)]); });
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+        return compareTextBytes(textOrNull(texts[size_t(a)]), textOrNull(texts[size_t(b)])) < 0;
+    });
+    EXPECT_EQ(order, expected);
+}
+
+const ThreadedCase kThreadedCases[] = {
+    {"MixedAboveThreshold",
+     [] { return generated(5003, 7, "Star Trek: The Next Generation ", 12, "aAbZ\x8a\xe8\xff "); }},
+    {"JustAboveThreshold", [] { return generated(1001, 8, "Pra", 9, "ab "); }},
+    {"JustBelowThreshold", [] { return generated(999, 9, "Pra", 9, "ab "); }},
+    // 300 shared bytes and more than 24 bytes a text: the stretches outgrow their share of the block.
+    {"LongSharedPrefixes", [] { return generated(3000, 10, std::string(300, 'x'), 20, "xy"); }},
+    {"AllEqual", [] { return std::vector<std::string>(2000, "Tenhle film"); }},
+    {"EmptyAndNull",
+     [] {
+         std::vector<std::string> texts = generated(2500, 11, "", 3, "a\x01");
+         for (size_t i = 0; i < texts.size(); i += 3)
+             texts[i] = i % 2 == 0 ? "" : "\x01";
+         return texts;
+     }},
+    // Every first word in one bucket of the top 16 bits, and top bytes above 0x7F.
+    {"OneBucket", [] { return generated(4000, 12, "\xe8\xe8", 10, "\xe8\xe9\x01 "); }},
+    {"HighTopBytes", [] { return generated(4000, 13, "", 10, "\x80\xff\x7f\x01"); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Threads, SortKeysThreaded,
+    testing::Combine(testing::ValuesIn(kThreadedCases), testing::Values(1u, 2u, 3u, 8u)),
+    [](const testing::TestParamInfo<std::tuple<ThreadedCase, unsigned>>& info) {
+        return testName({std::get<0>(info.param).name, std::to_string(std::get<1>(info.param))});
+    });
+
+// At the shipped threshold and the machine's own number of threads.
+TEST(SortKeys, ManyRowsTakeThePlainStableOrder) {
+    const std::vector<std::string> texts =
+        generated(parallelSortMinRows() + 1, 14, "Láska ", 14, "abcdefghijklmnopqrstuvwxyz ");
+    EXPECT_EQ(radixOrder(texts), plainOrder(texts));
 }
 
 TEST(SortKeys, NumbersKeepTheirSignedOrderAndTies) {
