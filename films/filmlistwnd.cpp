@@ -78,6 +78,7 @@ void CFilmListWnd::fillAll() {
     // Catalogue order is what a click on "kazeta" gives.
     showSortColumn(list, int(FilmColumn::Cassette));
     filtered = false;
+    filledInChanges = false;
     // A list that is not shown takes its rows when it is shown or they are asked for: at start-up the
     // cassettes are in front, and at 1M films the rows cost 24 MB and a pass over every film. Until then
     // it holds none, so no row points at a film of a catalogue that went.
@@ -173,13 +174,25 @@ std::vector<FilmRow> CFilmListWnd::outputFilmRows() const {
 void CFilmListWnd::onCassetteChanged(CCassette* cassette, bool removeRows) {
     if (cassette == nullptr || model == nullptr)
         return;
-    // The changed cassette's rows go to the end, as in a list that was filled before.
-    ensureRows();
     if (removeRows) {
+        // Rows not made yet hold none of the cassette's films, and the fill to come reads the catalogue
+        // after the edit: deleting every cassette of a list never shown makes no rows at all.
+        if (rowsWanted)
+            return;
         model->removeCassetteRows(*cassette);
         if (changesOpen == 0)
             keepSelection([this] { model->flushRemovals(); });
         return;
+    }
+    if (rowsWanted || filledInChanges) {
+        // The changed cassette's rows go to the end, as in a list that was filled before. A fill made
+        // after the edit puts every changed cassette's rows at its place, so they are taken out there
+        // first, for this one and for the rest of the edit's cassettes.
+        if (rowsWanted) {
+            ensureRows();
+            filledInChanges = changesOpen > 0;
+        }
+        model->removeCassetteRows(*cassette);
     }
     if (changesOpen > 0) {
         model->queueUpdate(*cassette);
@@ -194,7 +207,10 @@ void CFilmListWnd::beginChanges() {
 }
 
 void CFilmListWnd::endChanges() {
-    if (changesOpen == 0 || --changesOpen > 0 || model == nullptr || rowsWanted)
+    if (changesOpen == 0 || --changesOpen > 0)
+        return;
+    filledInChanges = false;
+    if (model == nullptr || rowsWanted)
         return;
     keepSelection([this] { model->flushUpdates(); });
     fitColumns();

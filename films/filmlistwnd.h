@@ -96,5 +96,6 @@ private:
     int sortColumn = -1;      // the last sort; -1 for catalogue order
     bool filtered = false;
     bool czechOrder = false;
-    bool rowsWanted = false; // fillAll ran while the list was not shown: the model holds no rows yet
+    bool rowsWanted = false;      // fillAll ran while the list was not shown: the model holds no rows yet
+    bool filledInChanges = false; // the rows were made inside the open changes, after their edit
 };

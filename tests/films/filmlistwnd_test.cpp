@@ -674,3 +674,46 @@ TEST_F(FilmListTest, HomeEndAndPagesMoveTheSelectionWithTheCurrentRow) {
 }
 
 } // namespace
+
+// A list not shown while cassettes change, shown afterwards, holds the rows of a list shown all along:
+// a changed cassette's rows at the end, in the order of the changes, a removed one's gone, none twice.
+TEST_F(FilmListTest, AListNotShownDuringChangesEndsAsOneShownAllAlong) {
+    CCassette* a = addCassette(catalog, 1, "A", {{"a1", 0, 1}});
+    CCassette* b = addCassette(catalog, 2, "B", {{"b1", 0, 1}, {"b2", 0, 1}});
+    CCassette* c = addCassette(catalog, 3, "C", {{"c1", 0, 1}});
+    addCassette(catalog, 4, "D", {{"d1", 0, 1}});
+    create();
+    auto* hidden = new CFilmListWnd(&catalog, settings.get(), &frame, &parent);
+    hidden->hide();
+    hidden->fillAll();
+    const auto both = [&](auto&& step) {
+        step(wnd);
+        step(hidden);
+    };
+    // One edit of two cassettes: every "about to change" first, then the edit, then every "changed".
+    both([&](CFilmListWnd* w) {
+        w->beginChanges();
+        w->onCassetteChanged(c, true);
+        w->onCassetteChanged(a, true);
+    });
+    c->films.append(makeFilm({"c2", 0, 1}));
+    both([&](CFilmListWnd* w) {
+        w->onCassetteChanged(a, false);
+        w->onCassetteChanged(c, false);
+        w->endChanges();
+    });
+    // A removal, then a change outside any edit frame.
+    both([&](CFilmListWnd* w) { w->onCassetteChanged(b, true); });
+    catalog.cassettes.removeAt(1);
+    both([&](CFilmListWnd* w) { w->onCassetteChanged(a, true); });
+    a->label.assign("A2");
+    both([&](CFilmListWnd* w) { w->onCassetteChanged(a, false); });
+
+    const std::vector<std::string> expected{"d1", "c1", "c2", "a1"};
+    EXPECT_EQ(shownTitles(), expected);
+    hidden->show();
+    std::vector<std::string> titles;
+    for (const CFilm* film : hidden->rows())
+        titles.emplace_back(film->title.data());
+    EXPECT_EQ(titles, expected);
+}
