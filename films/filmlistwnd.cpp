@@ -79,6 +79,8 @@ void CFilmListWnd::fillAll() {
     showSortColumn(list, int(FilmColumn::Cassette));
     filtered = false;
     filledInChanges = false;
+    changedWhileWanted.clear();
+    changedOrder.clear();
     // A list that is not shown takes its rows when it is shown or they are asked for: at start-up the
     // cassettes are in front, and at 1M films the rows cost 24 MB and a pass over every film. Until then
     // it holds none, so no row points at a film of a catalogue that went.
@@ -97,7 +99,17 @@ void CFilmListWnd::fillRows() {
     if (catalog != nullptr && catalog->cassettes.itemCount > kCassettesForWaitCursor)
         wait.emplace();
     model->setSettings(settings);
-    model->fill(catalog);
+    // The cassettes changed since fillAll, each where its last change put it and not gone since.
+    std::vector<CCassette*> last;
+    for (size_t i = 0; i < changedOrder.size(); ++i) {
+        const auto it = changedWhileWanted.find(changedOrder[i]);
+        if (it != changedWhileWanted.end() && it->second == i)
+            last.push_back(changedOrder[i]);
+    }
+    changedWhileWanted.clear();
+    changedOrder.clear();
+    model->fill(catalog, last);
+    filledInChanges = changesOpen > 0;
     fitColumns();
 }
 
@@ -174,24 +186,25 @@ std::vector<FilmRow> CFilmListWnd::outputFilmRows() const {
 void CFilmListWnd::onCassetteChanged(CCassette* cassette, bool removeRows) {
     if (cassette == nullptr || model == nullptr)
         return;
-    if (removeRows) {
+    if (rowsWanted) {
         // Rows not made yet hold none of the cassette's films, and the fill to come reads the catalogue
-        // after the edit: deleting every cassette of a list never shown makes no rows at all.
-        if (rowsWanted)
-            return;
+        // as it is then: deleting every cassette of a list never shown makes no rows at all. A changed or
+        // inserted cassette's rows go to the end, as in a list filled before, so the fill puts them there
+        // (the editor announces every change of a cassette already in the catalogue).
+        if (removeRows)
+            changedWhileWanted.erase(cassette);
+        else if (changedWhileWanted.emplace(cassette, changedOrder.size()).second)
+            changedOrder.push_back(cassette);
+        return;
+    }
+    if (removeRows) {
         model->removeCassetteRows(*cassette);
         if (changesOpen == 0)
             keepSelection([this] { model->flushRemovals(); });
         return;
     }
-    if (rowsWanted || filledInChanges) {
-        // The changed cassette's rows go to the end, as in a list that was filled before. A fill made
-        // after the edit puts every changed cassette's rows at its place, so they are taken out there
-        // first, for this one and for the rest of the edit's cassettes.
-        if (rowsWanted) {
-            ensureRows();
-            filledInChanges = changesOpen > 0;
-        }
+    if (filledInChanges) {
+        // Filled inside the open changes, after this cassette's edit: its rows are at its place.
         model->removeCassetteRows(*cassette);
     }
     if (changesOpen > 0) {

@@ -3,6 +3,7 @@
 #include "model/filmrow.h"
 
 #include <QWidget>
+#include <unordered_map>
 #include <vector>
 
 class CCatalog;
@@ -98,4 +99,8 @@ private:
     bool czechOrder = false;
     bool rowsWanted = false;      // fillAll ran while the list was not shown: the model holds no rows yet
     bool filledInChanges = false; // the rows were made inside the open changes, after their edit
+    // Cassettes changed while rowsWanted, by their place in changedOrder; one that is about to change again
+    // or go leaves the map, so a stale entry in changedOrder is skipped.
+    std::unordered_map<CCassette*, size_t> changedWhileWanted;
+    std::vector<CCassette*> changedOrder;
 };

@@ -25,11 +25,11 @@ bool isTextColumn(FilmColumn column) {
 
 FilmRowModel::FilmRowModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void FilmRowModel::fill(const CCatalog* catalog) {
+void FilmRowModel::fill(const CCatalog* catalog, const std::vector<CCassette*>& last) {
     beginResetModel();
     dropCzechRanks();
     rowExtents = FilmExtents();
-    rowData = collectFilmRows(catalog, &rowExtents);
+    rowData = collectFilmRows(catalog, last, &rowExtents);
     syncFilms();
     pendingRemovals = 0;
     pendingUpdates.clear();

@@ -27,7 +27,8 @@ public:
     void setSettings(const CSettings* settings) { this->settings = settings; }
 
     // A reset: every film of the catalogue in catalogue order.
-    void fill(const CCatalog* catalog);
+    // With last, the films of those cassettes come after all others (see collectFilmRows).
+    void fill(const CCatalog* catalog, const std::vector<CCassette*>& last = {});
     // A reset after one stable sort of the rows; the cassette column leaves the order alone. Sorting
     // again by the column the rows are already sorted by does nothing. True when the rows were reset.
     bool sortBy(FilmColumn column);

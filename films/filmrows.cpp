@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -30,6 +31,28 @@ std::vector<FilmRow> collectFilmRows(const CCatalog* catalog, FilmExtents* exten
                 extents->include(rows.back());
         }
     }
+    return rows;
+}
+
+std::vector<FilmRow> collectFilmRows(const CCatalog* catalog, const std::vector<CCassette*>& last,
+                                     FilmExtents* extents) {
+    if (last.empty() || catalog == nullptr)
+        return collectFilmRows(catalog, extents);
+    const std::unordered_set<const CCassette*> later(last.begin(), last.end());
+    std::vector<FilmRow> rows;
+    rows.reserve(size_t(std::max(0, catalog->totalFilmCount())));
+    const auto take = [&](CCassette* cassette) {
+        for (auto* f = cassette->films.first; f != nullptr; f = f->nextNode) {
+            rows.push_back({f->item, cassette});
+            if (extents != nullptr)
+                extents->include(rows.back());
+        }
+    };
+    for (auto* c = catalog->cassettes.first; c != nullptr; c = c->nextNode)
+        if (later.count(c->item) == 0)
+            take(c->item);
+    for (CCassette* cassette : last)
+        take(cassette);
     return rows;
 }
 

@@ -17,6 +17,10 @@ struct FilmExtents;
 // Every film of the catalogue: cassettes in catalogue order, films in cassette order. A null catalogue
 // gives no rows. With extents, each film's numbers are included in them on the way.
 std::vector<FilmRow> collectFilmRows(const CCatalog* catalog, FilmExtents* extents = nullptr);
+// The same rows, except that the films of the cassettes in last come after all others, cassette by
+// cassette in the order of last (each named once), as a list shows the cassettes changed since its fill.
+std::vector<FilmRow> collectFilmRows(const CCatalog* catalog, const std::vector<CCassette*>& last,
+                                     FilmExtents* extents);
 
 // Negative, zero or positive. Title and genre: unsigned byte order of the code page 1250 texts, -1/0/+1.
 // Length: the difference of the durations in seconds (held to the int range). Start and end: by

@@ -222,6 +222,12 @@ struct DeleteFixture {
         wnd = new CFilmListWnd(&catalog, nullptr, &frame, &parent);
         panel = new CCassettePanel(&catalog, nullptr, &frame, &parent);
         frame.films = wnd;
+        // Shown, as with Filmy in front: a list not shown makes no rows until it is.
+        parent.resize(900, 600);
+        wnd->setGeometry(0, 0, 900, 600);
+        parent.show();
+        wnd->show();
+        QApplication::processEvents();
         // As the frame does: the film list takes a whole edit's messages before its rows change.
         QObject::connect(panel->catalogHistory(), &CatalogHistory::editStarting, wnd,
                          &CFilmListWnd::beginChanges);
