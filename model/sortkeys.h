@@ -329,17 +329,32 @@ template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& r
     }
     if constexpr (std::is_trivially_copyable_v<Row>) {
         std::unique_ptr<TextSortKey[]> buffer(new TextSortKey[count]);
-        // The keys go into buckets by the top bits of their first words, each thread's stretch in
-        // order: 16 bits from 64k rows, fewer below, where the buckets' counts would cost more than the
-        // sort.
-        const int shift = 64 - std::clamp(int(std::bit_width(count)) - 1, 1, 16);
-        const size_t bucketCount = size_t(1) << (64 - shift);
-        std::vector<uint32_t> places(size_t(threads) * bucketCount, 0);
+        // The keys go into buckets by 16 bits of their first words from the first bit where they
+        // differ (fewer bits below 64k rows, where the buckets' counts would cost more than the sort),
+        // each thread's stretch in order: the labels "Kazeta 1" to "Kazeta 100000" fall into ten.
+        std::vector<uint64_t> anyOnes(threads, 0), allOnes(threads, ~uint64_t(0));
         runOnThreads(threads, [&](unsigned t) {
             gatherPart(t);
+            for (size_t i = partBegin(count, t, threads); i < partBegin(count, t + 1, threads); ++i) {
+                anyOnes[t] |= keys[i].key;
+                allOnes[t] &= keys[i].key;
+            }
+        });
+        uint64_t any = 0, all = ~uint64_t(0);
+        for (unsigned t = 0; t < threads; ++t) {
+            any |= anyOnes[t];
+            all &= allOnes[t];
+        }
+        const uint64_t differ = any & ~all;
+        const int bits = std::clamp(int(std::bit_width(count)) - 1, 1, 16);
+        const int shift = std::max(0, int(std::bit_width(differ)) - bits);
+        const uint64_t mask = (uint64_t(1) << bits) - 1;
+        const size_t bucketCount = size_t(1) << bits;
+        std::vector<uint32_t> places(size_t(threads) * bucketCount, 0);
+        runOnThreads(threads, [&](unsigned t) {
             uint32_t* counts = places.data() + size_t(t) * bucketCount;
             for (size_t i = partBegin(count, t, threads); i < partBegin(count, t + 1, threads); ++i)
-                ++counts[keys[i].key >> shift];
+                ++counts[(keys[i].key >> shift) & mask];
         });
         // A stretch whose texts outgrew its share: every stretch's words move into one block of their
         // own, and the keys follow.
@@ -377,7 +392,7 @@ template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& r
         runOnThreads(threads, [&](unsigned t) {
             uint32_t* place = places.data() + size_t(t) * bucketCount;
             for (size_t i = partBegin(count, t, threads); i < partBegin(count, t + 1, threads); ++i)
-                buffer[place[keys[i].key >> shift]++] = keys[i];
+                buffer[place[(keys[i].key >> shift) & mask]++] = keys[i];
         });
         std::swap(keys, buffer);
         // The largest buckets first, so that the last ones to finish are small.

@@ -7,6 +7,7 @@
 #include "bench/support/baresort.h"
 #include "bench/support/benchcatalogue.h"
 #include "bench/support/medianreporter.h"
+#include "cassettes/cassetterows.h"
 #include "films/filmlistwnd.h"
 #include "films/filmrowmodel.h"
 #include "model/catalog.h"
@@ -269,6 +270,12 @@ struct Window {
               QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                      header->height() / 2));
     }
+    void clickCassetteHeader(int column) {
+        QHeaderView* header = cassetteView()->horizontalHeader();
+        click(header->viewport(),
+              QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                     header->height() / 2));
+    }
     void sortFilms(int column) {
         showTab(1);
         clickFilmHeader(column);
@@ -327,6 +334,58 @@ void SortTitle_bare(benchmark::State& state) {
     Window& w = windowFor(state);
     w.sortFilms(int(FilmColumn::Cassette));
     const std::vector<TextKey> gathered = titleKeys(w.frame->films()->rows());
+    for (auto _ : state) {
+        std::vector<TextKey> keys = gathered;
+        const Clock::time_point start = Clock::now();
+        sortTitleKeys(keys);
+        benchmark::DoNotOptimize(keys.data());
+        state.SetIterationTime(secondsBetween(start, Clock::now()));
+    }
+}
+
+void SortGenre_window(benchmark::State& state) {
+    sortWindow(state, int(FilmColumn::Genre));
+}
+
+void SortGenre_bare(benchmark::State& state) {
+    Window& w = windowFor(state);
+    w.sortFilms(int(FilmColumn::Cassette));
+    std::vector<TextKey> gathered;
+    const std::vector<CFilm*>& films = w.frame->films()->rows();
+    for (size_t row = 0; row < films.size(); ++row)
+        gathered.push_back({prefixOf(films[row]->genre.data()), uint32_t(row)});
+    for (auto _ : state) {
+        std::vector<TextKey> keys = gathered;
+        const Clock::time_point start = Clock::now();
+        sortTitleKeys(keys);
+        benchmark::DoNotOptimize(keys.data());
+        state.SetIterationTime(secondsBetween(start, Clock::now()));
+    }
+}
+
+// The cassette list by its labels, a tenth as many rows as films.
+void SortLabel_window(benchmark::State& state) {
+    Window& w = windowFor(state);
+    w.showTab(0);
+    for (auto _ : state) {
+        w.clickCassetteHeader(int(CassetteColumn::Number)); // back to number order, not timed
+        settle();
+        PaintCounter painted(w.cassetteView()->viewport());
+        const Clock::time_point start = Clock::now();
+        w.clickCassetteHeader(int(CassetteColumn::Label));
+        settle();
+        state.SetIterationTime(secondsBetween(start, Clock::now()));
+        if (painted.paints == 0)
+            state.SkipWithError("the list did not repaint");
+    }
+}
+
+void SortLabel_bare(benchmark::State& state) {
+    Window& w = windowFor(state);
+    std::vector<TextKey> gathered;
+    uint32_t row = 0;
+    for (auto* node = w.app.catalogue().cassettes.first; node != nullptr; node = node->nextNode)
+        gathered.push_back({prefixOf(node->item->label.data()), row++});
     for (auto _ : state) {
         std::vector<TextKey> keys = gathered;
         const Clock::time_point start = Clock::now();
@@ -637,6 +696,8 @@ struct Job {
 const Job kJobs[] = {
     {"Start", Start_window, Start_bare, "an empty start", 2.5},
     {"SortTitle", SortTitle_window, SortTitle_bare, "the bare sort", 1.3},
+    {"SortGenre", SortGenre_window, SortGenre_bare, "the bare sort", 0},
+    {"SortLabel", SortLabel_window, SortLabel_bare, "the bare sort", 0},
     {"Save", Save_window, Save_bare, "write + fsync", 0},
     {"Export", Export_window, Export_bare, "write + fsync", 0},
     {"ExportSorted", ExportSorted_window, Export_bare, "write + fsync", 0},

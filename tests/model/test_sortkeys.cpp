@@ -126,6 +126,14 @@ const ThreadedCase kThreadedCases[] = {
      }},
     // Every first word in one bucket of the top 16 bits, and top bytes above 0x7F.
     {"OneBucket", [] { return generated(4000, 12, "\xe8\xe8", 10, "\xe8\xe9\x01 "); }},
+    // First words that agree but in their last byte, like the labels "Kazeta 1" to "Kazeta 3000".
+    {"SharedFirstBytes",
+     [] {
+         std::vector<std::string> texts;
+         for (int i = 3000; i > 0; --i)
+             texts.push_back("Kazeta " + std::to_string(i * 7919 % 3001));
+         return texts;
+     }},
     {"HighTopBytes", [] { return generated(4000, 13, "", 10, "\x80\xff\x7f\x01"); }},
 };
 
