@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <barrier>
 #include <bit>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // Sorting the rows of a list by one column. The keys are gathered once into one block and sorted there
@@ -157,35 +160,70 @@ inline unsigned& sortThreadCount() {
 
 namespace sortkeys_detail {
 
-// Runs work(0) .. work(count - 1), each once, on up to count threads, and returns when all are done.
-// Where no thread can be started the calling thread does the rest; the first exception is rethrown.
-template <typename Work> void runOnThreads(unsigned count, const Work& work) {
-    std::vector<std::exception_ptr> failed(count);
-    const auto run = [&](unsigned index) {
+// Threads started once for all the steps of one sort. run(work) calls work(0) .. work(count - 1),
+// each once, and returns when all are done; where a thread could not be started the calling thread does
+// its part, and the first exception is rethrown.
+class ThreadTeam {
+public:
+    explicit ThreadTeam(unsigned count) : count(count), start(count), done(count), failed(count) {
         try {
-            work(index);
+            threads.reserve(count - 1);
+            for (unsigned index = 1; index < count; ++index)
+                threads.emplace_back([this, index] { serve(index); });
+        } catch (const std::system_error&) {
+        } catch (const std::bad_alloc&) {
+        }
+        for (size_t missing = threads.size() + 1; missing < count; ++missing) {
+            start.arrive_and_drop();
+            done.arrive_and_drop();
+        }
+    }
+    ~ThreadTeam() {
+        stopping = true;
+        start.arrive_and_wait();
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    ThreadTeam(const ThreadTeam&) = delete;
+    ThreadTeam& operator=(const ThreadTeam&) = delete;
+
+    void run(const std::function<void(unsigned)>& next) {
+        work = &next;
+        start.arrive_and_wait();
+        call(0);
+        for (unsigned index = unsigned(threads.size()) + 1; index < count; ++index)
+            call(index);
+        done.arrive_and_wait();
+        for (std::exception_ptr& failure : failed)
+            if (failure)
+                std::rethrow_exception(std::exchange(failure, nullptr));
+    }
+
+private:
+    void call(unsigned index) {
+        try {
+            (*work)(index);
         } catch (...) {
             failed[index] = std::current_exception();
         }
-    };
-    std::vector<std::thread> threads;
-    unsigned next = 1;
-    try {
-        threads.reserve(count);
-        for (; next < count; ++next)
-            threads.emplace_back(run, next);
-    } catch (const std::system_error&) {
-    } catch (const std::bad_alloc&) {
     }
-    run(0);
-    for (; next < count; ++next)
-        run(next);
-    for (std::thread& thread : threads)
-        thread.join();
-    for (const std::exception_ptr& failure : failed)
-        if (failure)
-            std::rethrow_exception(failure);
-}
+    void serve(unsigned index) {
+        for (;;) {
+            start.arrive_and_wait();
+            if (stopping)
+                return;
+            call(index);
+            done.arrive_and_wait();
+        }
+    }
+
+    unsigned count;
+    std::barrier<> start, done;
+    std::vector<std::exception_ptr> failed;
+    const std::function<void(unsigned)>* work = nullptr;
+    bool stopping = false;
+    std::vector<std::thread> threads;
+};
 
 // The words of one stretch of rows' texts after their first, in a block of their own once the space
 // given to the stretch is full.
@@ -329,11 +367,13 @@ template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& r
     }
     if constexpr (std::is_trivially_copyable_v<Row>) {
         std::unique_ptr<TextSortKey[]> buffer(new TextSortKey[count]);
-        // The keys go into buckets by 16 bits of their first words from the first bit where they
-        // differ (fewer bits below 64k rows, where the buckets' counts would cost more than the sort),
-        // each thread's stretch in order: the labels "Kazeta 1" to "Kazeta 100000" fall into ten.
+        ThreadTeam team(threads);
+        // The keys go into buckets by the bits of their first words from the first bit where they
+        // differ, each thread's stretch in order: the labels "Kazeta 1" to "Kazeta 100000" fall into
+        // nine. A bit for each doubling of the rows past 128, at most 16: 16 bits at 100k rows took
+        // longer to count than they saved.
         std::vector<uint64_t> anyOnes(threads, 0), allOnes(threads, ~uint64_t(0));
-        runOnThreads(threads, [&](unsigned t) {
+        team.run([&](unsigned t) {
             gatherPart(t);
             for (size_t i = partBegin(count, t, threads); i < partBegin(count, t + 1, threads); ++i) {
                 anyOnes[t] |= keys[i].key;
@@ -346,12 +386,12 @@ template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& r
             all &= allOnes[t];
         }
         const uint64_t differ = any & ~all;
-        const int bits = std::clamp(int(std::bit_width(count)) - 1, 1, 16);
+        const int bits = std::clamp(int(std::bit_width(count)) - 7, 1, 16);
         const int shift = std::max(0, int(std::bit_width(differ)) - bits);
         const uint64_t mask = (uint64_t(1) << bits) - 1;
         const size_t bucketCount = size_t(1) << bits;
         std::vector<uint32_t> places(size_t(threads) * bucketCount, 0);
-        runOnThreads(threads, [&](unsigned t) {
+        team.run([&](unsigned t) {
             uint32_t* counts = places.data() + size_t(t) * bucketCount;
             for (size_t i = partBegin(count, t, threads); i < partBegin(count, t + 1, threads); ++i)
                 ++counts[(keys[i].key >> shift) & mask];
@@ -365,7 +405,7 @@ template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& r
                 bases[t + 1] = bases[t] + blocks[t].used;
             assert(bases[threads] <= UINT32_MAX);
             std::unique_ptr<uint64_t[]> joined(new uint64_t[bases[threads] + 1]);
-            runOnThreads(threads, [&](unsigned t) {
+            team.run([&](unsigned t) {
                 std::copy(blocks[t].words, blocks[t].words + blocks[t].used, joined.get() + bases[t]);
                 for (size_t i = partBegin(count, t, threads); i < partBegin(count, t + 1, threads); ++i)
                     keys[i].word = uint32_t(keys[i].word - blocks[t].base + bases[t]);
@@ -389,7 +429,7 @@ template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& r
             if (next > begin)
                 buckets.push_back({begin, next});
         }
-        runOnThreads(threads, [&](unsigned t) {
+        team.run([&](unsigned t) {
             uint32_t* place = places.data() + size_t(t) * bucketCount;
             for (size_t i = partBegin(count, t, threads); i < partBegin(count, t + 1, threads); ++i)
                 buffer[place[(keys[i].key >> shift) & mask]++] = keys[i];
@@ -406,7 +446,7 @@ template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& r
         };
         const std::unique_ptr<Row, Release> old(std::allocator<Row>().allocate(count), Release{count});
         std::atomic<size_t> nextBucket{0};
-        runOnThreads(threads, [&](unsigned t) {
+        team.run([&](unsigned t) {
             const size_t from = partBegin(count, t, threads), to = partBegin(count, t + 1, threads);
             std::memcpy(static_cast<void*>(old.get() + from), rows.data() + from, (to - from) * sizeof(Row));
             for (size_t b = nextBucket++; b < buckets.size(); b = nextBucket++) {
@@ -417,7 +457,7 @@ template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& r
         });
         words.reset();
         buffer.reset();
-        runOnThreads(threads, [&](unsigned t) {
+        team.run([&](unsigned t) {
             const size_t to = partBegin(count, t + 1, threads);
             for (size_t i = partBegin(count, t, threads); i < to; ++i) {
                 if (i + 16 < to)
