@@ -316,8 +316,8 @@ inline size_t partBegin(size_t count, unsigned part, unsigned parts) {
 // words, 2.2M words read after them) 250 ms become 130 ms. The runs still to do wait on a list of
 // their own, not on the call stack: two equal texts of megabytes need a step for every eight bytes.
 // On many rows, threads gather stretches of the rows, split the keys into buckets by their top bits,
-// sort the buckets and write the rows back: at those 1M titles on eight threads, 2.3-2.8x the bare
-// sort's time become 0.7-0.9x.
+// sort the buckets and write the rows back: at those 1M titles on eight threads, 2.0-2.8x the bare
+// sort's time become 0.7-1.1x.
 template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& rows, TextOf textOf) {
     using namespace sortkeys_detail;
     const size_t count = rows.size();
