@@ -326,6 +326,17 @@ void sortWindow(benchmark::State& state, int column) {
     }
 }
 
+// The bare sort of keys gathered beforehand, each run on a fresh copy of them.
+void timeBareSort(benchmark::State& state, const std::vector<TextKey>& gathered) {
+    for (auto _ : state) {
+        std::vector<TextKey> keys = gathered;
+        const Clock::time_point start = Clock::now();
+        sortTitleKeys(keys);
+        benchmark::DoNotOptimize(keys.data());
+        state.SetIterationTime(secondsBetween(start, Clock::now()));
+    }
+}
+
 void SortTitle_window(benchmark::State& state) {
     sortWindow(state, int(FilmColumn::Title));
 }
@@ -334,13 +345,7 @@ void SortTitle_bare(benchmark::State& state) {
     Window& w = windowFor(state);
     w.sortFilms(int(FilmColumn::Cassette));
     const std::vector<TextKey> gathered = titleKeys(w.frame->films()->rows());
-    for (auto _ : state) {
-        std::vector<TextKey> keys = gathered;
-        const Clock::time_point start = Clock::now();
-        sortTitleKeys(keys);
-        benchmark::DoNotOptimize(keys.data());
-        state.SetIterationTime(secondsBetween(start, Clock::now()));
-    }
+    timeBareSort(state, gathered);
 }
 
 void SortGenre_window(benchmark::State& state) {
@@ -354,13 +359,7 @@ void SortGenre_bare(benchmark::State& state) {
     const std::vector<CFilm*>& films = w.frame->films()->rows();
     for (size_t row = 0; row < films.size(); ++row)
         gathered.push_back({prefixOf(films[row]->genre.data()), uint32_t(row)});
-    for (auto _ : state) {
-        std::vector<TextKey> keys = gathered;
-        const Clock::time_point start = Clock::now();
-        sortTitleKeys(keys);
-        benchmark::DoNotOptimize(keys.data());
-        state.SetIterationTime(secondsBetween(start, Clock::now()));
-    }
+    timeBareSort(state, gathered);
 }
 
 // The cassette list by its labels, a tenth as many rows as films.
@@ -386,13 +385,7 @@ void SortLabel_bare(benchmark::State& state) {
     uint32_t row = 0;
     for (auto* node = w.app.catalogue().cassettes.first; node != nullptr; node = node->nextNode)
         gathered.push_back({prefixOf(node->item->label.data()), row++});
-    for (auto _ : state) {
-        std::vector<TextKey> keys = gathered;
-        const Clock::time_point start = Clock::now();
-        sortTitleKeys(keys);
-        benchmark::DoNotOptimize(keys.data());
-        state.SetIterationTime(secondsBetween(start, Clock::now()));
-    }
+    timeBareSort(state, gathered);
 }
 
 // The filter's keystroke joins here once the filter is in the window: a key in the filter field until
