@@ -8,6 +8,8 @@
 #include <array>
 #include <cassert>
 #include <cstring>
+#include <memory>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -172,19 +174,88 @@ uint32_t hashOf(const char* text, size_t length) {
     return uint32_t(hash ^ (hash >> 32));
 }
 
+// The words of a stretch of keys, in a block of their own; word numbers count from its start.
+struct KeyWords {
+    HugeBlock block;
+    size_t used = 0;
+
+    uint64_t* at(size_t word) const { return reinterpret_cast<uint64_t*>(block.data()) + word; }
+
+    // Room for that many words more, and an estimate for the keys still to come.
+    void reserve(size_t needed, size_t keysLeft) {
+        const size_t capacity = block.size() / sizeof(uint64_t);
+        if (used + needed <= capacity)
+            return;
+        const size_t wanted = std::max(2 * capacity, used + needed + keysLeft * needed);
+        block.grow(wanted * sizeof(uint64_t), used * sizeof(uint64_t));
+    }
+};
+
 // The keys of the distinct texts of a list, each made once and cut into words for sortTextKeys, and which
 // one each text is. A list holds many equal genres and labels, and two equal keys cost the sort a walk
-// to their ends.
+// to their ends. The texts are told apart first and their keys made afterwards, so that threads can make
+// stretches of them; the words lie in the order of the keys however many threads made them, so the
+// sort sees the same keys either way.
 struct DistinctKeys {
     // A key's row is its text's number among the distinct ones.
     std::vector<TextSortKey> keys;
     std::vector<uint32_t> of;
-    // The words after each key's first.
-    HugeBlock words;
-    size_t usedWords = 0;
 
-    explicit DistinctKeys(const std::vector<const char*>& texts) : of(texts.size()) {
+    DistinctKeys(const std::vector<const char*>& texts, unsigned threads) : of(texts.size()) {
+        findDistinct(texts, threads);
+        keys.resize(distinct.size());
+        threads = unsigned(std::max<size_t>(1, std::min<size_t>(threads, distinct.size())));
+        blocks = std::make_unique<KeyWords[]>(threads);
+        sortkeys_detail::runOnThreads(threads, [&](unsigned t) {
+            makeKeys(sortkeys_detail::partBegin(distinct.size(), t, threads),
+                     sortkeys_detail::partBegin(distinct.size(), t + 1, threads), blocks[t]);
+        });
+        if (threads == 1) {
+            words = blocks[0].at(0);
+            return;
+        }
+        // The stretches' words one after another, and the keys' word numbers with them.
+        std::vector<size_t> bases(threads + 1, 0);
+        for (unsigned t = 0; t < threads; ++t)
+            bases[t + 1] = bases[t] + blocks[t].used;
+        assert(bases[threads] <= UINT32_MAX);
+        joined.grow((bases[threads] + 1) * sizeof(uint64_t), 0);
+        auto* into = reinterpret_cast<uint64_t*>(joined.data());
+        sortkeys_detail::runOnThreads(threads, [&](unsigned t) {
+            std::memcpy(into + bases[t], blocks[t].at(0), blocks[t].used * sizeof(uint64_t));
+            for (size_t k = sortkeys_detail::partBegin(distinct.size(), t, threads);
+                 k < sortkeys_detail::partBegin(distinct.size(), t + 1, threads); ++k)
+                keys[k].word = uint32_t(keys[k].word + bases[t]);
+            blocks[t].block.release();
+        });
+        words = into;
+    }
+
+    // The words after each key's first.
+    const uint64_t* words = nullptr;
+
+private:
+    std::vector<const char*> distinct;
+    std::vector<size_t> lengths;
+    std::unique_ptr<KeyWords[]> blocks;
+    HugeBlock joined;
+
+    // The hashes on threads, then the table on one.
+    void findDistinct(const std::vector<const char*>& texts, unsigned threads) {
         assert(texts.size() <= UINT32_MAX);
+        std::vector<uint32_t> hashes(texts.size());
+        std::vector<size_t> textLengths(texts.size());
+        sortkeys_detail::runOnThreads(threads, [&](unsigned t) {
+            const size_t end = sortkeys_detail::partBegin(texts.size(), t + 1, threads);
+            for (size_t i = sortkeys_detail::partBegin(texts.size(), t, threads); i < end; ++i) {
+                // The texts lie all over memory: asked for ahead, their waits overlap.
+                if (i + 16 < end)
+                    __builtin_prefetch(texts[i + 16]);
+                const char* text = texts[i] != nullptr ? texts[i] : "";
+                textLengths[i] = std::strlen(text);
+                hashes[i] = hashOf(text, textLengths[i]);
+            }
+        });
         // Open addressing, at most half full: a slot holds a text's hash and its number + 1.
         size_t slotCount = 16;
         while (slotCount < 2 * texts.size())
@@ -193,65 +264,43 @@ struct DistinctKeys {
         HugeBlock table;
         table.grow(slotCount * sizeof(std::pair<uint32_t, uint32_t>), 0);
         auto* slots = reinterpret_cast<std::pair<uint32_t, uint32_t>*>(table.data());
-        std::vector<const char*> distinct;
-        std::vector<size_t> lengths;
-        Levels levels;
-        std::string key;
-        // In batches, each text and its slot asked for from memory before the first is needed: the texts
-        // and the slots lie all over memory, and one at a time the waits made 1M titles a fifth slower.
-        constexpr size_t kBatch = 32;
-        uint32_t hashes[kBatch];
-        size_t textLengths[kBatch];
-        for (size_t base = 0; base < texts.size(); base += kBatch) {
-            const size_t count = std::min(kBatch, texts.size() - base);
-            for (size_t j = 0; j < count; ++j)
-                __builtin_prefetch(texts[base + j]);
-            for (size_t j = 0; j < count; ++j) {
-                const char* text = texts[base + j] != nullptr ? texts[base + j] : "";
-                const size_t length = std::strlen(text);
-                hashes[j] = hashOf(text, length);
-                textLengths[j] = length;
-                __builtin_prefetch(&slots[hashes[j] & mask]);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            // The slots too: one wait at a time made 1M titles a fifth slower.
+            if (i + 16 < texts.size())
+                __builtin_prefetch(&slots[hashes[i + 16] & mask]);
+            const char* text = texts[i] != nullptr ? texts[i] : "";
+            const uint32_t hash = hashes[i];
+            const size_t length = textLengths[i];
+            size_t slot = hash & mask;
+            while (slots[slot].second != 0 &&
+                   !(slots[slot].first == hash && lengths[slots[slot].second - 1] == length &&
+                     std::memcmp(distinct[slots[slot].second - 1], text, length) == 0))
+                slot = (slot + 1) & mask;
+            if (slots[slot].second == 0) {
+                slots[slot] = {hash, uint32_t(distinct.size()) + 1};
+                distinct.push_back(text);
+                lengths.push_back(length);
             }
-            for (size_t j = 0; j < count; ++j) {
-                const char* text = texts[base + j] != nullptr ? texts[base + j] : "";
-                const uint32_t hash = hashes[j];
-                const size_t length = textLengths[j];
-                size_t slot = hash & mask;
-                while (slots[slot].second != 0 &&
-                       !(slots[slot].first == hash && lengths[slots[slot].second - 1] == length &&
-                         std::memcmp(distinct[slots[slot].second - 1], text, length) == 0))
-                    slot = (slot + 1) & mask;
-                if (slots[slot].second == 0) {
-                    const auto number = uint32_t(distinct.size());
-                    slots[slot] = {hash, number + 1};
-                    distinct.push_back(text);
-                    lengths.push_back(length);
-                    // The key while the text is at hand, without its 0: putTextWords ends it.
-                    levels.build(text, length);
-                    key.resize(levels.size());
-                    levels.writeTo(key.data());
-                    const size_t keyLength = key.size() - 1;
-                    reserve(keyLength / 8 + 1, texts.size() - base - j);
-                    assert(usedWords <= UINT32_MAX);
-                    const uint64_t first = putTextWords(
-                        key.data(), keyLength, reinterpret_cast<uint64_t*>(words.data()) + usedWords);
-                    keys.push_back({first, uint32_t(usedWords), number});
-                    usedWords += keyLength / 8;
-                }
-                of[base + j] = slots[slot].second - 1;
-            }
+            of[i] = slots[slot].second - 1;
         }
     }
 
-private:
-    // Room for that many words more, and an estimate for the texts still to come.
-    void reserve(size_t needed, size_t textsLeft) {
-        const size_t capacity = words.size() / sizeof(uint64_t);
-        if (usedWords + needed <= capacity)
-            return;
-        const size_t wanted = std::max(2 * capacity, usedWords + needed + textsLeft * needed);
-        words.grow(wanted * sizeof(uint64_t), usedWords * sizeof(uint64_t));
+    // The keys of distinct texts [begin, end), their words after the first into `into`.
+    void makeKeys(size_t begin, size_t end, KeyWords& into) {
+        Levels levels;
+        std::string key;
+        for (size_t number = begin; number < end; ++number) {
+            // Without its 0: putTextWords ends it.
+            levels.build(distinct[number], lengths[number]);
+            key.resize(levels.size());
+            levels.writeTo(key.data());
+            const size_t keyLength = key.size() - 1;
+            into.reserve(keyLength / 8 + 1, end - number);
+            assert(into.used <= UINT32_MAX);
+            const uint64_t first = putTextWords(key.data(), keyLength, into.at(into.used));
+            keys[number] = {first, uint32_t(into.used), uint32_t(number)};
+            into.used += keyLength / 8;
+        }
     }
 };
 
@@ -267,15 +316,33 @@ void appendCzechKey(std::string& out, const char* text) {
 }
 
 // At the window benchmark's 1M titles the first Czech sort takes 0.34 s, where QCollator's keys took 2.8 s.
+size_t& czechRanksParallelMinTexts() {
+    static size_t texts = 100000;
+    return texts;
+}
+
 std::vector<uint32_t> czechRanks(const std::vector<const char*>& texts) {
-    DistinctKeys distinct(texts);
+    unsigned threads = 1;
+    if (texts.size() >= czechRanksParallelMinTexts()) {
+        threads = sortThreadCount();
+        if (threads == 0)
+            threads = std::min(std::max(std::thread::hardware_concurrency(), 1u), 8u);
+    }
+    DistinctKeys distinct(texts, threads);
     std::vector<TextSortKey>& keys = distinct.keys;
-    sortTextKeys(keys.data(), keys.size(), reinterpret_cast<const uint64_t*>(distinct.words.data()));
+    sortTextKeys(keys.data(), keys.size(), distinct.words);
     std::vector<uint32_t> rankOf(keys.size());
-    for (size_t place = 0; place < keys.size(); ++place)
-        rankOf[keys[place].row] = uint32_t(place);
     std::vector<uint32_t> ranks(texts.size());
-    for (size_t i = 0; i < texts.size(); ++i)
-        ranks[i] = rankOf[distinct.of[i]];
+    // Both reads and writes at random places: several threads wait for memory together.
+    sortkeys_detail::runOnThreads(threads, [&](unsigned t) {
+        for (size_t place = sortkeys_detail::partBegin(keys.size(), t, threads);
+             place < sortkeys_detail::partBegin(keys.size(), t + 1, threads); ++place)
+            rankOf[keys[place].row] = uint32_t(place);
+    });
+    sortkeys_detail::runOnThreads(threads, [&](unsigned t) {
+        for (size_t i = sortkeys_detail::partBegin(texts.size(), t, threads);
+             i < sortkeys_detail::partBegin(texts.size(), t + 1, threads); ++i)
+            ranks[i] = rankOf[distinct.of[i]];
+    });
     return ranks;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,5 +14,8 @@
 // order, and equal keys mean equal texts. A key holds no 0 before its end. A null text reads as "".
 void appendCzechKey(std::string& out, const char* text);
 
-// Each text's place in Czech order, from 0: equal texts share one, every other pair is ordered.
+// Each text's place in Czech order, from 0: equal texts share one, every other pair is ordered. From
+// czechRanksParallelMinTexts() texts on, the keys are made on sortThreadCount() threads (0: the
+// machine's cores, at most eight); the tests and the fuzzer lower the threshold.
 std::vector<uint32_t> czechRanks(const std::vector<const char*>& texts);
+size_t& czechRanksParallelMinTexts();

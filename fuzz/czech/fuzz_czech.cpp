@@ -16,6 +16,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every run takes the radix passes, however few its rows.
     radixSortMinKeys() = 16;
+    // Half the runs make the keys on two to four threads.
+    czechRanksParallelMinTexts() = size % 2 == 0 ? 2 : SIZE_MAX;
+    sortThreadCount() = 2 + unsigned(size / 2 % 3);
 
     std::vector<std::string> texts;
     size_t i = 0;

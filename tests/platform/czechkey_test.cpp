@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <numeric>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -198,5 +200,83 @@ TEST(CzechKey, RandomTextsInQCollatorOrder) {
     }
     expectCollatorOrder(texts);
 }
+
+// Texts for the threaded ranks: count of them, each the shared start or nothing, then up to maxExtra
+// bytes from the alphabet; "\x01" alone stands for a null text.
+std::vector<std::string> generatedTexts(size_t count, uint32_t seed, const std::string& shared, int maxExtra,
+                                        const std::string& alphabet) {
+    XorShift32 random(seed);
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < count; ++i) {
+        std::string text = random() % 2 == 0 ? shared : "";
+        for (int n = int(random() % uint32_t(maxExtra + 1)); n > 0; --n)
+            text += alphabet[random() % alphabet.size()];
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+struct ThreadedRanksCase {
+    const char* name;
+    std::vector<std::string> (*texts)();
+};
+
+class CzechRanksThreaded : public testing::TestWithParam<std::tuple<ThreadedRanksCase, unsigned>> {
+protected:
+    void SetUp() override {
+        savedMinTexts = czechRanksParallelMinTexts();
+        savedThreads = sortThreadCount();
+    }
+    void TearDown() override {
+        czechRanksParallelMinTexts() = savedMinTexts;
+        sortThreadCount() = savedThreads;
+    }
+    size_t savedMinTexts = 0;
+    unsigned savedThreads = 0;
+};
+
+// The keys made on several threads and joined give the very ranks of one thread, and the order of the
+// keys one by one.
+TEST_P(CzechRanksThreaded, SameRanksAsOnOneThread) {
+    const std::vector<std::string> texts = std::get<0>(GetParam()).texts();
+    std::vector<const char*> pointers;
+    for (const std::string& text : texts)
+        pointers.push_back(text == "\x01" ? nullptr : text.c_str());
+    czechRanksParallelMinTexts() = SIZE_MAX;
+    const std::vector<uint32_t> serial = czechRanks(pointers);
+    czechRanksParallelMinTexts() = 1000;
+    sortThreadCount() = std::get<1>(GetParam());
+    const std::vector<uint32_t> threaded = czechRanks(pointers);
+    EXPECT_EQ(threaded, serial);
+    std::vector<std::string> read(texts);
+    for (std::string& text : read)
+        if (text == "\x01")
+            text.clear();
+    EXPECT_EQ(rankOrder(read), keyOrder(read));
+}
+
+const ThreadedRanksCase kThreadedRanksCases[] = {
+    {"JustAboveThreshold", [] { return generatedTexts(1001, 21, cp1250("Chata "), 9, cp1250("aAcChHšŠ ")); }},
+    {"Mixed", [] { return generatedTexts(5003, 22, "Star Trek: ", 14, cp1250("aAbZ\x8a\xe8\xff ·-ch")); }},
+    // Keys of hundreds of bytes that agree far into their words.
+    {"LongSharedPrefixes", [] { return generatedTexts(3000, 23, std::string(300, 'x'), 20, "xyXY"); }},
+    {"AllEqual", [] { return std::vector<std::string>(2000, cp1250("Pelíšky")); }},
+    {"FewDistinct", [] { return generatedTexts(4000, 24, "", 1, "abc"); }},
+    {"EmptyAndNull",
+     [] {
+         std::vector<std::string> texts = generatedTexts(2500, 25, "", 3, "a\x81\x83");
+         for (size_t i = 0; i < texts.size(); i += 3)
+             texts[i] = i % 2 == 0 ? "" : "\x01";
+         return texts;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Threads, CzechRanksThreaded,
+                         testing::Combine(testing::ValuesIn(kThreadedRanksCases),
+                                          testing::Values(2u, 3u, 8u)),
+                         [](const testing::TestParamInfo<std::tuple<ThreadedRanksCase, unsigned>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 } // namespace
