@@ -201,12 +201,12 @@ struct DistinctKeys {
     std::vector<TextSortKey> keys;
     std::vector<uint32_t> of;
 
-    DistinctKeys(const std::vector<const char*>& texts, unsigned threads) : of(texts.size()) {
-        findDistinct(texts, threads);
+    DistinctKeys(const std::vector<const char*>& texts, sortkeys_detail::ThreadTeam& team, unsigned threads)
+        : of(texts.size()) {
+        findDistinct(texts, team, threads);
         keys.resize(distinct.size());
-        threads = unsigned(std::max<size_t>(1, std::min<size_t>(threads, distinct.size())));
         blocks = std::make_unique<KeyWords[]>(threads);
-        sortkeys_detail::runOnThreads(threads, [&](unsigned t) {
+        team.run([&](unsigned t) {
             makeKeys(sortkeys_detail::partBegin(distinct.size(), t, threads),
                      sortkeys_detail::partBegin(distinct.size(), t + 1, threads), blocks[t]);
         });
@@ -221,8 +221,9 @@ struct DistinctKeys {
         assert(bases[threads] <= UINT32_MAX);
         joined.grow((bases[threads] + 1) * sizeof(uint64_t), 0);
         auto* into = reinterpret_cast<uint64_t*>(joined.data());
-        sortkeys_detail::runOnThreads(threads, [&](unsigned t) {
-            std::memcpy(into + bases[t], blocks[t].at(0), blocks[t].used * sizeof(uint64_t));
+        team.run([&](unsigned t) {
+            if (blocks[t].used > 0)
+                std::memcpy(into + bases[t], blocks[t].at(0), blocks[t].used * sizeof(uint64_t));
             for (size_t k = sortkeys_detail::partBegin(distinct.size(), t, threads);
                  k < sortkeys_detail::partBegin(distinct.size(), t + 1, threads); ++k)
                 keys[k].word = uint32_t(keys[k].word + bases[t]);
@@ -241,11 +242,12 @@ private:
     HugeBlock joined;
 
     // The hashes on threads, then the table on one.
-    void findDistinct(const std::vector<const char*>& texts, unsigned threads) {
+    void findDistinct(const std::vector<const char*>& texts, sortkeys_detail::ThreadTeam& team,
+                      unsigned threads) {
         assert(texts.size() <= UINT32_MAX);
         std::vector<uint32_t> hashes(texts.size());
         std::vector<size_t> textLengths(texts.size());
-        sortkeys_detail::runOnThreads(threads, [&](unsigned t) {
+        team.run([&](unsigned t) {
             const size_t end = sortkeys_detail::partBegin(texts.size(), t + 1, threads);
             for (size_t i = sortkeys_detail::partBegin(texts.size(), t, threads); i < end; ++i) {
                 // The texts lie all over memory: asked for ahead, their waits overlap.
@@ -329,18 +331,19 @@ std::vector<uint32_t> czechRanks(const std::vector<const char*>& texts) {
         if (threads == 0)
             threads = std::min(std::max(std::thread::hardware_concurrency(), 1u), 8u);
     }
-    DistinctKeys distinct(texts, threads);
+    sortkeys_detail::ThreadTeam team(threads);
+    DistinctKeys distinct(texts, team, threads);
     std::vector<TextSortKey>& keys = distinct.keys;
     sortTextKeys(keys.data(), keys.size(), distinct.words);
     std::vector<uint32_t> rankOf(keys.size());
     std::vector<uint32_t> ranks(texts.size());
     // Both reads and writes at random places: several threads wait for memory together.
-    sortkeys_detail::runOnThreads(threads, [&](unsigned t) {
+    team.run([&](unsigned t) {
         for (size_t place = sortkeys_detail::partBegin(keys.size(), t, threads);
              place < sortkeys_detail::partBegin(keys.size(), t + 1, threads); ++place)
             rankOf[keys[place].row] = uint32_t(place);
     });
-    sortkeys_detail::runOnThreads(threads, [&](unsigned t) {
+    team.run([&](unsigned t) {
         for (size_t i = sortkeys_detail::partBegin(texts.size(), t, threads);
              i < sortkeys_detail::partBegin(texts.size(), t + 1, threads); ++i)
             ranks[i] = rankOf[distinct.of[i]];
