@@ -317,8 +317,8 @@ void appendCzechKey(std::string& out, const char* text) {
     levels.writeTo(out.data() + start);
 }
 
-// At the window benchmark's 1M titles the first Czech sort took 0.55 s with every step on one thread and
-// takes 0.32-0.37 s with the hashes, keys and ranks on eight (a busy machine); QCollator's keys took 2.8 s.
+// At the window benchmark's 1M titles the first Czech sort took 0.50-0.57 s with these steps on one thread
+// and takes 0.27-0.29 s with the hashes, keys and ranks on eight, on a busy machine (QCollator: 2.8 s).
 size_t& czechRanksParallelMinTexts() {
     static size_t texts = 100000;
     return texts;
