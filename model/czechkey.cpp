@@ -317,7 +317,7 @@ void appendCzechKey(std::string& out, const char* text) {
     levels.writeTo(out.data() + start);
 }
 
-// At the window benchmark's 1M titles the first Czech sort took 0.50-0.57 s with these steps on one thread
+// At the window benchmark's 1M titles the first Czech sort took 0.38-0.57 s with these steps on one thread
 // and takes 0.27-0.29 s with the hashes, keys and ranks on eight, on a busy machine (QCollator: 2.8 s).
 size_t& czechRanksParallelMinTexts() {
     static size_t texts = 100000;
