@@ -235,8 +235,8 @@ void answerCassetteDialog(const QString& label, const std::vector<FilmInput>& fi
     }
 }
 
-void answerFileDialog(const std::string& path) {
-    whenModal([path](QWidget* dialog) {
+void answerFileDialog(const std::string& path, std::function<void()> afterAccept) {
+    whenModal([path, afterAccept](QWidget* dialog) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
         ASSERT_NE(files, nullptr) << "expected a file dialog, got " << dialog->windowTitle().toStdString();
         if (path.empty()) {
@@ -245,7 +245,11 @@ void answerFileDialog(const std::string& path) {
         }
         files->selectFile(QString::fromUtf8(path.c_str()));
         // From the event loop: a question the dialog asks (overwrite) is answered by the next answer.
-        later([files] { static_cast<QDialog*>(files)->accept(); });
+        later([files, afterAccept] {
+            static_cast<QDialog*>(files)->accept();
+            if (afterAccept)
+                afterAccept();
+        });
     });
 }
 

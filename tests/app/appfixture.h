@@ -100,7 +100,8 @@ struct FilmInput {
     bool standardPlay = true;
 };
 void answerCassetteDialog(const QString& label, const std::vector<FilmInput>& films, bool ok = true);
-// A file dialog: the path is typed in and confirmed; an empty path cancels.
-void answerFileDialog(const std::string& path);
+// A file dialog: the path is typed in and confirmed; an empty path cancels. afterAccept runs once the
+// dialog has been accepted, before its caller goes on (to take away the folder chosen, say).
+void answerFileDialog(const std::string& path, std::function<void()> afterAccept = {});
 // Cassettes 1..n, cassette k holding k films of 10 minutes each.
 CatalogBytes numbered(int count);

@@ -124,15 +124,7 @@ TEST_F(CsvWindowTest, AnExportThatCannotBeWrittenSaysWhy) {
     std::filesystem::create_directory(folder);
     const std::string path = folder + "/police.csv";
     whenModal([](QWidget* dialog) { clickControl(dialog, 1); });
-    whenModal([&](QWidget* dialog) {
-        auto* files = qobject_cast<QFileDialog*>(dialog);
-        ASSERT_NE(files, nullptr);
-        files->selectFile(QString::fromUtf8(path.c_str()));
-        later([files, folder] {
-            static_cast<QDialog*>(files)->accept();
-            std::filesystem::remove_all(folder);
-        });
-    });
+    answerFileDialog(path, [folder] { std::filesystem::remove_all(folder); });
     QString report;
     whenModal([&](QWidget* box) {
         report = messageText(box);

@@ -116,15 +116,7 @@ TEST_F(OutputTest, ExportThatCannotBeWrittenIsReportedAndACancelWritesNothing) {
     const std::string folder = dir.file("zmizi");
     std::filesystem::create_directory(folder);
     const std::string path = folder + "/filmy.txt";
-    whenModal([&](QWidget* dialog) {
-        auto* files = qobject_cast<QFileDialog*>(dialog);
-        ASSERT_NE(files, nullptr);
-        files->selectFile(QString::fromUtf8(path.c_str()));
-        later([files, folder] {
-            static_cast<QDialog*>(files)->accept();
-            std::filesystem::remove_all(folder);
-        });
-    });
+    answerFileDialog(path, [folder] { std::filesystem::remove_all(folder); });
     QString report;
     whenModal([&](QWidget* box) {
         report = messageText(box);
