@@ -113,14 +113,14 @@ void CFilmListWnd::fillRows() {
     fitColumns();
 }
 
-void CFilmListWnd::ensureRows() const {
+void CFilmListWnd::ensureRows() {
     // The rows are what the list shows, even before it is shown; filling them changes nothing else the
     // caller can see.
     if (rowsWanted)
-        const_cast<CFilmListWnd*>(this)->fillRows();
+        fillRows();
 }
 
-QTableView* CFilmListWnd::listCtrl() const {
+QTableView* CFilmListWnd::listCtrl() {
     ensureRows();
     return list;
 }
@@ -130,7 +130,7 @@ void CFilmListWnd::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-std::vector<FilmRow> CFilmListWnd::fullRows() const {
+std::vector<FilmRow> CFilmListWnd::fullRows() {
     if (model == nullptr)
         return {};
     ensureRows();
@@ -176,7 +176,7 @@ void CFilmListWnd::showRows(std::vector<FilmRow> rows, bool filteredRows) {
         fitColumns();
 }
 
-std::vector<FilmRow> CFilmListWnd::outputFilmRows() const {
+std::vector<FilmRow> CFilmListWnd::outputFilmRows() {
     if (filtered || model == nullptr)
         return fullRows();
     ensureRows();
@@ -229,7 +229,7 @@ void CFilmListWnd::endChanges() {
     fitColumns();
 }
 
-int CFilmListWnd::findFilmRow(const CFilm* film) const {
+int CFilmListWnd::findFilmRow(const CFilm* film) {
     return film == nullptr ? -1 : ::findFilmRow(rows(), film);
 }
 
@@ -243,14 +243,14 @@ void CFilmListWnd::selectFilm(const CFilm* film) {
         selectRow(row);
 }
 
-std::vector<CFilm*> CFilmListWnd::getSelectedFilms() const {
+std::vector<CFilm*> CFilmListWnd::getSelectedFilms() {
     std::vector<CFilm*> films;
     for (int row : selectedRows())
         films.push_back(rows()[size_t(row)]);
     return films;
 }
 
-std::vector<FilmRow> CFilmListWnd::getSelectedFilmRows() const {
+std::vector<FilmRow> CFilmListWnd::getSelectedFilmRows() {
     std::vector<FilmRow> selected;
     for (int row : selectedRows())
         selected.push_back(shownFilmRows()[size_t(row)]);
@@ -290,13 +290,13 @@ void CFilmListWnd::sortByColumn(int column) {
     showSortColumn(list, column);
 }
 
-const std::vector<CFilm*>& CFilmListWnd::rows() const {
+const std::vector<CFilm*>& CFilmListWnd::rows() {
     static const std::vector<CFilm*> none;
     ensureRows();
     return model != nullptr ? model->films() : none;
 }
 
-const std::vector<FilmRow>& CFilmListWnd::shownFilmRows() const {
+const std::vector<FilmRow>& CFilmListWnd::shownFilmRows() {
     static const std::vector<FilmRow> none;
     ensureRows();
     return model != nullptr ? model->rowList() : none;
@@ -314,7 +314,7 @@ void CFilmListWnd::fitColumns() {
     columns->setSamples(std::move(samples));
 }
 
-int CFilmListWnd::rowCount() const {
+int CFilmListWnd::rowCount() {
     return int(rows().size());
 }
 

@@ -30,26 +30,26 @@ public:
     void onCassetteChanged(CCassette* cassette, bool removeRows);
     void beginChanges();
     void endChanges();
-    int findFilmRow(const CFilm* film) const;
+    int findFilmRow(const CFilm* film);
     void selectFilm(const CFilm* film);
-    std::vector<CFilm*> getSelectedFilms() const;
+    std::vector<CFilm*> getSelectedFilms();
     // The same with each row's cassette, in the list's order.
-    std::vector<FilmRow> getSelectedFilmRows() const;
+    std::vector<FilmRow> getSelectedFilmRows();
     int findFilm(const char* text, int matchOptions, bool fromStart);
     // A header click: column 3 ("kazeta") refills in catalogue order, the others sort ascending.
     void sortByColumn(int column);
 
     // The rows in the order shown; null for a row waiting to leave inside an edit.
-    const std::vector<CFilm*>& rows() const;
+    const std::vector<CFilm*>& rows();
     // The same with each row's cassette, as the preview shows them.
-    const std::vector<FilmRow>& shownFilmRows() const;
-    int rowCount() const;
+    const std::vector<FilmRow>& shownFilmRows();
+    int rowCount();
     // The view, with its rows.
-    QTableView* listCtrl() const;
+    QTableView* listCtrl();
 
     // The filter. Every row of the list in its order: the rows shown, or while a filter hides some, every
     // film in the order of the last sort.
-    std::vector<FilmRow> fullRows() const;
+    std::vector<FilmRow> fullRows();
     // Shows exactly these rows; filtered says that they are some of the whole list, and the columns
     // keep the widths the whole list gave them. The films selected before stay selected where they are
     // still shown.
@@ -61,7 +61,7 @@ public:
     void setCzechOrder(bool czech);
     // What export and printing take: every film in the list's order, also while a filter hides some,
     // each with its cassette, so that nothing is looked up.
-    std::vector<FilmRow> outputFilmRows() const;
+    std::vector<FilmRow> outputFilmRows();
 
 Q_SIGNALS:
     // fillAll made the rows every film again.
@@ -82,7 +82,7 @@ private:
     // Every film of the catalogue into the model, and the widths for them.
     void fillRows();
     // fillRows where fillAll left it for later.
-    void ensureRows() const;
+    void ensureRows();
 
     // The list and its model, then fillAll.
     void createWindow();

@@ -717,3 +717,43 @@ TEST_F(FilmListTest, AListNotShownDuringChangesEndsAsOneShownAllAlong) {
         titles.emplace_back(film->title.data());
     EXPECT_EQ(titles, expected);
 }
+
+// Rows asked of a list not shown in the middle of an edit are made from the catalogue as it is then, the
+// edited cassette at its place; its "changed" afterwards still moves it to the end, once.
+TEST_F(FilmListTest, RowsAskedForInsideAnEditOfAListNotShownEndAsOneShownAllAlong) {
+    CCassette* a = addCassette(catalog, 1, "A", {{"a1", 0, 1}});
+    CCassette* b = addCassette(catalog, 2, "B", {{"b1", 0, 1}});
+    addCassette(catalog, 3, "C", {{"c1", 0, 1}});
+    create();
+    auto* hidden = new CFilmListWnd(&catalog, settings.get(), &frame, &parent);
+    hidden->hide();
+    hidden->fillAll();
+    const auto both = [&](auto&& step) {
+        step(wnd);
+        step(hidden);
+    };
+    both([&](CFilmListWnd* w) {
+        w->beginChanges();
+        w->onCassetteChanged(a, true);
+        w->onCassetteChanged(b, true);
+    });
+    a->films.append(makeFilm({"a2", 0, 1}));
+    catalog.cassettes.removeAt(1);
+    // Something reads the hidden list's rows before the edit's "changed" comes.
+    std::vector<std::string> during;
+    for (const CFilm* film : hidden->rows())
+        during.emplace_back(film->title.data());
+    EXPECT_EQ(during, (std::vector<std::string>{"a1", "a2", "c1"}));
+    both([&](CFilmListWnd* w) {
+        w->onCassetteChanged(a, false);
+        w->endChanges();
+    });
+
+    const std::vector<std::string> expected{"c1", "a1", "a2"};
+    EXPECT_EQ(shownTitles(), expected);
+    hidden->show();
+    std::vector<std::string> titles;
+    for (const CFilm* film : hidden->rows())
+        titles.emplace_back(film->title.data());
+    EXPECT_EQ(titles, expected);
+}
