@@ -334,14 +334,38 @@ std::vector<uint32_t> czechRanks(const std::vector<const char*>& texts) {
     sortkeys_detail::ThreadTeam team(threads);
     DistinctKeys distinct(texts, team, threads);
     std::vector<TextSortKey>& keys = distinct.keys;
-    sortTextKeys(keys.data(), keys.size(), distinct.words);
-    std::vector<uint32_t> rankOf(keys.size());
+    const size_t count = keys.size();
+    const TextSortKey* sorted = keys.data();
+    std::vector<TextSortKey> buffer;
+    if (threads == 1) {
+        sortTextKeys(keys.data(), count, distinct.words);
+    } else {
+        // In buckets on the team, as the rows' text sort does: at 1M titles like the filter benchmark's,
+        // 85 ms on one thread become 30 ms on eight.
+        std::vector<uint64_t> anyOnes(threads, 0), allOnes(threads, ~uint64_t(0));
+        team.run([&](unsigned t) {
+            for (size_t k = sortkeys_detail::partBegin(count, t, threads);
+                 k < sortkeys_detail::partBegin(count, t + 1, threads); ++k) {
+                anyOnes[t] |= keys[k].key;
+                allOnes[t] &= keys[k].key;
+            }
+        });
+        uint64_t any = 0, all = ~uint64_t(0);
+        for (unsigned t = 0; t < threads; ++t) {
+            any |= anyOnes[t];
+            all &= allOnes[t];
+        }
+        buffer.resize(count);
+        sorted = sortkeys_detail::sortTextKeysOnTeam(keys.data(), buffer.data(), count, distinct.words,
+                                                     any & ~all, team, threads);
+    }
+    std::vector<uint32_t> rankOf(count);
     std::vector<uint32_t> ranks(texts.size());
     // Both reads and writes at random places: several threads wait for memory together.
     team.run([&](unsigned t) {
-        for (size_t place = sortkeys_detail::partBegin(keys.size(), t, threads);
-             place < sortkeys_detail::partBegin(keys.size(), t + 1, threads); ++place)
-            rankOf[keys[place].row] = uint32_t(place);
+        for (size_t place = sortkeys_detail::partBegin(count, t, threads);
+             place < sortkeys_detail::partBegin(count, t + 1, threads); ++place)
+            rankOf[sorted[place].row] = uint32_t(place);
     });
     team.run([&](unsigned t) {
         for (size_t i = sortkeys_detail::partBegin(texts.size(), t, threads);

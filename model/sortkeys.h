@@ -304,6 +304,67 @@ inline size_t partBegin(size_t count, unsigned part, unsigned parts) {
     return size_t(uint64_t(count) * part / parts);
 }
 
+// Sorts count keys as sortTextKeys does, on the team's threads, and returns where they lie: buffer, which
+// holds count keys too, and keys is left as scratch. differ has the bits in which the keys' first words
+// differ (any key's bits and not every key's). alongside(t), when given, runs on thread t while the keys
+// are sorted.
+//
+// The keys go into buckets by the bits of their first words from the first bit where they differ, each
+// thread's stretch in order: the labels "Kazeta 1" to "Kazeta 100000" fall into nine. A bit for each
+// doubling of the keys past 128, at most 16: 16 bits at 100k keys took longer to count than they saved.
+inline TextSortKey* sortTextKeysOnTeam(TextSortKey* keys, TextSortKey* buffer, size_t count,
+                                       const uint64_t* words, uint64_t differ, ThreadTeam& team,
+                                       unsigned threads,
+                                       const std::function<void(unsigned)>& alongside = {}) {
+    assert(count <= UINT32_MAX);
+    const int bits = std::clamp(int(std::bit_width(count)) - 7, 1, 16);
+    const int shift = std::max(0, int(std::bit_width(differ)) - bits);
+    const uint64_t mask = (uint64_t(1) << bits) - 1;
+    const size_t bucketCount = size_t(1) << bits;
+    std::vector<uint32_t> places(size_t(threads) * bucketCount, 0);
+    team.run([&](unsigned t) {
+        uint32_t* counts = places.data() + size_t(t) * bucketCount;
+        for (size_t i = partBegin(count, t, threads); i < partBegin(count, t + 1, threads); ++i) {
+            assert(((keys[i].key ^ keys[0].key) & ~differ) == 0);
+            ++counts[(keys[i].key >> shift) & mask];
+        }
+    });
+    struct Bucket {
+        size_t begin, end;
+    };
+    std::vector<Bucket> buckets;
+    uint32_t next = 0;
+    for (size_t b = 0; b < bucketCount; ++b) {
+        const uint32_t begin = next;
+        for (unsigned t = 0; t < threads; ++t) {
+            uint32_t& place = places[size_t(t) * bucketCount + b];
+            const uint32_t size = place;
+            place = next;
+            next += size;
+        }
+        if (next > begin)
+            buckets.push_back({begin, next});
+    }
+    team.run([&](unsigned t) {
+        uint32_t* place = places.data() + size_t(t) * bucketCount;
+        for (size_t i = partBegin(count, t, threads); i < partBegin(count, t + 1, threads); ++i)
+            buffer[place[(keys[i].key >> shift) & mask]++] = keys[i];
+    });
+    // The largest buckets first, so that the last ones to finish are small.
+    std::stable_sort(buckets.begin(), buckets.end(),
+                     [](const Bucket& a, const Bucket& b) { return a.end - a.begin > b.end - b.begin; });
+    std::atomic<size_t> nextBucket{0};
+    team.run([&](unsigned t) {
+        if (alongside)
+            alongside(t);
+        for (size_t b = nextBucket++; b < buckets.size(); b = nextBucket++) {
+            sortKeys(buffer + buckets[b].begin, buckets[b].end - buckets[b].begin, keys + buckets[b].begin);
+            sortByLaterWords(buffer, keys, words, buckets[b].begin, buckets[b].end);
+        }
+    });
+    return buffer;
+}
+
 } // namespace sortkeys_detail
 
 // The rows in ascending order of their texts, stable. textOf(row) gives the row's text (null reads as
@@ -368,10 +429,6 @@ template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& r
     if constexpr (std::is_trivially_copyable_v<Row>) {
         std::unique_ptr<TextSortKey[]> buffer(new TextSortKey[count]);
         ThreadTeam team(threads);
-        // The keys go into buckets by the bits of their first words from the first bit where they
-        // differ, each thread's stretch in order: the labels "Kazeta 1" to "Kazeta 100000" fall into
-        // nine. A bit for each doubling of the rows past 128, at most 16: 16 bits at 100k rows took
-        // longer to count than they saved.
         std::vector<uint64_t> anyOnes(threads, 0), allOnes(threads, ~uint64_t(0));
         team.run([&](unsigned t) {
             gatherPart(t);
@@ -386,16 +443,6 @@ template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& r
             all &= allOnes[t];
         }
         const uint64_t differ = any & ~all;
-        const int bits = std::clamp(int(std::bit_width(count)) - 7, 1, 16);
-        const int shift = std::max(0, int(std::bit_width(differ)) - bits);
-        const uint64_t mask = (uint64_t(1) << bits) - 1;
-        const size_t bucketCount = size_t(1) << bits;
-        std::vector<uint32_t> places(size_t(threads) * bucketCount, 0);
-        team.run([&](unsigned t) {
-            uint32_t* counts = places.data() + size_t(t) * bucketCount;
-            for (size_t i = partBegin(count, t, threads); i < partBegin(count, t + 1, threads); ++i)
-                ++counts[(keys[i].key >> shift) & mask];
-        });
         // A stretch whose texts outgrew its share: every stretch's words move into one block of their
         // own, and the keys follow.
         if (std::any_of(blocks.begin(), blocks.end(),
@@ -413,31 +460,6 @@ template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& r
             });
             words = std::move(joined);
         }
-        struct Bucket {
-            size_t begin, end;
-        };
-        std::vector<Bucket> buckets;
-        uint32_t next = 0;
-        for (size_t b = 0; b < bucketCount; ++b) {
-            const uint32_t begin = next;
-            for (unsigned t = 0; t < threads; ++t) {
-                uint32_t& place = places[size_t(t) * bucketCount + b];
-                const uint32_t size = place;
-                place = next;
-                next += size;
-            }
-            if (next > begin)
-                buckets.push_back({begin, next});
-        }
-        team.run([&](unsigned t) {
-            uint32_t* place = places.data() + size_t(t) * bucketCount;
-            for (size_t i = partBegin(count, t, threads); i < partBegin(count, t + 1, threads); ++i)
-                buffer[place[(keys[i].key >> shift) & mask]++] = keys[i];
-        });
-        std::swap(keys, buffer);
-        // The largest buckets first, so that the last ones to finish are small.
-        std::stable_sort(buckets.begin(), buckets.end(),
-                         [](const Bucket& a, const Bucket& b) { return a.end - a.begin > b.end - b.begin; });
         // The rows are copied aside meanwhile, to be fetched back in order into the vector they were
         // in, whose pages are already there.
         struct Release {
@@ -445,24 +467,20 @@ template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& r
             void operator()(Row* rows) const { std::allocator<Row>().deallocate(rows, count); }
         };
         const std::unique_ptr<Row, Release> old(std::allocator<Row>().allocate(count), Release{count});
-        std::atomic<size_t> nextBucket{0};
-        team.run([&](unsigned t) {
-            const size_t from = partBegin(count, t, threads), to = partBegin(count, t + 1, threads);
-            std::memcpy(static_cast<void*>(old.get() + from), rows.data() + from, (to - from) * sizeof(Row));
-            for (size_t b = nextBucket++; b < buckets.size(); b = nextBucket++) {
-                sortKeys(keys.get() + buckets[b].begin, buckets[b].end - buckets[b].begin,
-                         buffer.get() + buckets[b].begin);
-                sortByLaterWords(keys.get(), buffer.get(), words.get(), buckets[b].begin, buckets[b].end);
-            }
-        });
+        const TextSortKey* sorted = sortTextKeysOnTeam(
+            keys.get(), buffer.get(), count, words.get(), differ, team, threads, [&](unsigned t) {
+                const size_t from = partBegin(count, t, threads), to = partBegin(count, t + 1, threads);
+                std::memcpy(static_cast<void*>(old.get() + from), rows.data() + from,
+                            (to - from) * sizeof(Row));
+            });
         words.reset();
-        buffer.reset();
+        keys.reset();
         team.run([&](unsigned t) {
             const size_t to = partBegin(count, t + 1, threads);
             for (size_t i = partBegin(count, t, threads); i < to; ++i) {
                 if (i + 16 < to)
-                    __builtin_prefetch(old.get() + keys[i + 16].row);
-                rows[i] = old.get()[keys[i].row];
+                    __builtin_prefetch(old.get() + sorted[i + 16].row);
+                rows[i] = old.get()[sorted[i].row];
             }
         });
     }
