@@ -174,135 +174,222 @@ uint32_t hashOf(const char* text, size_t length) {
     return uint32_t(hash ^ (hash >> 32));
 }
 
-// The words of a stretch of keys, in a block of their own; word numbers count from its start.
-struct KeyWords {
-    HugeBlock block;
-    size_t used = 0;
-
-    uint64_t* at(size_t word) const { return reinterpret_cast<uint64_t*>(block.data()) + word; }
-
-    // Room for that many words more, and an estimate for the keys still to come.
-    void reserve(size_t needed, size_t keysLeft) {
-        const size_t capacity = block.size() / sizeof(uint64_t);
-        if (used + needed <= capacity)
-            return;
-        const size_t wanted = std::max(2 * capacity, used + needed + keysLeft * needed);
-        block.grow(wanted * sizeof(uint64_t), used * sizeof(uint64_t));
-    }
-};
-
-// The keys of the distinct texts of a list, each made once and cut into words for sortTextKeys, and which
+// The keys of the distinct texts of a list, each made once and cut into words for the sort, and which
 // one each text is. A list holds many equal genres and labels, and two equal keys cost the sort a walk
-// to their ends. The texts are told apart first and their keys made afterwards, so that threads can make
-// stretches of them; the words lie in the order of the keys however many threads made them, so the
-// sort sees the same keys either way.
-struct DistinctKeys {
-    // A key's row is its text's number among the distinct ones.
-    std::vector<TextSortKey> keys;
-    std::vector<uint32_t> of;
-
+// to their ends. The texts are dealt into parts by their hashes, one part to a thread, which tells its
+// texts apart in a table of its own and makes their keys; the numbering of the distinct texts depends on
+// the parts, but two of them never have equal keys, so the order does not. At 1M titles like the filter
+// benchmark's, one table on one thread took 75-90 ms and the parts take 15-19 ms on eight threads; the
+// keys, written straight into one block of guessed room instead of blocks joined afterwards, 40-55 ms
+// before and 26-34 ms.
+class DistinctKeys {
+public:
     DistinctKeys(const std::vector<const char*>& texts, sortkeys_detail::ThreadTeam& team, unsigned threads)
-        : of(texts.size()) {
-        findDistinct(texts, team, threads);
-        keys.resize(distinct.size());
-        blocks = std::make_unique<KeyWords[]>(threads);
-        team.run([&](unsigned t) {
-            makeKeys(sortkeys_detail::partBegin(distinct.size(), t, threads),
-                     sortkeys_detail::partBegin(distinct.size(), t + 1, threads), blocks[t]);
-        });
-        if (threads == 1) {
-            words = blocks[0].at(0);
-            return;
+        : texts(texts), threads(threads), hashes(texts.size()), lengths(texts.size()), local(texts.size()),
+          parts(threads) {
+        assert(texts.size() <= UINT32_MAX);
+        dealIntoParts(team);
+        team.run([&](unsigned p) { findDistinct(parts[p]); });
+        size_t distinctCount = 0, wordCount = 1;
+        for (Part& part : parts) {
+            part.base = distinctCount;
+            part.wordBase = wordCount;
+            distinctCount += part.distinct.size();
+            wordCount += part.wordsGuessed;
         }
-        // The stretches' words one after another, and the keys' word numbers with them.
-        std::vector<size_t> bases(threads + 1, 0);
-        for (unsigned t = 0; t < threads; ++t)
-            bases[t + 1] = bases[t] + blocks[t].used;
-        assert(bases[threads] <= UINT32_MAX);
-        joined.grow((bases[threads] + 1) * sizeof(uint64_t), 0);
-        auto* into = reinterpret_cast<uint64_t*>(joined.data());
-        team.run([&](unsigned t) {
-            if (blocks[t].used > 0)
-                std::memcpy(into + bases[t], blocks[t].at(0), blocks[t].used * sizeof(uint64_t));
-            for (size_t k = sortkeys_detail::partBegin(distinct.size(), t, threads);
-                 k < sortkeys_detail::partBegin(distinct.size(), t + 1, threads); ++k)
-                keys[k].word = uint32_t(keys[k].word + bases[t]);
-            blocks[t].block.release();
-        });
-        words = into;
+        assert(wordCount <= UINT32_MAX);
+        count = distinctCount;
+        keys.reset(new TextSortKey[count]);
+        // Address space only: what the guess leaves over is never written, so it costs no pages.
+        guessed.grow(wordCount * sizeof(uint64_t), 0);
+        team.run([&](unsigned p) { makeKeys(parts[p]); });
+        words = reinterpret_cast<const uint64_t*>(guessed.data());
+        if (std::any_of(parts.begin(), parts.end(), [](const Part& part) { return part.own.size() > 0; }))
+            joinWords(team);
+        uint64_t any = 0, all = ~uint64_t(0);
+        for (const Part& part : parts) {
+            any |= part.anyOnes;
+            all &= part.allOnes;
+        }
+        differ = any & ~all;
     }
 
+    // A key's row is its distinct text's number.
+    std::unique_ptr<TextSortKey[]> keys;
+    size_t count = 0;
     // The words after each key's first.
     const uint64_t* words = nullptr;
+    // The bits in which the keys' first words differ.
+    uint64_t differ = 0;
+
+    // The number of the distinct text that texts [begin, end) are, into `into` from begin on.
+    void numbersOf(size_t begin, size_t end, uint32_t* into) const {
+        for (size_t i = begin; i < end; ++i)
+            into[i] = uint32_t(parts[partOf(hashes[i])].base + local[i]);
+    }
 
 private:
-    std::vector<const char*> distinct;
-    std::vector<size_t> lengths;
-    std::unique_ptr<KeyWords[]> blocks;
-    HugeBlock joined;
+    struct Part {
+        std::vector<uint32_t> members; // the texts of the part, in their order
+        std::vector<const char*> distinct;
+        std::vector<size_t> lengths;
+        size_t base = 0;         // the number of the part's first distinct text
+        size_t wordBase = 0;     // where the part's words go in the guessed block
+        size_t wordsGuessed = 0; // room for them there
+        size_t wordsUsed = 0;
+        HugeBlock own; // the part's words once they outgrow their room, from wordBase on
+        uint64_t anyOnes = 0, allOnes = ~uint64_t(0);
+    };
 
-    // The hashes on threads, then the table on one.
-    void findDistinct(const std::vector<const char*>& texts, sortkeys_detail::ThreadTeam& team,
-                      unsigned threads) {
-        assert(texts.size() <= UINT32_MAX);
-        std::vector<uint32_t> hashes(texts.size());
-        std::vector<size_t> textLengths(texts.size());
+    const std::vector<const char*>& texts;
+    unsigned threads;
+    std::vector<uint32_t> hashes;
+    std::vector<size_t> lengths;
+    std::vector<uint32_t> local; // each text's number within its part
+    std::vector<Part> parts;
+    HugeBlock guessed, joined;
+
+    size_t partOf(uint32_t hash) const { return size_t((uint64_t(hash) * threads) >> 32); }
+
+    // The hashes and lengths on threads, and each part's texts.
+    void dealIntoParts(sortkeys_detail::ThreadTeam& team) {
+        std::vector<uint32_t> counts(size_t(threads) * threads, 0);
         team.run([&](unsigned t) {
             const size_t end = sortkeys_detail::partBegin(texts.size(), t + 1, threads);
+            uint32_t* counted = counts.data() + size_t(t) * threads;
             for (size_t i = sortkeys_detail::partBegin(texts.size(), t, threads); i < end; ++i) {
                 // The texts lie all over memory: asked for ahead, their waits overlap.
                 if (i + 16 < end)
                     __builtin_prefetch(texts[i + 16]);
                 const char* text = texts[i] != nullptr ? texts[i] : "";
-                textLengths[i] = std::strlen(text);
-                hashes[i] = hashOf(text, textLengths[i]);
+                lengths[i] = std::strlen(text);
+                hashes[i] = hashOf(text, lengths[i]);
+                ++counted[partOf(hashes[i])];
             }
         });
-        // Open addressing, at most half full: a slot holds a text's hash and its number + 1.
+        if (threads == 1) {
+            parts[0].members.resize(texts.size());
+            for (size_t i = 0; i < texts.size(); ++i)
+                parts[0].members[i] = uint32_t(i);
+            return;
+        }
+        // Each stretch's texts of a part after the earlier stretches' ones.
+        for (unsigned p = 0; p < threads; ++p) {
+            uint32_t next = 0;
+            for (unsigned t = 0; t < threads; ++t) {
+                const uint32_t size = counts[size_t(t) * threads + p];
+                counts[size_t(t) * threads + p] = next;
+                next += size;
+            }
+            parts[p].members.resize(next);
+        }
+        team.run([&](unsigned t) {
+            uint32_t* place = counts.data() + size_t(t) * threads;
+            for (size_t i = sortkeys_detail::partBegin(texts.size(), t, threads);
+                 i < sortkeys_detail::partBegin(texts.size(), t + 1, threads); ++i) {
+                const size_t p = partOf(hashes[i]);
+                parts[p].members[place[p]++] = uint32_t(i);
+            }
+        });
+    }
+
+    // The part's distinct texts in a table of open addressing, at most half full: a slot holds a text's
+    // hash and its number + 1.
+    void findDistinct(Part& part) {
         size_t slotCount = 16;
-        while (slotCount < 2 * texts.size())
+        while (slotCount < 2 * part.members.size())
             slotCount *= 2;
         const size_t mask = slotCount - 1;
         HugeBlock table;
         table.grow(slotCount * sizeof(std::pair<uint32_t, uint32_t>), 0);
+        // Written before it is read: a page read first is the system's zero page, and the write after
+        // it stops every thread of the program to flush their address caches (twice the time at 1M).
+        std::memset(table.data(), 0, table.size());
         auto* slots = reinterpret_cast<std::pair<uint32_t, uint32_t>*>(table.data());
-        for (size_t i = 0; i < texts.size(); ++i) {
+        const std::vector<uint32_t>& members = part.members;
+        for (size_t m = 0; m < members.size(); ++m) {
             // The slots too: one wait at a time made 1M titles a fifth slower.
-            if (i + 16 < texts.size())
-                __builtin_prefetch(&slots[hashes[i + 16] & mask]);
+            if (m + 16 < members.size())
+                __builtin_prefetch(&slots[hashes[members[m + 16]] & mask]);
+            const size_t i = members[m];
             const char* text = texts[i] != nullptr ? texts[i] : "";
             const uint32_t hash = hashes[i];
-            const size_t length = textLengths[i];
+            const size_t length = lengths[i];
             size_t slot = hash & mask;
             while (slots[slot].second != 0 &&
-                   !(slots[slot].first == hash && lengths[slots[slot].second - 1] == length &&
-                     std::memcmp(distinct[slots[slot].second - 1], text, length) == 0))
+                   !(slots[slot].first == hash && part.lengths[slots[slot].second - 1] == length &&
+                     std::memcmp(part.distinct[slots[slot].second - 1], text, length) == 0))
                 slot = (slot + 1) & mask;
             if (slots[slot].second == 0) {
-                slots[slot] = {hash, uint32_t(distinct.size()) + 1};
-                distinct.push_back(text);
-                lengths.push_back(length);
+                slots[slot] = {hash, uint32_t(part.distinct.size()) + 1};
+                part.distinct.push_back(text);
+                part.lengths.push_back(length);
+                // Most keys are below twice their text and eight bytes; a longer one moves the part's
+                // words to a block of its own.
+                part.wordsGuessed += (2 * length + 8) / 8 + 1;
             }
-            of[i] = slots[slot].second - 1;
+            local[i] = slots[slot].second - 1;
         }
     }
 
-    // The keys of distinct texts [begin, end), their words after the first into `into`.
-    void makeKeys(size_t begin, size_t end, KeyWords& into) {
+    // The keys of the part's distinct texts, their words after the first in its room or its own block.
+    void makeKeys(Part& part) {
+        auto* room = reinterpret_cast<uint64_t*>(guessed.data()) + part.wordBase;
+        uint64_t* into = room;
+        size_t capacity = part.wordsGuessed;
         Levels levels;
         std::string key;
-        for (size_t number = begin; number < end; ++number) {
+        uint64_t anyOnes = 0, allOnes = ~uint64_t(0);
+        for (size_t d = 0; d < part.distinct.size(); ++d) {
+            if (d + 8 < part.distinct.size())
+                __builtin_prefetch(part.distinct[d + 8]);
             // Without its 0: putTextWords ends it.
-            levels.build(distinct[number], lengths[number]);
+            levels.build(part.distinct[d], part.lengths[d]);
             key.resize(levels.size());
             levels.writeTo(key.data());
             const size_t keyLength = key.size() - 1;
-            into.reserve(keyLength / 8 + 1, end - number);
-            assert(into.used <= UINT32_MAX);
-            const uint64_t first = putTextWords(key.data(), keyLength, into.at(into.used));
-            keys[number] = {first, uint32_t(into.used), uint32_t(number)};
-            into.used += keyLength / 8;
+            const size_t needed = keyLength / 8 + 1;
+            if (part.wordsUsed + needed > capacity) {
+                const size_t wanted = std::max(2 * capacity, part.wordsUsed + needed);
+                if (part.own.size() == 0) {
+                    part.own.grow(wanted * sizeof(uint64_t), 0);
+                    std::memcpy(part.own.data(), room, part.wordsUsed * sizeof(uint64_t));
+                } else {
+                    part.own.grow(wanted * sizeof(uint64_t), part.wordsUsed * sizeof(uint64_t));
+                }
+                into = reinterpret_cast<uint64_t*>(part.own.data());
+                capacity = part.own.size() / sizeof(uint64_t);
+            }
+            const uint64_t first = putTextWords(key.data(), keyLength, into + part.wordsUsed);
+            anyOnes |= first;
+            allOnes &= first;
+            assert(part.wordBase + part.wordsUsed <= UINT32_MAX);
+            keys[part.base + d] = {first, uint32_t(part.wordBase + part.wordsUsed), uint32_t(part.base + d)};
+            part.wordsUsed += keyLength / 8;
         }
+        part.anyOnes = anyOnes;
+        part.allOnes = allOnes;
+    }
+
+    // The parts' words one after another in one block, and the keys' word numbers with them.
+    void joinWords(sortkeys_detail::ThreadTeam& team) {
+        std::vector<size_t> bases(threads + 1, 0);
+        for (unsigned p = 0; p < threads; ++p)
+            bases[p + 1] = bases[p] + parts[p].wordsUsed;
+        assert(bases[threads] <= UINT32_MAX);
+        joined.grow((bases[threads] + 1) * sizeof(uint64_t), 0);
+        auto* into = reinterpret_cast<uint64_t*>(joined.data());
+        team.run([&](unsigned p) {
+            Part& part = parts[p];
+            const char* from =
+                part.own.size() > 0 ? part.own.data() : guessed.data() + part.wordBase * sizeof(uint64_t);
+            std::memcpy(into + bases[p], from, part.wordsUsed * sizeof(uint64_t));
+            for (size_t k = part.base; k < part.base + part.distinct.size(); ++k)
+                keys[k].word = uint32_t(keys[k].word - part.wordBase + bases[p]);
+            part.own.release();
+        });
+        guessed.release();
+        words = into;
     }
 };
 
@@ -333,31 +420,17 @@ std::vector<uint32_t> czechRanks(const std::vector<const char*>& texts) {
     }
     sortkeys_detail::ThreadTeam team(threads);
     DistinctKeys distinct(texts, team, threads);
-    std::vector<TextSortKey>& keys = distinct.keys;
-    const size_t count = keys.size();
-    const TextSortKey* sorted = keys.data();
-    std::vector<TextSortKey> buffer;
+    const size_t count = distinct.count;
+    const TextSortKey* sorted = distinct.keys.get();
+    std::unique_ptr<TextSortKey[]> buffer;
     if (threads == 1) {
-        sortTextKeys(keys.data(), count, distinct.words);
+        sortTextKeys(distinct.keys.get(), count, distinct.words);
     } else {
         // In buckets on the team, as the rows' text sort does: at 1M titles like the filter benchmark's,
         // 85 ms on one thread become 30 ms on eight.
-        std::vector<uint64_t> anyOnes(threads, 0), allOnes(threads, ~uint64_t(0));
-        team.run([&](unsigned t) {
-            for (size_t k = sortkeys_detail::partBegin(count, t, threads);
-                 k < sortkeys_detail::partBegin(count, t + 1, threads); ++k) {
-                anyOnes[t] |= keys[k].key;
-                allOnes[t] &= keys[k].key;
-            }
-        });
-        uint64_t any = 0, all = ~uint64_t(0);
-        for (unsigned t = 0; t < threads; ++t) {
-            any |= anyOnes[t];
-            all &= allOnes[t];
-        }
-        buffer.resize(count);
-        sorted = sortkeys_detail::sortTextKeysOnTeam(keys.data(), buffer.data(), count, distinct.words,
-                                                     any & ~all, team, threads);
+        buffer.reset(new TextSortKey[count]);
+        sorted = sortkeys_detail::sortTextKeysOnTeam(distinct.keys.get(), buffer.get(), count, distinct.words,
+                                                     distinct.differ, team, threads);
     }
     std::vector<uint32_t> rankOf(count);
     std::vector<uint32_t> ranks(texts.size());
@@ -368,9 +441,11 @@ std::vector<uint32_t> czechRanks(const std::vector<const char*>& texts) {
             rankOf[sorted[place].row] = uint32_t(place);
     });
     team.run([&](unsigned t) {
-        for (size_t i = sortkeys_detail::partBegin(texts.size(), t, threads);
-             i < sortkeys_detail::partBegin(texts.size(), t + 1, threads); ++i)
-            ranks[i] = rankOf[distinct.of[i]];
+        const size_t begin = sortkeys_detail::partBegin(texts.size(), t, threads);
+        const size_t end = sortkeys_detail::partBegin(texts.size(), t + 1, threads);
+        distinct.numbersOf(begin, end, ranks.data());
+        for (size_t i = begin; i < end; ++i)
+            ranks[i] = rankOf[ranks[i]];
     });
     return ranks;
 }

@@ -260,6 +260,8 @@ const ThreadedRanksCase kThreadedRanksCases[] = {
     {"Mixed", [] { return generatedTexts(5003, 22, "Star Trek: ", 14, cp1250("aAbZ\x8a\xe8\xff ·-ch")); }},
     // Keys of hundreds of bytes that agree far into their words.
     {"LongSharedPrefixes", [] { return generatedTexts(3000, 23, std::string(300, 'x'), 20, "xyXY"); }},
+    // Capitals with accents: keys of several bytes a letter, longer than the room guessed for them.
+    {"LongKeys", [] { return generatedTexts(3000, 26, "", 12, cp1250("ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ")); }},
     {"AllEqual", [] { return std::vector<std::string>(2000, cp1250("Pelíšky")); }},
     {"FewDistinct", [] { return generatedTexts(4000, 24, "", 1, "abc"); }},
     {"EmptyAndNull",
