@@ -185,8 +185,9 @@ uint32_t hashOf(const char* text, size_t length) {
 class DistinctKeys {
 public:
     DistinctKeys(const std::vector<const char*>& texts, sortkeys_detail::ThreadTeam& team, unsigned threads)
-        : texts(texts), threads(threads), hashes(texts.size()), lengths(texts.size()), local(texts.size()),
-          parts(threads) {
+        : texts(texts), threads(threads), hashes(new uint32_t[texts.size()]),
+          lengths(new size_t[texts.size()]), local(new uint32_t[texts.size()]),
+          dealt(new uint32_t[texts.size()]), parts(threads) {
         assert(texts.size() <= UINT32_MAX);
         dealIntoParts(team);
         team.run([&](unsigned p) { findDistinct(parts[p]); });
@@ -230,7 +231,8 @@ public:
 
 private:
     struct Part {
-        std::vector<uint32_t> members; // the texts of the part, in their order
+        const uint32_t* members = nullptr; // the texts of the part, in their order
+        size_t memberCount = 0;
         std::vector<const char*> distinct;
         std::vector<size_t> lengths;
         size_t base = 0;         // the number of the part's first distinct text
@@ -243,9 +245,11 @@ private:
 
     const std::vector<const char*>& texts;
     unsigned threads;
-    std::vector<uint32_t> hashes;
-    std::vector<size_t> lengths;
-    std::vector<uint32_t> local; // each text's number within its part
+    // Not set to zero first: the threads that write them take their pages, side by side.
+    std::unique_ptr<uint32_t[]> hashes;
+    std::unique_ptr<size_t[]> lengths;
+    std::unique_ptr<uint32_t[]> local; // each text's number within its part
+    std::unique_ptr<uint32_t[]> dealt; // the parts' texts, one part after another
     std::vector<Part> parts;
     HugeBlock guessed, joined;
 
@@ -268,27 +272,30 @@ private:
             }
         });
         if (threads == 1) {
-            parts[0].members.resize(texts.size());
             for (size_t i = 0; i < texts.size(); ++i)
-                parts[0].members[i] = uint32_t(i);
+                dealt[i] = uint32_t(i);
+            parts[0].members = dealt.get();
+            parts[0].memberCount = texts.size();
             return;
         }
         // Each stretch's texts of a part after the earlier stretches' ones.
+        uint32_t next = 0;
         for (unsigned p = 0; p < threads; ++p) {
-            uint32_t next = 0;
+            const uint32_t begin = next;
             for (unsigned t = 0; t < threads; ++t) {
                 const uint32_t size = counts[size_t(t) * threads + p];
                 counts[size_t(t) * threads + p] = next;
                 next += size;
             }
-            parts[p].members.resize(next);
+            parts[p].members = dealt.get() + begin;
+            parts[p].memberCount = next - begin;
         }
         team.run([&](unsigned t) {
             uint32_t* place = counts.data() + size_t(t) * threads;
             for (size_t i = sortkeys_detail::partBegin(texts.size(), t, threads);
                  i < sortkeys_detail::partBegin(texts.size(), t + 1, threads); ++i) {
                 const size_t p = partOf(hashes[i]);
-                parts[p].members[place[p]++] = uint32_t(i);
+                dealt[place[p]++] = uint32_t(i);
             }
         });
     }
@@ -297,7 +304,7 @@ private:
     // hash and its number + 1.
     void findDistinct(Part& part) {
         size_t slotCount = 16;
-        while (slotCount < 2 * part.members.size())
+        while (slotCount < 2 * part.memberCount)
             slotCount *= 2;
         const size_t mask = slotCount - 1;
         HugeBlock table;
@@ -306,10 +313,13 @@ private:
         // it stops every thread of the program to flush their address caches (twice the time at 1M).
         std::memset(table.data(), 0, table.size());
         auto* slots = reinterpret_cast<std::pair<uint32_t, uint32_t>*>(table.data());
-        const std::vector<uint32_t>& members = part.members;
-        for (size_t m = 0; m < members.size(); ++m) {
+        const uint32_t* members = part.members;
+        // Grown, they would be copied and their old pages given back, which stops the other threads too.
+        part.distinct.reserve(part.memberCount);
+        part.lengths.reserve(part.memberCount);
+        for (size_t m = 0; m < part.memberCount; ++m) {
             // The slots too: one wait at a time made 1M titles a fifth slower.
-            if (m + 16 < members.size())
+            if (m + 16 < part.memberCount)
                 __builtin_prefetch(&slots[hashes[members[m + 16]] & mask]);
             const size_t i = members[m];
             const char* text = texts[i] != nullptr ? texts[i] : "";
@@ -432,7 +442,7 @@ std::vector<uint32_t> czechRanks(const std::vector<const char*>& texts) {
         sorted = sortkeys_detail::sortTextKeysOnTeam(distinct.keys.get(), buffer.get(), count, distinct.words,
                                                      distinct.differ, team, threads);
     }
-    std::vector<uint32_t> rankOf(count);
+    std::unique_ptr<uint32_t[]> rankOf(new uint32_t[count]);
     std::vector<uint32_t> ranks(texts.size());
     // Both reads and writes at random places: several threads wait for memory together.
     team.run([&](unsigned t) {
