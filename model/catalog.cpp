@@ -15,10 +15,14 @@
 #include <new>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace catalogformat;
 
 namespace {
+
+// From this many bytes of records (some 45,000 films) helper threads write the load's pages ahead of it.
+constexpr size_t kFillAheadFrom = size_t(2) << 20;
 
 // Large enough that a read costs little beside the decoding, small enough to stay in the cache while the
 // records in it are decoded.
@@ -125,11 +129,29 @@ LoadStatus readBinaryForm(CatalogInput& in, CItemList<CCassette>& cassettes, Sma
         return LoadStatus::Truncated; // a count that was not read is never used
     in.consumeTo(head.position());
     // The films' blocks in one mapping: the most a byte of the file can take is that of a film with two
-    // empty texts. The cassettes, a tenth of the records or so, take regions as they go.
+    // empty texts. The cassettes' in another: no more of them than the count says or the bytes hold,
+    // their labels no longer than the bytes.
     constexpr size_t kLeastFilmBytes = 1 + kFilmNumbersSize + 1;
     constexpr size_t kMostFilmMemory = CItemList<CFilm>::nodeSize() + 2 * smallblocks::roundedSize(1);
-    if (count > 0)
-        store.reserve(in.bytesLeft() / kLeastFilmBytes * kMostFilmMemory + kMostFilmMemory);
+    constexpr size_t kLeastCassetteBytes = kInt32Size + 1 + kInt32Size + kInt32Size;
+    constexpr size_t kMostCassetteMemory = CItemList<CCassette>::nodeSize() + smallblocks::kGranule;
+    if (count > 0) {
+        const size_t left = in.bytesLeft();
+        store.reserve(left / kLeastFilmBytes * kMostFilmMemory + kMostFilmMemory);
+        cassetteStore.reserve(std::min(size_t(count), left / kLeastCassetteBytes + 1) * kMostCassetteMemory +
+                              left);
+        // Fresh pages were most of a large load: at 1M films 30-170 ms on one thread, 45-60 ms so.
+        if (left >= kFillAheadFrom) {
+            const unsigned cores = std::thread::hardware_concurrency();
+            store.fillAhead(std::min(cores > 1 ? cores - 1 : 0, 3u), size_t(32) << 20);
+            cassetteStore.fillAhead(cores > 2 ? 1 : 0, size_t(4) << 20);
+        }
+    }
+    // However the reading ends, the helpers stop with it.
+    struct StopFilling {
+        SmallBlocks& store;
+        ~StopFilling() { store.stopFilling(); }
+    } filmsFilled{store}, cassettesFilled{cassetteStore};
     int32_t left = count;
     while (left > 0) {
         // A cassette that is not there at all is not appended, whatever the count claimed.

@@ -1,11 +1,16 @@
 #include "model/alloc/smallblocks.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <new>
 #include <sys/mman.h>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define RALO_ADDRESS_SANITIZER 1
@@ -81,6 +86,82 @@ void giveBackRegion(char* region) {
         ::munmap(region, kRegionSize);
 }
 
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23 // Linux 5.14; older kernels answer EINVAL and nothing is filled ahead
+#endif
+
+} // namespace
+
+// Helpers that write the pages of a run of regions in order, each region once, never more than `ahead`
+// regions past those the store has taken. A region the store reached first is left to it.
+//
+// The run takes small pages: written by several threads at once they come at a steady pace, while huge
+// ones came in 0.3 to 10 ms each on the benchmark's machine, so that a helper could hold up the store.
+// At 1M films the load took 30-170 ms on one thread and 45-60 ms with helpers writing ahead.
+class smallblocks::PageFiller {
+public:
+    PageFiller(char* begin, size_t regions, size_t ahead, unsigned threads)
+        : begin(begin), regions(regions), ahead(ahead) {
+        ::madvise(begin, regions * kRegionSize, MADV_NOHUGEPAGE);
+        try {
+            for (unsigned i = 0; i < threads; ++i)
+                helpers.emplace_back([this] { fill(); });
+        } catch (const std::system_error&) {
+            // Fewer helpers, or none: the store writes its pages itself.
+        }
+    }
+    ~PageFiller() {
+        stopping.store(true);
+        cut.store(SIZE_MAX);
+        cut.notify_all();
+        for (std::thread& helper : helpers)
+            helper.join();
+    }
+    PageFiller(const PageFiller&) = delete;
+    PageFiller& operator=(const PageFiller&) = delete;
+
+    // The regions of the run before `at` are the store's now.
+    void cutUpTo(size_t at) {
+        cut.store(at);
+        cut.notify_all();
+    }
+    // Once the helpers have ended: regions at or past `at` that they may have written.
+    size_t claimedPast(size_t at) const {
+        const size_t claimed = std::min(next.load(), regions);
+        return claimed > at ? claimed - at : 0;
+    }
+
+private:
+    void fill() {
+        for (size_t region = next.fetch_add(1); region < regions; region = next.fetch_add(1)) {
+            size_t at = cut.load();
+            while (region >= at + ahead && !stopping.load()) {
+                cut.wait(at);
+                at = cut.load();
+            }
+            if (stopping.load())
+                return;
+            if (region < at)
+                continue;
+            // Writes what is not there yet; a page the store wrote meanwhile keeps its bytes.
+            if (::madvise(begin + region * kRegionSize, kRegionSize, MADV_POPULATE_WRITE) != 0) {
+                stopping.store(true); // no memory, or a kernel that cannot: the store writes the rest itself
+                return;
+            }
+        }
+    }
+
+    char* const begin;
+    const size_t regions;
+    const size_t ahead;
+    std::atomic<size_t> next{0}; // the next region a helper takes
+    std::atomic<size_t> cut{0};  // the regions before it are the store's
+    std::atomic<bool> stopping{false};
+    std::vector<std::thread> helpers;
+};
+
+namespace {
+
 char* regionOf(const void* slab) {
     return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(slab) & ~uintptr_t(kRegionSize - 1));
 }
@@ -126,10 +207,33 @@ void SmallBlocks::reserve(size_t bytes) {
     char* run = mapRegions(regions);
     if (run == nullptr)
         return;
+    stopFilling();
     dropReservation();
     reservedCursor = run;
     reservedEnd = run + regions * kRegionSize;
     slowRegionsInARow = 0;
+}
+
+void SmallBlocks::fillAhead(unsigned threads, size_t aheadBytes) {
+    stopFilling();
+    if (threads == 0 || reservedCursor == reservedEnd)
+        return;
+    filler = new PageFiller(reservedCursor, size_t(reservedEnd - reservedCursor) / kRegionSize,
+                            std::max<size_t>(aheadBytes / kRegionSize, 1), threads);
+    fillStart = reservedCursor;
+}
+
+void SmallBlocks::stopFilling() {
+    if (filler == nullptr)
+        return;
+    const size_t cutRegions = size_t(reservedCursor - fillStart) / kRegionSize;
+    const size_t written = filler->claimedPast(cutRegions);
+    delete filler;
+    filler = nullptr;
+    // Written ahead and not cut: back to the system, so that the load costs the memory it uses. The
+    // address space stays reserved.
+    if (written != 0)
+        ::madvise(reservedCursor, written * kRegionSize, MADV_DONTNEED);
 }
 
 // The reserved regions not cut from go back; they were never written.
@@ -145,7 +249,9 @@ char* SmallBlocks::takeRegion() {
     if (reservedCursor != reservedEnd) {
         char* region = reservedCursor;
         reservedCursor += kRegionSize;
-        if (slowRegionsInARow < kSlowRegionsInARow) {
+        if (filler != nullptr)
+            filler->cutUpTo(size_t(reservedCursor - fillStart) / kRegionSize);
+        if (filler == nullptr && slowRegionsInARow < kSlowRegionsInARow) {
             // The first write faults the region in: its huge page, where it gets one.
             timespec start{};
             clock_gettime(CLOCK_MONOTONIC, &start);
@@ -269,6 +375,7 @@ void SmallBlocks::regionMayGo(char* region) {
 
 void SmallBlocks::abandon() {
     abandoned = true;
+    stopFilling();
     dropReservation();
     if (Slab* left = current; left != nullptr) {
         current = nullptr;

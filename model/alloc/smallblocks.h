@@ -27,6 +27,8 @@ class SmallBlocks;
 
 namespace smallblocks {
 
+class PageFiller;
+
 inline constexpr size_t kLargest = 256;
 inline constexpr size_t kSlabSize = 64 * 1024; // slabs are aligned to their size, so a block finds its slab
 // Blocks take whole granules of the sanitizer's shadow, so that no two share one and each is poisoned
@@ -132,6 +134,15 @@ public:
     // AddressSanitizer, or when the system refuses (slabs are then mapped region by region).
     void reserve(size_t bytes);
 
+    // Has up to `threads` helper threads write the reservation's pages a little ahead of the slabs being
+    // cut, so that the system's cost of fresh pages, which is most of a large load, is spread over the
+    // cores instead of falling on the one thread that cuts. The helpers touch only page tables, never a
+    // block. stopFilling() ends them and gives back the pages they wrote that were not cut yet; a new
+    // reservation and abandon() end them too. Nothing happens without a reservation, or quietly stops
+    // where the system cannot fill pages ahead.
+    void fillAhead(unsigned threads, size_t aheadBytes);
+    void stopFilling();
+
     // Empty slabs this store keeps for reuse, the bytes of the regions it cuts slabs from, and the bytes
     // reserved and not cut from yet; for tests.
     size_t emptySlabCount() const { return emptyCount; }
@@ -162,8 +173,10 @@ private:
     char* regionEnd = nullptr;
     char* reservedCursor = nullptr; // the next region of the reservation, which ends at reservedEnd
     char* reservedEnd = nullptr;
-    int slowRegionsInARow = 0;               // regions of the reservation whose huge page was slow to come
-    smallblocks::Slab* emptySlabs = nullptr; // kept for reuse, as malloc keeps its heap
+    int slowRegionsInARow = 0;                 // regions of the reservation whose huge page was slow to come
+    smallblocks::PageFiller* filler = nullptr; // the helpers writing the reservation's pages, if any
+    char* fillStart = nullptr;                 // where the run they write starts
+    smallblocks::Slab* emptySlabs = nullptr;   // kept for reuse, as malloc keeps its heap
     size_t emptyCount = 0;
     size_t slabsInUse = 0;
     size_t regionsHeld = 0;

@@ -938,29 +938,43 @@ TEST_F(CatalogFile, AFifoIsNotReadAndDoesNotBlock) {
 // Running out of memory halfway through a load leaves the catalogue as it was, in either form; the
 // failure is injected where a real one would come from, the allocator taking a new slab.
 TEST_F(CatalogFile, RunningOutOfMemoryLeavesTheCatalogueAsItWas) {
-    CCatalog source;
+    CCatalog fromSmall;
     for (int c = 0; c < 2000; ++c)
-        addCassette(source, c, "Kazeta", 240,
+        addCassette(fromSmall, c, "Kazeta", 240,
                     {{"Pel\xED\x9Aky", 0, 6000}, {"Kolja", 6000, 12000, false, "Drama"}, {"Akce", 0, 60}});
     const std::string binary = dir.file("big.rlo");
-    source.fileName.assign(binary.c_str());
-    ASSERT_TRUE(source.save());
+    fromSmall.fileName.assign(binary.c_str());
+    ASSERT_TRUE(fromSmall.save());
     std::string textForm = "2000\n";
     for (int c = 0; c < 2000; ++c)
         textForm += std::to_string(c) + "\tKazeta\t240\n3\n0\tPel\xED\x9Aky\t1:40:00\t\tSP\n1:40:"
                                         "00\tKolja\t3:20:00\tDrama\tLP\n0\tAkce\t1m\t\tSP\n\n";
     const std::string text = dir.file("big.txt");
     writeBytes(text, toBytes(textForm));
+    // Large enough that helper threads write its pages ahead of the load, and stop with it.
+    CCatalog large;
+    for (int c = 0; c < 20000; ++c)
+        addCassette(large, c, "Kazeta", 240,
+                    {{"Pel\xED\x9Aky", 0, 6000},
+                     {"Kolja", 6000, 12000, false, "Drama"},
+                     {"Akce", 0, 60},
+                     {"Obecn\xE1 \x9Akola", 60, 120},
+                     {"Return of the Jedi", 120, 7000, true, "Sci-fi"}});
+    const std::string largePath = dir.file("large.rlo");
+    large.fileName.assign(largePath.c_str());
+    ASSERT_TRUE(large.save());
+    ASSERT_GT(readBytes(largePath).size(), size_t(2) << 20);
 
-    for (const std::string& path : {binary, text}) {
+    for (const std::string& path : {binary, text, largePath}) {
         SCOPED_TRACE(path);
+        const CCatalog& source = path == largePath ? large : fromSmall;
         CCatalog catalog;
         addCassette(catalog, 7, "there before", 120, {{"Film", 0, 60}});
         const std::string before = dumpCatalog(catalog);
         CCassette* kept = catalog.cassettes.getAt(0);
         catalog.fileName.assign(path.c_str());
 
-        smallblocks::limitNewSlabs(3);
+        smallblocks::limitNewSlabs(path == largePath ? 100 : 3); // the large one halfway through
         const LoadResult result = catalog.load();
         smallblocks::limitNewSlabs(-1);
         EXPECT_EQ(result.status, LoadStatus::OutOfMemory);

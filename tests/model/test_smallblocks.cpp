@@ -18,6 +18,8 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -435,6 +437,77 @@ TEST(SmallBlocks, AReservationWhoseHugePagesComeSlowlyGoesOnInSmallPages) {
     EXPECT_EQ(first.find(" nh "), std::string::npos) << first;
     const std::string last = mappingFlags(live.back().bytes);
     EXPECT_NE(last.find(" nh "), std::string::npos) << last;
+    store->abandon();
+    checkAndReleaseAll(live);
+}
+
+namespace {
+
+// How many of the pages of [from, from + bytes) are in memory.
+size_t residentPages(const char* from, size_t bytes) {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> in(bytes / page);
+    if (mincore(const_cast<char*>(from), bytes, in.data()) != 0)
+        return 0;
+    return size_t(std::count_if(in.begin(), in.end(), [](unsigned char p) { return (p & 1) != 0; }));
+}
+
+bool kernelFillsPagesAhead() {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    void* probe = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const bool filled = probe != MAP_FAILED && madvise(probe, page, 23 /* MADV_POPULATE_WRITE */) == 0;
+    if (probe != MAP_FAILED)
+        munmap(probe, page);
+    return filled;
+}
+
+} // namespace
+
+// Helpers write a reservation's pages ahead of the slabs being cut, never further than asked; the blocks
+// keep their bytes, and the pages written and not cut go back when the filling stops.
+TEST(SmallBlocks, FillingAheadStaysNearTheCutAndGivesBackWhatWasNotCut) {
+    if (smallblocks::poisonsFreedBlocks())
+        GTEST_SKIP() << "under AddressSanitizer nothing is reserved";
+    if (!kernelFillsPagesAhead())
+        GTEST_SKIP() << "this kernel cannot fill pages ahead";
+    const size_t region = SmallBlocks::regionBytes();
+    constexpr size_t kRegions = 32;
+    constexpr size_t kAhead = 4;
+    SmallBlocks* store = SmallBlocks::make();
+    store->reserve(kRegions * region);
+    std::vector<Block> live;
+    auto cut = [&](size_t bytes) {
+        for (size_t done = 0; done < bytes; done += 112) {
+            live.push_back({static_cast<unsigned char*>(store->allocate(100)), 100,
+                            static_cast<unsigned char>(live.size() * 7)});
+            std::memset(live.back().bytes, live.back().fill, 100);
+        }
+    };
+    cut(100); // the first region of the run is the store's now
+    const char* run = reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(live.front().bytes) &
+                                                    ~uintptr_t(region - 1));
+    ASSERT_EQ(store->bytesReserved(), (kRegions - 1) * region);
+    store->fillAhead(2, kAhead * region);
+    const size_t regionPages = region / size_t(sysconf(_SC_PAGESIZE));
+    // The helpers get there in their own time.
+    for (int wait = 0; wait < 500 && residentPages(run + kAhead * region, region) < regionPages; ++wait)
+        usleep(10000);
+    EXPECT_EQ(residentPages(run + region, kAhead * region), kAhead * regionPages) << "written ahead";
+    EXPECT_EQ(residentPages(run + (1 + kAhead) * region, (kRegions - 1 - kAhead) * region), 0u)
+        << "never further ahead than asked";
+
+    cut(3 * region); // the store cuts into what the helpers wrote, and they go on ahead of it
+    const size_t taken = store->bytesHeld() / region;
+    for (int wait = 0; wait < 500 && residentPages(run + (taken + kAhead - 1) * region, region) < regionPages;
+         ++wait)
+        usleep(10000);
+    EXPECT_EQ(residentPages(run + taken * region, region), regionPages);
+    store->stopFilling();
+    EXPECT_EQ(residentPages(run + taken * region, (kRegions - taken) * region), 0u)
+        << "the pages written and not cut are given back";
+    EXPECT_EQ(store->bytesReserved(), (kRegions - taken) * region) << "the room stays reserved";
+    cut(region); // and is cut from as before
+    EXPECT_EQ(store->bytesHeld() / region, taken + 1);
     store->abandon();
     checkAndReleaseAll(live);
 }
