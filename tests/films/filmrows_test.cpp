@@ -327,3 +327,46 @@ TEST(SortFilmRows, ManyRowsWithSharedPrefixesSortAsCompareFilmsSorts) {
         EXPECT_EQ(wrong, 0u) << "rows out of place sorting by column " << int(column);
     }
 }
+
+// Places below the number of rows (as czechRanks gives them) and any others, repeated and missing
+// (the rows past the end of the places rank 0): the order of a stable sort by place.
+TEST(SortFilmRowsByRank, GivesTheOrderOfAStableSortByRank) {
+    CCatalog catalog;
+    CCassette cassette;
+    for (int i = 0; i < 3000; ++i)
+        cassette.films.append(makeFilm({"", 0, 0, true, ""}));
+    catalog.cassettes.append(cassette);
+    const std::vector<FilmRow> catalogueOrder = collectFilmRows(&catalog);
+    struct RankCase {
+        const char* name;
+        uint32_t below;    // the places drawn below this
+        size_t placeCount; // how many rows have one
+    };
+    const RankCase cases[] = {{"Distinct", 3000, 3000},
+                              {"Repeated", 40, 3000},
+                              {"FewerPlacesThanRows", 3000, 2000},
+                              {"AboveTheRows", 7000, 3000},
+                              {"AnyNumber", UINT32_MAX, 3000}};
+    XorShift32 next(77);
+    for (const RankCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> ranks(c.placeCount);
+        for (uint32_t& rank : ranks)
+            rank = c.below == UINT32_MAX ? next() : next() % c.below;
+        if (c.below == UINT32_MAX)
+            ranks[1] = UINT32_MAX;
+        const auto rankOf = [&](size_t i) { return i < ranks.size() ? ranks[i] : 0u; };
+        std::vector<size_t> expected(catalogueOrder.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i] = i;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](size_t a, size_t b) { return rankOf(a) < rankOf(b); });
+        std::vector<FilmRow> sorted = catalogueOrder;
+        sortFilmRowsByRank(sorted, ranks);
+        ASSERT_EQ(sorted.size(), expected.size());
+        size_t wrong = 0;
+        for (size_t i = 0; i < sorted.size(); ++i)
+            wrong += sorted[i].film != catalogueOrder[expected[i]].film;
+        EXPECT_EQ(wrong, 0u);
+    }
+}
