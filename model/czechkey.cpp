@@ -9,7 +9,6 @@
 #include <cassert>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -422,12 +421,7 @@ size_t& czechRanksParallelMinTexts() {
 }
 
 std::vector<uint32_t> czechRanks(const std::vector<const char*>& texts) {
-    unsigned threads = 1;
-    if (texts.size() >= czechRanksParallelMinTexts()) {
-        threads = sortThreadCount();
-        if (threads == 0)
-            threads = std::min(std::max(std::thread::hardware_concurrency(), 1u), 8u);
-    }
+    const unsigned threads = sortThreadsFor(texts.size(), czechRanksParallelMinTexts());
     sortkeys_detail::ThreadTeam team(threads);
     DistinctKeys distinct(texts, team, threads);
     const size_t count = distinct.count;

@@ -15,7 +15,7 @@
 void appendCzechKey(std::string& out, const char* text);
 
 // Each text's place in Czech order, from 0: equal texts share one, every other pair is ordered. From
-// czechRanksParallelMinTexts() texts on, the keys are made on sortThreadCount() threads (0: the
-// machine's cores, at most eight); the tests and the fuzzer lower the threshold.
+// czechRanksParallelMinTexts() texts on, the texts are told apart, keyed and sorted on sortThreadCount()
+// threads (0: the machine's cores, at most eight); the tests and the fuzzer lower the threshold.
 std::vector<uint32_t> czechRanks(const std::vector<const char*>& texts);
 size_t& czechRanksParallelMinTexts();

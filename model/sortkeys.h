@@ -158,6 +158,17 @@ inline unsigned& sortThreadCount() {
     return threads;
 }
 
+// The threads for work on count items that takes several from minCount items on: sortThreadCount()'s,
+// or the machine's cores, at most eight; never more than the items.
+inline unsigned sortThreadsFor(size_t count, size_t minCount) {
+    if (count < minCount || count < 2)
+        return 1;
+    const unsigned threads = sortThreadCount() != 0
+                                 ? sortThreadCount()
+                                 : std::min(std::max(std::thread::hardware_concurrency(), 1u), 8u);
+    return unsigned(std::min<size_t>(threads, count));
+}
+
 namespace sortkeys_detail {
 
 // Threads started once for all the steps of one sort. run(work) calls work(0) .. work(count - 1),
@@ -384,14 +395,8 @@ template <typename Row, typename TextOf> void sortRowsByText(std::vector<Row>& r
     const size_t count = rows.size();
     assert(count <= UINT32_MAX);
     unsigned threads = 1;
-    if constexpr (std::is_trivially_copyable_v<Row>) {
-        if (count >= parallelSortMinRows() && count >= 2) {
-            threads = sortThreadCount();
-            if (threads == 0)
-                threads = std::min(std::max(std::thread::hardware_concurrency(), 1u), 8u);
-            threads = unsigned(std::min<size_t>(threads, count));
-        }
-    }
+    if constexpr (std::is_trivially_copyable_v<Row>)
+        threads = sortThreadsFor(count, parallelSortMinRows());
     // The blocks are the sort's own and go with it: a sort of 1M films would otherwise keep 60 MB.
     std::unique_ptr<TextSortKey[]> keys(new TextSortKey[count]);
     // The words after each text's first, which is in its key; each thread's stretch of rows has its

@@ -1,9 +1,11 @@
 #include "films/filmplaces.h"
+#include "model/sortkeys.h"
 #include "tests/support/xorshift.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,5 +56,76 @@ TEST(FilmPlaces, AFilmWithoutAPlaceOrARowWithoutAFilmAnswersFalseAndLeavesThePla
     known.clear();
     EXPECT_FALSE(known.placesOf(two, places));
 }
+
+// On threads, each taking the films of a stretch of the table: every film its row's place, a film in two
+// rows the later row's, rows without a film skipped, and the places read back on threads as well.
+class FilmPlacesThreaded : public testing::TestWithParam<unsigned> {
+protected:
+    void SetUp() override {
+        savedMinRows = parallelSortMinRows();
+        savedThreads = sortThreadCount();
+        parallelSortMinRows() = 2;
+        sortThreadCount() = GetParam();
+    }
+    void TearDown() override {
+        parallelSortMinRows() = savedMinRows;
+        sortThreadCount() = savedThreads;
+    }
+    size_t savedMinRows = 0;
+    unsigned savedThreads = 0;
+};
+
+TEST_P(FilmPlacesThreaded, GiveThePlacesOfOneThread) {
+    // Films at random places among many, so that their slots collide as in a real catalogue and some
+    // probes reach the end of a thread's stretch.
+    std::vector<CFilm> pool(200000);
+    XorShift32 random(11);
+    std::vector<CFilm*> films;
+    for (CFilm& film : pool)
+        if (random() % 10 == 0)
+            films.push_back(&film);
+    std::vector<FilmRow> rows;
+    std::vector<uint32_t> places;
+    for (size_t i = 0; i < films.size(); ++i) {
+        rows.push_back({films[i], nullptr});
+        places.push_back(random() % 1000);
+        if (i % 97 == 0) {
+            rows.push_back({nullptr, nullptr});
+            places.push_back(random() % 1000);
+        }
+        if (i % 89 == 0) { // the same film again, later, with another place
+            rows.push_back({films[i / 2], nullptr});
+            places.push_back(1000 + random() % 1000);
+        }
+    }
+    std::vector<uint32_t> expected(pool.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].film != nullptr)
+            expected[size_t(rows[i].film - pool.data())] = places[i];
+    FilmPlaces known;
+    known.assign(rows, places);
+    std::vector<FilmRow> each;
+    for (CFilm* film : films)
+        each.push_back({film, nullptr});
+    std::vector<uint32_t> found;
+    ASSERT_TRUE(known.placesOf(each, found));
+    ASSERT_EQ(found.size(), films.size());
+    size_t wrong = 0;
+    for (size_t i = 0; i < films.size(); ++i)
+        wrong += found[i] != expected[size_t(films[i] - pool.data())];
+    EXPECT_EQ(wrong, 0u);
+    const std::vector<uint32_t> before = found;
+    each[each.size() / 2].film = nullptr;
+    EXPECT_FALSE(known.placesOf(each, found));
+    EXPECT_EQ(found, before) << "left alone";
+    CFilm stranger;
+    each[each.size() / 2].film = &stranger;
+    EXPECT_FALSE(known.placesOf(each, found));
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, FilmPlacesThreaded, testing::Values(1u, 2u, 3u, 8u),
+                         [](const testing::TestParamInfo<unsigned>& info) {
+                             return "Threads" + std::to_string(info.param);
+                         });
 
 } // namespace
