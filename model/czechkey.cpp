@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,21 @@ using czechkey::Elements;
 
 // 1 parts the levels of a key; every weight is above it.
 constexpr char kLevelEnd = 1;
+
+// So a key's primary level alone, ended where the key has kLevelEnd, sorts as the whole keys do wherever
+// the primary levels differ.
+constexpr bool primariesAboveLevelEnd() {
+    for (const Elements& e : czechkey::kByte)
+        for (int i = 0; i < e.count; ++i)
+            if (e.primary[i] != 0 && e.primary[i] <= uint8_t(kLevelEnd))
+                return false;
+    for (const auto& contraction : czechkey::kContractions)
+        for (int i = 0; i < contraction.elements.count; ++i)
+            if (contraction.elements.primary[i] != 0 && contraction.elements.primary[i] <= uint8_t(kLevelEnd))
+                return false;
+    return true;
+}
+static_assert(primariesAboveLevelEnd());
 
 constexpr std::array<bool, 256> contractionStarts() {
     std::array<bool, 256> starts{};
@@ -91,49 +107,9 @@ struct Levels {
     size_t length = 0;
 
     // Works out the levels of a text of that length; then size() bytes are what writeTo writes.
-    void build(const char* chars, size_t charsLength) {
-        text = chars;
-        length = charsLength;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(chars);
-        // A weight takes at most two bytes: a count before it and itself.
-        const size_t most = 2 * length * czechkey::kMaxElements + 1;
-        if (primary.size() < most) {
-            primary.resize(most);
-            secondary.resize(most);
-            tertiary.resize(most);
-        }
-        char* p = primary.data();
-        RunWriter<czechkey::kCommonSecondary, czechkey::kTopSecondary, false> s{secondary.data()};
-        RunWriter<czechkey::kCommonTertiary, czechkey::kTopTertiary, true> t{tertiary.data()};
-        for (size_t i = 0; i < length; ++i) {
-            if (const uint32_t single = kSingleElement[bytes[i]]; single != 0) {
-                *p++ = char(single);
-                s.put(uint8_t(single >> 8));
-                t.put(uint8_t(single >> 16));
-                continue;
-            }
-            const Elements* elements = &czechkey::kByte[bytes[i]];
-            if (kStartsContraction[bytes[i]]) {
-                for (const auto& contraction : czechkey::kContractions)
-                    if (contraction.first == bytes[i] && contraction.second == bytes[i + 1]) {
-                        elements = &contraction.elements;
-                        ++i;
-                        break;
-                    }
-            }
-            for (int e = 0; e < elements->count; ++e) {
-                *p = char(elements->primary[e]);
-                p += elements->primary[e] != 0;
-                if (elements->secondary[e] != 0)
-                    s.put(elements->secondary[e]);
-                if (elements->tertiary[e] != 0)
-                    t.put(elements->tertiary[e]);
-            }
-        }
-        primaries = size_t(p - primary.data());
-        secondaries = size_t(s.finish() - secondary.data());
-        tertiaries = size_t(t.finish() - tertiary.data());
-    }
+    void build(const char* chars, size_t charsLength) { buildLevels<true>(chars, charsLength); }
+    // Works out the primary level alone: primary[0, primaries).
+    void buildPrimary(const char* chars, size_t charsLength) { buildLevels<false>(chars, charsLength); }
 
     size_t size() const { return primaries + secondaries + tertiaries + length + 4; }
 
@@ -151,6 +127,57 @@ struct Levels {
         std::memcpy(to, text, length);
         to += length;
         *to = 0;
+    }
+
+private:
+    template <bool kAllLevels> void buildLevels(const char* chars, size_t charsLength) {
+        text = chars;
+        length = charsLength;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(chars);
+        // A weight takes at most two bytes: a count before it and itself.
+        const size_t most = 2 * length * czechkey::kMaxElements + 1;
+        if (primary.size() < most) {
+            primary.resize(most);
+            if constexpr (kAllLevels) {
+                secondary.resize(most);
+                tertiary.resize(most);
+            }
+        }
+        char* p = primary.data();
+        RunWriter<czechkey::kCommonSecondary, czechkey::kTopSecondary, false> s{secondary.data()};
+        RunWriter<czechkey::kCommonTertiary, czechkey::kTopTertiary, true> t{tertiary.data()};
+        for (size_t i = 0; i < length; ++i) {
+            if (const uint32_t single = kSingleElement[bytes[i]]; single != 0) {
+                *p++ = char(single);
+                if constexpr (kAllLevels) {
+                    s.put(uint8_t(single >> 8));
+                    t.put(uint8_t(single >> 16));
+                }
+                continue;
+            }
+            const Elements* elements = &czechkey::kByte[bytes[i]];
+            if (kStartsContraction[bytes[i]]) {
+                for (const auto& contraction : czechkey::kContractions)
+                    if (contraction.first == bytes[i] && contraction.second == bytes[i + 1]) {
+                        elements = &contraction.elements;
+                        ++i;
+                        break;
+                    }
+            }
+            for (int e = 0; e < elements->count; ++e) {
+                *p = char(elements->primary[e]);
+                p += elements->primary[e] != 0;
+                if constexpr (kAllLevels) {
+                    if (elements->secondary[e] != 0)
+                        s.put(elements->secondary[e]);
+                    if (elements->tertiary[e] != 0)
+                        t.put(elements->tertiary[e]);
+                }
+            }
+        }
+        primaries = size_t(p - primary.data());
+        secondaries = kAllLevels ? size_t(s.finish() - secondary.data()) : 0;
+        tertiaries = kAllLevels ? size_t(t.finish() - tertiary.data()) : 0;
     }
 };
 
@@ -221,6 +248,14 @@ public:
     const uint64_t* words = nullptr;
     // The bits in which the keys' first words differ.
     uint64_t differ = 0;
+
+    // The distinct text of that number.
+    std::pair<const char*, size_t> distinctText(size_t number) const {
+        size_t p = 0;
+        while (p + 1 < parts.size() && parts[p + 1].base <= number)
+            ++p;
+        return {parts[p].distinct[number - parts[p].base], parts[p].lengths[number - parts[p].base]};
+    }
 
     // The number of the distinct text that texts [begin, end) are, into `into` from begin on.
     void numbersOf(size_t begin, size_t end, uint32_t* into) const {
@@ -333,30 +368,30 @@ private:
                 slots[slot] = {hash, uint32_t(part.distinct.size()) + 1};
                 part.distinct.push_back(text);
                 part.lengths.push_back(length);
-                // Most keys are below twice their text and eight bytes; a longer one moves the part's
-                // words to a block of its own.
-                part.wordsGuessed += (2 * length + 8) / 8 + 1;
+                // A primary level is at most as long as its text but for a few letters that weigh as
+                // two; a longer one moves the part's words to a block of its own.
+                part.wordsGuessed += (length + 8) / 8 + 1;
             }
             local[i] = slots[slot].second - 1;
         }
     }
 
-    // The keys of the part's distinct texts, their words after the first in its room or its own block.
+    // The keys of the part's distinct texts, of their primary levels alone (texts whose primary levels
+    // are equal are then told apart by their whole keys), their words after the first in its room or its
+    // own block. A third of the work of a whole key and under half its bytes: at 1M titles like the
+    // filter benchmark's (6075 stretches of ties), czechRanks took 71-78 ms with whole keys and 61-65 ms so.
     void makeKeys(Part& part) {
         auto* room = reinterpret_cast<uint64_t*>(guessed.data()) + part.wordBase;
         uint64_t* into = room;
         size_t capacity = part.wordsGuessed;
         Levels levels;
-        std::string key;
         uint64_t anyOnes = 0, allOnes = ~uint64_t(0);
         for (size_t d = 0; d < part.distinct.size(); ++d) {
             if (d + 8 < part.distinct.size())
                 __builtin_prefetch(part.distinct[d + 8]);
-            // Without its 0: putTextWords ends it.
-            levels.build(part.distinct[d], part.lengths[d]);
-            key.resize(levels.size());
-            levels.writeTo(key.data());
-            const size_t keyLength = key.size() - 1;
+            levels.buildPrimary(part.distinct[d], part.lengths[d]);
+            const char* key = levels.primary.data();
+            const size_t keyLength = levels.primaries;
             const size_t needed = keyLength / 8 + 1;
             if (part.wordsUsed + needed > capacity) {
                 const size_t wanted = std::max(2 * capacity, part.wordsUsed + needed);
@@ -369,7 +404,7 @@ private:
                 into = reinterpret_cast<uint64_t*>(part.own.data());
                 capacity = part.own.size() / sizeof(uint64_t);
             }
-            const uint64_t first = putTextWords(key.data(), keyLength, into + part.wordsUsed);
+            const uint64_t first = putTextWords(key, keyLength, into + part.wordsUsed);
             anyOnes |= first;
             allOnes &= first;
             assert(part.wordBase + part.wordsUsed <= UINT32_MAX);
@@ -413,6 +448,47 @@ void appendCzechKey(std::string& out, const char* text) {
     levels.writeTo(out.data() + start);
 }
 
+namespace {
+
+// Texts whose primary levels are equal, in the order of their whole keys: each stretch of them on the
+// next free thread of the team.
+void breakTies(const DistinctKeys& distinct, TextSortKey* sorted,
+               const std::vector<sortkeys_detail::TieRuns>& ties, sortkeys_detail::ThreadTeam& team) {
+    sortkeys_detail::TieRuns runs;
+    for (const sortkeys_detail::TieRuns& some : ties)
+        runs.insert(runs.end(), some.begin(), some.end());
+    if (runs.empty())
+        return;
+    std::atomic<size_t> nextRun{0};
+    team.run([&](unsigned) {
+        Levels levels;
+        std::string key;
+        std::vector<TextSortKey> keys;
+        std::vector<uint64_t> words;
+        for (size_t r = nextRun++; r < runs.size(); r = nextRun++) {
+            const auto [begin, end] = runs[r];
+            keys.clear();
+            words.clear();
+            for (size_t k = begin; k < end; ++k) {
+                const auto [text, length] = distinct.distinctText(sorted[k].row);
+                levels.build(text, length);
+                key.resize(levels.size());
+                levels.writeTo(key.data());
+                // Without its 0: putTextWords ends it.
+                const size_t keyLength = key.size() - 1;
+                const size_t at = words.size();
+                words.resize(at + keyLength / 8 + 1);
+                keys.push_back(
+                    {putTextWords(key.data(), keyLength, words.data() + at), uint32_t(at), sorted[k].row});
+            }
+            sortTextKeys(keys.data(), keys.size(), words.data());
+            std::copy(keys.begin(), keys.end(), sorted + begin);
+        }
+    });
+}
+
+} // namespace
+
 // At the window benchmark's 1M titles the first Czech sort took 0.38-0.57 s with these steps on one thread
 // and takes 0.27-0.29 s with the hashes, keys and ranks on eight, on a busy machine (QCollator: 2.8 s).
 size_t& czechRanksParallelMinTexts() {
@@ -425,17 +501,19 @@ std::vector<uint32_t> czechRanks(const std::vector<const char*>& texts) {
     sortkeys_detail::ThreadTeam team(threads);
     DistinctKeys distinct(texts, team, threads);
     const size_t count = distinct.count;
-    const TextSortKey* sorted = distinct.keys.get();
+    TextSortKey* sorted = distinct.keys.get();
     std::unique_ptr<TextSortKey[]> buffer;
+    std::vector<sortkeys_detail::TieRuns> ties(threads);
     if (threads == 1) {
-        sortTextKeys(distinct.keys.get(), count, distinct.words);
+        sortTextKeys(distinct.keys.get(), count, distinct.words, &ties[0]);
     } else {
         // In buckets on the team, as the rows' text sort does: at 1M titles like the filter benchmark's,
         // 85 ms on one thread become 30 ms on eight.
         buffer.reset(new TextSortKey[count]);
         sorted = sortkeys_detail::sortTextKeysOnTeam(distinct.keys.get(), buffer.get(), count, distinct.words,
-                                                     distinct.differ, team, threads);
+                                                     distinct.differ, team, threads, {}, &ties);
     }
+    breakTies(distinct, sorted, ties, team);
     std::unique_ptr<uint32_t[]> rankOf(new uint32_t[count]);
     std::vector<uint32_t> ranks(texts.size());
     // Both reads and writes at random places: several threads wait for memory together.

@@ -271,10 +271,13 @@ void gatherTexts(const Row* rows, size_t begin, size_t end, const TextOf& textOf
     }
 }
 
-// Sorts keys [begin, end), already in order of their first words, by the words after them. buffer is as
-// long as keys.
+// The stretches [first, second) of sorted keys whose texts are equal, when asked for.
+using TieRuns = std::vector<std::pair<size_t, size_t>>;
+
+// Sorts keys [begin, end), already in order of their first words, by the words after them, and adds the
+// stretches of equal texts to ties if given. buffer is as long as keys.
 inline void sortByLaterWords(TextSortKey* keys, TextSortKey* buffer, const uint64_t* words, size_t begin,
-                             size_t end) {
+                             size_t end, TieRuns* ties = nullptr) {
     struct Range {
         size_t begin, end, word;
     };
@@ -292,6 +295,8 @@ inline void sortByLaterWords(TextSortKey* keys, TextSortKey* buffer, const uint6
                     keys[i].key = words[keys[i].word + range.word];
                 sortKeys(keys + run, runEnd - run, buffer + run);
                 pending.push_back({run, runEnd, range.word + 1});
+            } else if (runEnd - run > 1 && ties != nullptr) {
+                ties->push_back({run, runEnd});
             }
             run = runEnd;
         }
@@ -301,11 +306,13 @@ inline void sortByLaterWords(TextSortKey* keys, TextSortKey* buffer, const uint6
 } // namespace sortkeys_detail
 
 // Keys in ascending order of their texts, stable, each key's first word in it and its other words in
-// words from its word on, as putTextWords cut them; the keys' order before is the tie's.
-inline void sortTextKeys(TextSortKey* keys, size_t count, const uint64_t* words) {
+// words from its word on, as putTextWords cut them; the keys' order before is the tie's. The stretches
+// of equal texts go to ties if given.
+inline void sortTextKeys(TextSortKey* keys, size_t count, const uint64_t* words,
+                         sortkeys_detail::TieRuns* ties = nullptr) {
     std::unique_ptr<TextSortKey[]> buffer(new TextSortKey[count]);
     sortKeys(keys, count, buffer.get());
-    sortkeys_detail::sortByLaterWords(keys, buffer.get(), words, 0, count);
+    sortkeys_detail::sortByLaterWords(keys, buffer.get(), words, 0, count, ties);
 }
 
 namespace sortkeys_detail {
@@ -318,15 +325,15 @@ inline size_t partBegin(size_t count, unsigned part, unsigned parts) {
 // Sorts count keys as sortTextKeys does, on the team's threads, and returns where they lie: buffer, which
 // holds count keys too, and keys is left as scratch. differ has the bits in which the keys' first words
 // differ (any key's bits and not every key's). alongside(t), when given, runs on thread t while the keys
-// are sorted.
+// are sorted. The stretches of equal texts go to ties if given, some to each thread's (threads of them).
 //
 // The keys go into buckets by the bits of their first words from the first bit where they differ, each
 // thread's stretch in order: the labels "Kazeta 1" to "Kazeta 100000" fall into nine. A bit for each
 // doubling of the keys past 128, at most 16: 16 bits at 100k keys took longer to count than they saved.
 inline TextSortKey* sortTextKeysOnTeam(TextSortKey* keys, TextSortKey* buffer, size_t count,
                                        const uint64_t* words, uint64_t differ, ThreadTeam& team,
-                                       unsigned threads,
-                                       const std::function<void(unsigned)>& alongside = {}) {
+                                       unsigned threads, const std::function<void(unsigned)>& alongside = {},
+                                       std::vector<TieRuns>* ties = nullptr) {
     assert(count <= UINT32_MAX);
     const int bits = std::clamp(int(std::bit_width(count)) - 7, 1, 16);
     const int shift = std::max(0, int(std::bit_width(differ)) - bits);
@@ -370,7 +377,8 @@ inline TextSortKey* sortTextKeysOnTeam(TextSortKey* keys, TextSortKey* buffer, s
             alongside(t);
         for (size_t b = nextBucket++; b < buckets.size(); b = nextBucket++) {
             sortKeys(buffer + buckets[b].begin, buckets[b].end - buckets[b].begin, keys + buckets[b].begin);
-            sortByLaterWords(buffer, keys, words, buckets[b].begin, buckets[b].end);
+            sortByLaterWords(buffer, keys, words, buckets[b].begin, buckets[b].end,
+                             ties != nullptr ? &(*ties)[t] : nullptr);
         }
     });
     return buffer;
