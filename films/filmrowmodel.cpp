@@ -21,6 +21,17 @@ bool isTextColumn(FilmColumn column) {
     return column == FilmColumn::Title || column == FilmColumn::Genre || column == FilmColumn::Cassette;
 }
 
+// Each row's title or genre in Czech order; the texts read from the films on czechRanks' threads.
+std::vector<uint32_t> czechRanksOfRows(const std::vector<FilmRow>& rows, bool title) {
+    const CzechTextAt titleAt = [](const void* items, size_t i) {
+        return static_cast<const FilmRow*>(items)[i].film->title.data();
+    };
+    const CzechTextAt genreAt = [](const void* items, size_t i) {
+        return static_cast<const FilmRow*>(items)[i].film->genre.data();
+    };
+    return czechRanks(rows.size(), title ? titleAt : genreAt, rows.data());
+}
+
 } // namespace
 
 FilmRowModel::FilmRowModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -72,11 +83,7 @@ void FilmRowModel::sortRows(std::vector<FilmRow>& rows, FilmColumn column, bool 
         sortFilmRows(rows, column);
         return;
     }
-    std::vector<const char*> texts;
-    texts.reserve(rows.size());
-    for (const FilmRow& row : rows)
-        texts.push_back(title ? row.film->title.data() : row.film->genre.data());
-    sortFilmRowsByRank(rows, czechRanks(texts));
+    sortFilmRowsByRank(rows, czechRanksOfRows(rows, title));
 }
 
 void FilmRowModel::dropCzechRanks() {
@@ -94,14 +101,13 @@ bool FilmRowModel::sortBy(FilmColumn column) {
         FilmPlaces& known = czechPlaces[title ? 0 : 1];
         std::vector<uint32_t> ranks;
         if (!known.placesOf(rowData, ranks)) {
-            std::vector<const char*> texts;
-            texts.reserve(rowData.size());
-            for (const FilmRow& row : rowData)
-                texts.push_back(title ? row.film->title.data() : row.film->genre.data());
-            ranks = czechRanks(texts);
-            known.assign(rowData, ranks);
+            ranks = czechRanksOfRows(rowData, title);
+            std::vector<FilmRow> before;
+            sortFilmRowsByRank(rowData, ranks, &before);
+            known.assign(std::move(before), std::move(ranks));
+        } else {
+            sortFilmRowsByRank(rowData, ranks);
         }
-        sortFilmRowsByRank(rowData, ranks);
     } else {
         sortFilmRows(rowData, column);
     }

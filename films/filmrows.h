@@ -32,8 +32,9 @@ int compareFilms(const CFilm* a, const CFilm* b, FilmColumn column);
 // collectFilmRows gives. Rows without a film are not allowed.
 void sortFilmRows(std::vector<FilmRow>& rows, FilmColumn column);
 // Ascending and stable by a rank for each row (rank of the row at the same index), such as the place of
-// its title in Czech order (model/czechkey.h).
-void sortFilmRowsByRank(std::vector<FilmRow>& rows, const std::vector<uint32_t>& ranks);
+// its title in Czech order (model/czechkey.h). before, if given, takes the rows in their order before.
+void sortFilmRowsByRank(std::vector<FilmRow>& rows, const std::vector<uint32_t>& ranks,
+                        std::vector<FilmRow>* before = nullptr);
 
 // The text of a cell in code page 1250: "%i min." or "%i:%02i" for the length, "%03i " and the label for
 // the cassette, "%02i:%02i:%02i" for the positions. Empty for a row without a film or an unknown column.

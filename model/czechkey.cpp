@@ -210,12 +210,13 @@ uint32_t hashOf(const char* text, size_t length) {
 // before and 26-34 ms.
 class DistinctKeys {
 public:
-    DistinctKeys(const std::vector<const char*>& texts, sortkeys_detail::ThreadTeam& team, unsigned threads)
-        : texts(texts), threads(threads), hashes(new uint32_t[texts.size()]),
-          lengths(new size_t[texts.size()]), local(new uint32_t[texts.size()]),
-          dealt(new uint32_t[texts.size()]), parts(threads) {
-        assert(texts.size() <= UINT32_MAX);
-        dealIntoParts(team);
+    DistinctKeys(size_t textCount, CzechTextAt textAt, const void* items, sortkeys_detail::ThreadTeam& team,
+                 unsigned threads)
+        : textCount(textCount), threads(threads), texts(new const char*[textCount]),
+          hashes(new uint32_t[textCount]), lengths(new size_t[textCount]), local(new uint32_t[textCount]),
+          dealt(new uint32_t[textCount]), parts(threads) {
+        assert(textCount <= UINT32_MAX);
+        dealIntoParts(textAt, items, team);
         team.run([&](unsigned p) { findDistinct(parts[p]); });
         size_t distinctCount = 0, wordCount = 1;
         for (Part& part : parts) {
@@ -277,9 +278,10 @@ private:
         uint64_t anyOnes = 0, allOnes = ~uint64_t(0);
     };
 
-    const std::vector<const char*>& texts;
+    size_t textCount;
     unsigned threads;
     // Not set to zero first: the threads that write them take their pages, side by side.
+    std::unique_ptr<const char*[]> texts; // a null text as ""
     std::unique_ptr<uint32_t[]> hashes;
     std::unique_ptr<size_t[]> lengths;
     std::unique_ptr<uint32_t[]> local; // each text's number within its part
@@ -289,27 +291,38 @@ private:
 
     size_t partOf(uint32_t hash) const { return size_t((uint64_t(hash) * threads) >> 32); }
 
-    // The hashes and lengths on threads, and each part's texts.
-    void dealIntoParts(sortkeys_detail::ThreadTeam& team) {
+    // The texts, their hashes and lengths on threads, and each part's texts. The texts are gathered here
+    // rather than by the caller: on one thread beforehand, 1M titles took 6-10 ms more.
+    void dealIntoParts(CzechTextAt textAt, const void* items, sortkeys_detail::ThreadTeam& team) {
+        constexpr size_t kAhead = 16;
+        const auto gather = [&](size_t i) {
+            const char* text = textAt(items, i);
+            texts[i] = text != nullptr ? text : "";
+        };
         std::vector<uint32_t> counts(size_t(threads) * threads, 0);
         team.run([&](unsigned t) {
-            const size_t end = sortkeys_detail::partBegin(texts.size(), t + 1, threads);
+            const size_t begin = sortkeys_detail::partBegin(textCount, t, threads);
+            const size_t end = sortkeys_detail::partBegin(textCount, t + 1, threads);
             uint32_t* counted = counts.data() + size_t(t) * threads;
-            for (size_t i = sortkeys_detail::partBegin(texts.size(), t, threads); i < end; ++i) {
+            for (size_t i = begin; i < std::min(end, begin + kAhead); ++i)
+                gather(i);
+            for (size_t i = begin; i < end; ++i) {
                 // The texts lie all over memory: asked for ahead, their waits overlap.
-                if (i + 16 < end)
-                    __builtin_prefetch(texts[i + 16]);
-                const char* text = texts[i] != nullptr ? texts[i] : "";
+                if (i + kAhead < end) {
+                    gather(i + kAhead);
+                    __builtin_prefetch(texts[i + kAhead]);
+                }
+                const char* text = texts[i];
                 lengths[i] = std::strlen(text);
                 hashes[i] = hashOf(text, lengths[i]);
                 ++counted[partOf(hashes[i])];
             }
         });
         if (threads == 1) {
-            for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t i = 0; i < textCount; ++i)
                 dealt[i] = uint32_t(i);
             parts[0].members = dealt.get();
-            parts[0].memberCount = texts.size();
+            parts[0].memberCount = textCount;
             return;
         }
         // Each stretch's texts of a part after the earlier stretches' ones.
@@ -326,8 +339,8 @@ private:
         }
         team.run([&](unsigned t) {
             uint32_t* place = counts.data() + size_t(t) * threads;
-            for (size_t i = sortkeys_detail::partBegin(texts.size(), t, threads);
-                 i < sortkeys_detail::partBegin(texts.size(), t + 1, threads); ++i) {
+            for (size_t i = sortkeys_detail::partBegin(textCount, t, threads);
+                 i < sortkeys_detail::partBegin(textCount, t + 1, threads); ++i) {
                 const size_t p = partOf(hashes[i]);
                 dealt[place[p]++] = uint32_t(i);
             }
@@ -356,7 +369,7 @@ private:
             if (m + 16 < part.memberCount)
                 __builtin_prefetch(&slots[hashes[members[m + 16]] & mask]);
             const size_t i = members[m];
-            const char* text = texts[i] != nullptr ? texts[i] : "";
+            const char* text = texts[i];
             const uint32_t hash = hashes[i];
             const size_t length = lengths[i];
             size_t slot = hash & mask;
@@ -497,9 +510,15 @@ size_t& czechRanksParallelMinTexts() {
 }
 
 std::vector<uint32_t> czechRanks(const std::vector<const char*>& texts) {
-    const unsigned threads = sortThreadsFor(texts.size(), czechRanksParallelMinTexts());
+    return czechRanks(
+        texts.size(), [](const void* items, size_t i) { return static_cast<const char* const*>(items)[i]; },
+        texts.data());
+}
+
+std::vector<uint32_t> czechRanks(size_t textCount, CzechTextAt textAt, const void* items) {
+    const unsigned threads = sortThreadsFor(textCount, czechRanksParallelMinTexts());
     sortkeys_detail::ThreadTeam team(threads);
-    DistinctKeys distinct(texts, team, threads);
+    DistinctKeys distinct(textCount, textAt, items, team, threads);
     const size_t count = distinct.count;
     TextSortKey* sorted = distinct.keys.get();
     std::unique_ptr<TextSortKey[]> buffer;
@@ -515,7 +534,7 @@ std::vector<uint32_t> czechRanks(const std::vector<const char*>& texts) {
     }
     breakTies(distinct, sorted, ties, team);
     std::unique_ptr<uint32_t[]> rankOf(new uint32_t[count]);
-    std::vector<uint32_t> ranks(texts.size());
+    std::vector<uint32_t> ranks(textCount);
     // Both reads and writes at random places: several threads wait for memory together.
     team.run([&](unsigned t) {
         for (size_t place = sortkeys_detail::partBegin(count, t, threads);
@@ -523,8 +542,8 @@ std::vector<uint32_t> czechRanks(const std::vector<const char*>& texts) {
             rankOf[sorted[place].row] = uint32_t(place);
     });
     team.run([&](unsigned t) {
-        const size_t begin = sortkeys_detail::partBegin(texts.size(), t, threads);
-        const size_t end = sortkeys_detail::partBegin(texts.size(), t + 1, threads);
+        const size_t begin = sortkeys_detail::partBegin(textCount, t, threads);
+        const size_t end = sortkeys_detail::partBegin(textCount, t + 1, threads);
         distinct.numbersOf(begin, end, ranks.data());
         for (size_t i = begin; i < end; ++i)
             ranks[i] = rankOf[ranks[i]];

@@ -18,4 +18,8 @@ void appendCzechKey(std::string& out, const char* text);
 // czechRanksParallelMinTexts() texts on, the texts are told apart, keyed and sorted on sortThreadCount()
 // threads (0: the machine's cores, at most eight); the tests and the fuzzer lower the threshold.
 std::vector<uint32_t> czechRanks(const std::vector<const char*>& texts);
+// The same for count items whose texts textAt(items, i) gives: called once for each item, on the
+// threads, so that the texts are gathered where they are first read.
+using CzechTextAt = const char* (*)(const void* items, size_t i);
+std::vector<uint32_t> czechRanks(size_t count, CzechTextAt textAt, const void* items);
 size_t& czechRanksParallelMinTexts();

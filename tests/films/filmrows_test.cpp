@@ -1,11 +1,14 @@
 #include "films/filmrows.h"
 
+#include "model/sortkeys.h"
+
 #include "tests/support/catalogfixture.h"
 #include "tests/support/testname.h"
 #include "tests/support/xorshift.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -348,25 +351,31 @@ TEST(SortFilmRowsByRank, GivesTheOrderOfAStableSortByRank) {
                               {"AboveTheRows", 7000, 3000},
                               {"AnyNumber", UINT32_MAX, 3000}};
     XorShift32 next(77);
-    for (const RankCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<uint32_t> ranks(c.placeCount);
-        for (uint32_t& rank : ranks)
-            rank = c.below == UINT32_MAX ? next() : next() % c.below;
-        if (c.below == UINT32_MAX)
-            ranks[1] = UINT32_MAX;
-        const auto rankOf = [&](size_t i) { return i < ranks.size() ? ranks[i] : 0u; };
-        std::vector<size_t> expected(catalogueOrder.size());
-        for (size_t i = 0; i < expected.size(); ++i)
-            expected[i] = i;
-        std::stable_sort(expected.begin(), expected.end(),
-                         [&](size_t a, size_t b) { return rankOf(a) < rankOf(b); });
-        std::vector<FilmRow> sorted = catalogueOrder;
-        sortFilmRowsByRank(sorted, ranks);
-        ASSERT_EQ(sorted.size(), expected.size());
-        size_t wrong = 0;
-        for (size_t i = 0; i < sorted.size(); ++i)
-            wrong += sorted[i].film != catalogueOrder[expected[i]].film;
-        EXPECT_EQ(wrong, 0u);
-    }
+    const size_t savedMinRows = parallelSortMinRows();
+    // On one thread and on several, each counting its own stretch of places.
+    for (const size_t minRows : {SIZE_MAX, size_t(2)})
+        for (const RankCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(minRows == SIZE_MAX ? "one thread" : "threads");
+            parallelSortMinRows() = minRows;
+            std::vector<uint32_t> ranks(c.placeCount);
+            for (uint32_t& rank : ranks)
+                rank = c.below == UINT32_MAX ? next() : next() % c.below;
+            if (c.below == UINT32_MAX)
+                ranks[1] = UINT32_MAX;
+            const auto rankOf = [&](size_t i) { return i < ranks.size() ? ranks[i] : 0u; };
+            std::vector<size_t> expected(catalogueOrder.size());
+            for (size_t i = 0; i < expected.size(); ++i)
+                expected[i] = i;
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](size_t a, size_t b) { return rankOf(a) < rankOf(b); });
+            std::vector<FilmRow> sorted = catalogueOrder;
+            sortFilmRowsByRank(sorted, ranks);
+            parallelSortMinRows() = savedMinRows;
+            ASSERT_EQ(sorted.size(), expected.size());
+            size_t wrong = 0;
+            for (size_t i = 0; i < sorted.size(); ++i)
+                wrong += sorted[i].film != catalogueOrder[expected[i]].film;
+            EXPECT_EQ(wrong, 0u);
+        }
 }
