@@ -26,7 +26,8 @@ void FilmPlaces::clear() {
     pending = false;
 }
 
-// At 1M films the first Czech title sort took 10 ms less with the table made later.
+// Made at once, it held up the first Czech title sort: at 1M films on a busy machine, making the table
+// and reading it back once took 15-33 ms.
 void FilmPlaces::assign(std::vector<FilmRow> rows, std::vector<uint32_t> places) {
     clear();
     pendingRows = std::move(rows);

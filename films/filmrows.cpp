@@ -119,7 +119,7 @@ void sortFilmRowsByRank(std::vector<FilmRow>& rows, const std::vector<uint32_t>&
     // Places, as czechRanks gives them, are below the number of rows: each row goes straight to its place
     // among the counted ones. Each thread counts and puts the rows of its own stretch of places, reading
     // every rank in row order so the sort stays stable. At 1M titles in Czech order 10-25 ms of radix
-    // sort became 6-9 ms on one thread, and 2-4 ms on eight.
+    // sort became 6-9 ms on one thread; on a busy machine 15-22 ms on one thread are 10-12 ms on eight.
     if (size_t(highest) < 2 * count + 16) {
         const size_t places = size_t(highest) + 1;
         std::vector<uint32_t> next(places, 0);

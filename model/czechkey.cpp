@@ -292,7 +292,7 @@ private:
     size_t partOf(uint32_t hash) const { return size_t((uint64_t(hash) * threads) >> 32); }
 
     // The texts, their hashes and lengths on threads, and each part's texts. The texts are gathered here
-    // rather than by the caller: on one thread beforehand, 1M titles took 6-10 ms more.
+    // rather than by the caller: at 1M titles a busy machine took 10-17 ms for that on one thread.
     void dealIntoParts(CzechTextAt textAt, const void* items, sortkeys_detail::ThreadTeam& team) {
         constexpr size_t kAhead = 16;
         const auto gather = [&](size_t i) {
