@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +90,9 @@ void giveBackRegion(char* region) {
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23 // Linux 5.14; older kernels answer EINVAL and nothing is filled ahead
 #endif
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25 // Linux 6.1; older kernels answer EINVAL and khugepaged may collapse later
+#endif
 
 } // namespace
 
@@ -160,6 +164,48 @@ private:
     std::vector<std::thread> helpers;
 };
 
+// A thread that hands a run of regions written in small pages back to huge pages, one region at a time,
+// after the load: the work that walks the films in random order (a sorted export, the sorts) misses the
+// TLB far less. The kernel copies each region into its huge page under its own locks, so the blocks keep
+// their bytes while the store goes on using them. stop() returns within one region's collapse.
+class smallblocks::PageCollapser {
+public:
+    PageCollapser(char* begin, size_t regions) : begin(begin), regions(regions) {
+        try {
+            worker = std::thread([this] { collapse(); });
+        } catch (const std::system_error&) {
+            // No thread: the run keeps its small pages.
+        }
+    }
+    ~PageCollapser() {
+        stopping.store(true);
+        if (worker.joinable())
+            worker.join();
+    }
+    PageCollapser(const PageCollapser&) = delete;
+    PageCollapser& operator=(const PageCollapser&) = delete;
+
+    bool covers(const char* region) const {
+        return region >= begin && region < begin + regions * kRegionSize;
+    }
+
+private:
+    void collapse() {
+        // Allowed huge pages again, so that khugepaged may collapse what this does not.
+        ::madvise(begin, regions * kRegionSize, MADV_HUGEPAGE);
+        for (size_t region = 0; region < regions && !stopping.load(); ++region) {
+            // A region given back meanwhile answers ENOMEM; a kernel that cannot, EINVAL.
+            if (::madvise(begin + region * kRegionSize, kRegionSize, MADV_COLLAPSE) != 0 && errno == EINVAL)
+                return;
+        }
+    }
+
+    char* const begin;
+    const size_t regions;
+    std::atomic<bool> stopping{false};
+    std::thread worker;
+};
+
 namespace {
 
 char* regionOf(const void* slab) {
@@ -207,7 +253,8 @@ void SmallBlocks::reserve(size_t bytes) {
     char* run = mapRegions(regions);
     if (run == nullptr)
         return;
-    stopFilling();
+    stopCollapsing();
+    endFilling(false);
     dropReservation();
     reservedCursor = run;
     reservedEnd = run + regions * kRegionSize;
@@ -215,7 +262,8 @@ void SmallBlocks::reserve(size_t bytes) {
 }
 
 void SmallBlocks::fillAhead(unsigned threads, size_t aheadBytes) {
-    stopFilling();
+    stopCollapsing();
+    endFilling(false);
     if (threads == 0 || reservedCursor == reservedEnd)
         return;
     filler = new PageFiller(reservedCursor, size_t(reservedEnd - reservedCursor) / kRegionSize,
@@ -224,6 +272,10 @@ void SmallBlocks::fillAhead(unsigned threads, size_t aheadBytes) {
 }
 
 void SmallBlocks::stopFilling() {
+    endFilling(true);
+}
+
+void SmallBlocks::endFilling(bool handBack) {
     if (filler == nullptr)
         return;
     const size_t cutRegions = size_t(reservedCursor - fillStart) / kRegionSize;
@@ -234,6 +286,16 @@ void SmallBlocks::stopFilling() {
     // address space stays reserved.
     if (written != 0)
         ::madvise(reservedCursor, written * kRegionSize, MADV_DONTNEED);
+    // At 1M films a sorted export took 300-330 ms on small pages, XXX with them collapsed.
+    if (handBack && reservedCursor != fillStart) {
+        stopCollapsing();
+        collapser = new PageCollapser(fillStart, size_t(reservedCursor - fillStart) / kRegionSize);
+    }
+}
+
+void SmallBlocks::stopCollapsing() {
+    delete collapser;
+    collapser = nullptr;
 }
 
 // The reserved regions not cut from go back; they were never written.
@@ -369,13 +431,16 @@ void SmallBlocks::regionMayGo(char* region) {
         unlinkEmpty(reinterpret_cast<Slab*>(region + i * kSlabSize));
     if (cutting)
         regionCursor = regionEnd = nullptr;
+    if (collapser != nullptr && collapser->covers(region))
+        stopCollapsing(); // never a collapse of a region the system has taken back
     giveBackRegion(region);
     --regionsHeld;
 }
 
 void SmallBlocks::abandon() {
     abandoned = true;
-    stopFilling();
+    stopCollapsing();
+    endFilling(false);
     dropReservation();
     if (Slab* left = current; left != nullptr) {
         current = nullptr;

@@ -28,6 +28,7 @@ class SmallBlocks;
 namespace smallblocks {
 
 class PageFiller;
+class PageCollapser;
 
 inline constexpr size_t kLargest = 256;
 inline constexpr size_t kSlabSize = 64 * 1024; // slabs are aligned to their size, so a block finds its slab
@@ -137,8 +138,10 @@ public:
     // Has up to `threads` helper threads write the reservation's pages a little ahead of the slabs being
     // cut, so that the system's cost of fresh pages, which is most of a large load, is spread over the
     // cores instead of falling on the one thread that cuts. The helpers touch only page tables, never a
-    // block. stopFilling() ends them and gives back the pages they wrote that were not cut yet; a new
-    // reservation and abandon() end them too. Nothing happens without a reservation, or quietly stops
+    // block. stopFilling() ends them, gives back the pages they wrote that were not cut yet, and has a
+    // thread of its own hand the regions cut meanwhile back to huge pages, which the store's next
+    // reservation, abandon() or a region of them going back stops first; a new reservation and abandon()
+    // end the helpers too. Nothing happens without a reservation, or quietly stops
     // where the system cannot fill pages ahead.
     void fillAhead(unsigned threads, size_t aheadBytes);
     void stopFilling();
@@ -159,6 +162,8 @@ private:
     smallblocks::Slab* newSlab();
     char* takeRegion();
     void dropReservation();
+    void endFilling(bool handBack);
+    void stopCollapsing();
     void slabEmptied(smallblocks::Slab* slab);
     void pushEmpty(smallblocks::Slab* slab);
     void unlinkEmpty(smallblocks::Slab* slab);
@@ -176,7 +181,8 @@ private:
     int slowRegionsInARow = 0;                 // regions of the reservation whose huge page was slow to come
     smallblocks::PageFiller* filler = nullptr; // the helpers writing the reservation's pages, if any
     char* fillStart = nullptr;                 // where the run they write starts
-    smallblocks::Slab* emptySlabs = nullptr;   // kept for reuse, as malloc keeps its heap
+    smallblocks::PageCollapser* collapser = nullptr; // handing the filled run back to huge pages, if any
+    smallblocks::Slab* emptySlabs = nullptr;         // kept for reuse, as malloc keeps its heap
     size_t emptyCount = 0;
     size_t slabsInUse = 0;
     size_t regionsHeld = 0;
