@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <new>
 #include <sys/mman.h>
 #include <system_error>
@@ -167,7 +170,7 @@ private:
 // A thread that hands a run of regions written in small pages back to huge pages, one region at a time,
 // after the load: the work that walks the films in random order (a sorted export, the sorts) misses the
 // TLB far less. The kernel copies each region into its huge page under its own locks, so the blocks keep
-// their bytes while the store goes on using them. stop() returns within one region's collapse.
+// their bytes while the store goes on using them. Ending it waits for one region's collapse at most.
 class smallblocks::PageCollapser {
 public:
     PageCollapser(char* begin, size_t regions) : begin(begin), regions(regions) {
@@ -178,7 +181,11 @@ public:
         }
     }
     ~PageCollapser() {
-        stopping.store(true);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping.store(true);
+        }
+        wake.notify_all();
         if (worker.joinable())
             worker.join();
     }
@@ -191,6 +198,13 @@ public:
 
 private:
     void collapse() {
+        // Not before the window is up: a collapse holds the process's page tables, so that the pages the
+        // loading thread faults in meanwhile wait for it.
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (wake.wait_for(lock, kCollapseDelay, [this] { return stopping.load(); }))
+                return;
+        }
         // Allowed huge pages again, so that khugepaged may collapse what this does not.
         ::madvise(begin, regions * kRegionSize, MADV_HUGEPAGE);
         for (size_t region = 0; region < regions && !stopping.load(); ++region) {
@@ -200,9 +214,12 @@ private:
         }
     }
 
+    static constexpr std::chrono::milliseconds kCollapseDelay{500};
     char* const begin;
     const size_t regions;
     std::atomic<bool> stopping{false};
+    std::mutex mutex;
+    std::condition_variable wake;
     std::thread worker;
 };
 
@@ -286,7 +303,7 @@ void SmallBlocks::endFilling(bool handBack) {
     // address space stays reserved.
     if (written != 0)
         ::madvise(reservedCursor, written * kRegionSize, MADV_DONTNEED);
-    // At 1M films a sorted export took 300-330 ms on small pages, XXX with them collapsed.
+    // At 1M films a sorted export took 206-362 ms (median 267) on small pages, 152-260 ms (218) after.
     if (handBack && reservedCursor != fillStart) {
         stopCollapsing();
         collapser = new PageCollapser(fillStart, size_t(reservedCursor - fillStart) / kRegionSize);

@@ -511,3 +511,78 @@ TEST(SmallBlocks, FillingAheadStaysNearTheCutAndGivesBackWhatWasNotCut) {
     store->abandon();
     checkAndReleaseAll(live);
 }
+
+namespace {
+
+// Kilobytes of huge pages in the mapping that holds `at`, from /proc/self/smaps; -1 when not found.
+long hugeKilobytesAround(const void* at) {
+    std::ifstream smaps("/proc/self/smaps");
+    const auto address = reinterpret_cast<uintptr_t>(at);
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        uintptr_t start = 0, end = 0;
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " ", &start, &end) == 2 &&
+            line.find(':') > line.find(' ')) {
+            inside = address >= start && address < end;
+            continue;
+        }
+        long kilobytes = 0;
+        if (inside && std::sscanf(line.c_str(), "AnonHugePages: %ld kB", &kilobytes) == 1)
+            return kilobytes;
+    }
+    return -1;
+}
+
+// Whether this kernel collapses a written run into a huge page on request.
+bool kernelCollapses() {
+    const size_t bytes = 2 * SmallBlocks::regionBytes();
+    void* probe = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (probe == MAP_FAILED)
+        return false;
+    auto* aligned =
+        reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(probe) + SmallBlocks::regionBytes() - 1) &
+                                ~uintptr_t(SmallBlocks::regionBytes() - 1));
+    madvise(aligned, SmallBlocks::regionBytes(), MADV_HUGEPAGE);
+    aligned[0] = 1;
+    const bool collapses = madvise(aligned, SmallBlocks::regionBytes(), 25 /* MADV_COLLAPSE */) == 0;
+    munmap(probe, bytes);
+    return collapses;
+}
+
+} // namespace
+
+// Once the filling stops, the regions cut from the pages written ahead are collapsed into huge pages in
+// the background while their blocks are read, and keep every byte; a store whose blocks all go back and
+// that is let go of right after the filling stopped ends the collapse first.
+TEST(SmallBlocks, TheRegionsWrittenAheadGoBackToHugePagesAndKeepTheirBlocks) {
+    if (smallblocks::poisonsFreedBlocks())
+        GTEST_SKIP() << "under AddressSanitizer nothing is reserved";
+    if (!kernelFillsPagesAhead() || !kernelCollapses())
+        GTEST_SKIP() << "this kernel cannot fill pages ahead or collapse them";
+    const size_t region = SmallBlocks::regionBytes();
+    for (const bool waitForTheCollapse : {true, false}) {
+        SCOPED_TRACE(waitForTheCollapse ? "collapsed" : "let go of at once");
+        SmallBlocks* store = SmallBlocks::make();
+        store->reserve(8 * region);
+        store->fillAhead(2, 2 * region);
+        std::vector<Block> live;
+        for (size_t done = 0; done < 5 * region; done += 112) {
+            live.push_back({static_cast<unsigned char*>(store->allocate(100)), 100,
+                            static_cast<unsigned char>(live.size() * 13)});
+            std::memset(live.back().bytes, live.back().fill, 100);
+        }
+        store->stopFilling();
+        if (waitForTheCollapse) {
+            long huge = 0;
+            for (int wait = 0; wait < 300 && huge < long(4 * region / 1024); ++wait) {
+                for (const Block& b : live)
+                    ASSERT_EQ(b.bytes[wait % b.size], b.fill) << "a block changed while its region collapsed";
+                usleep(10000);
+                huge = hugeKilobytesAround(live.front().bytes);
+            }
+            EXPECT_GE(huge, long(4 * region / 1024)) << "the whole regions cut are in huge pages";
+        }
+        checkAndReleaseAll(live);
+        store->abandon();
+    }
+}
