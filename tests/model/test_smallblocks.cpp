@@ -574,7 +574,8 @@ TEST(SmallBlocks, TheRegionsWrittenAheadGoBackToHugePagesAndKeepTheirBlocks) {
         store->stopFilling();
         if (waitForTheCollapse) {
             long huge = 0;
-            for (int wait = 0; wait < 300 && huge < long(4 * region / 1024); ++wait) {
+            // Up to 10 s: the collapse starts after its delay, and a busy machine makes it slow.
+            for (int wait = 0; wait < 1000 && huge < long(4 * region / 1024); ++wait) {
                 for (const Block& b : live)
                     ASSERT_EQ(b.bytes[wait % b.size], b.fill) << "a block changed while its region collapsed";
                 usleep(10000);
