@@ -68,11 +68,21 @@ protected:
 
     QString cell(int row, int column) const { return model()->index(row, column).data().toString(); }
 
-    std::vector<std::string> shownTitles() const {
+    // The titles of the rows of wnd, or of another list.
+    std::vector<std::string> shownTitles(CFilmListWnd* of = nullptr) const {
         std::vector<std::string> result;
-        for (const CFilm* film : wnd->rows())
+        for (const CFilm* film : (of != nullptr ? of : wnd)->rows())
             result.emplace_back(film->title.data());
         return result;
+    }
+
+    // create(), and beside wnd a second list on the same catalogue that is not shown, filled.
+    CFilmListWnd* createWithHiddenTwin() {
+        create();
+        auto* hidden = new CFilmListWnd(&catalog, settings.get(), &frame, &parent);
+        hidden->hide();
+        hidden->fillAll();
+        return hidden;
     }
 
     std::vector<int> selectedRows() const {
@@ -682,10 +692,7 @@ TEST_F(FilmListTest, AListNotShownDuringChangesEndsAsOneShownAllAlong) {
     CCassette* b = addCassette(catalog, 2, "B", {{"b1", 0, 1}, {"b2", 0, 1}});
     CCassette* c = addCassette(catalog, 3, "C", {{"c1", 0, 1}});
     addCassette(catalog, 4, "D", {{"d1", 0, 1}});
-    create();
-    auto* hidden = new CFilmListWnd(&catalog, settings.get(), &frame, &parent);
-    hidden->hide();
-    hidden->fillAll();
+    CFilmListWnd* hidden = createWithHiddenTwin();
     const auto both = [&](auto&& step) {
         step(wnd);
         step(hidden);
@@ -712,10 +719,7 @@ TEST_F(FilmListTest, AListNotShownDuringChangesEndsAsOneShownAllAlong) {
     const std::vector<std::string> expected{"d1", "c1", "c2", "a1"};
     EXPECT_EQ(shownTitles(), expected);
     hidden->show();
-    std::vector<std::string> titles;
-    for (const CFilm* film : hidden->rows())
-        titles.emplace_back(film->title.data());
-    EXPECT_EQ(titles, expected);
+    EXPECT_EQ(shownTitles(hidden), expected);
 }
 
 // Rows asked of a list not shown in the middle of an edit are made from the catalogue as it is then, the
@@ -724,10 +728,7 @@ TEST_F(FilmListTest, RowsAskedForInsideAnEditOfAListNotShownEndAsOneShownAllAlon
     CCassette* a = addCassette(catalog, 1, "A", {{"a1", 0, 1}});
     CCassette* b = addCassette(catalog, 2, "B", {{"b1", 0, 1}});
     addCassette(catalog, 3, "C", {{"c1", 0, 1}});
-    create();
-    auto* hidden = new CFilmListWnd(&catalog, settings.get(), &frame, &parent);
-    hidden->hide();
-    hidden->fillAll();
+    CFilmListWnd* hidden = createWithHiddenTwin();
     const auto both = [&](auto&& step) {
         step(wnd);
         step(hidden);
@@ -740,10 +741,7 @@ TEST_F(FilmListTest, RowsAskedForInsideAnEditOfAListNotShownEndAsOneShownAllAlon
     a->films.append(makeFilm({"a2", 0, 1}));
     catalog.cassettes.removeAt(1);
     // Something reads the hidden list's rows before the edit's "changed" comes.
-    std::vector<std::string> during;
-    for (const CFilm* film : hidden->rows())
-        during.emplace_back(film->title.data());
-    EXPECT_EQ(during, (std::vector<std::string>{"a1", "a2", "c1"}));
+    EXPECT_EQ(shownTitles(hidden), (std::vector<std::string>{"a1", "a2", "c1"}));
     both([&](CFilmListWnd* w) {
         w->onCassetteChanged(a, false);
         w->endChanges();
@@ -752,8 +750,5 @@ TEST_F(FilmListTest, RowsAskedForInsideAnEditOfAListNotShownEndAsOneShownAllAlon
     const std::vector<std::string> expected{"c1", "a1", "a2"};
     EXPECT_EQ(shownTitles(), expected);
     hidden->show();
-    std::vector<std::string> titles;
-    for (const CFilm* film : hidden->rows())
-        titles.emplace_back(film->title.data());
-    EXPECT_EQ(titles, expected);
+    EXPECT_EQ(shownTitles(hidden), expected);
 }

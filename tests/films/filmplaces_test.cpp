@@ -1,5 +1,6 @@
 #include "films/filmplaces.h"
 #include "model/sortkeys.h"
+#include "tests/support/sortthreads.h"
 #include "tests/support/xorshift.h"
 
 #include <gtest/gtest.h>
@@ -62,17 +63,10 @@ TEST(FilmPlaces, AFilmWithoutAPlaceOrARowWithoutAFilmAnswersFalseAndLeavesThePla
 class FilmPlacesThreaded : public testing::TestWithParam<unsigned> {
 protected:
     void SetUp() override {
-        savedMinRows = parallelSortMinRows();
-        savedThreads = sortThreadCount();
         parallelSortMinRows() = 2;
         sortThreadCount() = GetParam();
     }
-    void TearDown() override {
-        parallelSortMinRows() = savedMinRows;
-        sortThreadCount() = savedThreads;
-    }
-    size_t savedMinRows = 0;
-    unsigned savedThreads = 0;
+    SortThreadSettingsKept kept;
 };
 
 TEST_P(FilmPlacesThreaded, GiveThePlacesOfOneThread) {

@@ -3,6 +3,7 @@
 #include "model/sortkeys.h"
 
 #include "tests/support/catalogfixture.h"
+#include "tests/support/sortthreads.h"
 #include "tests/support/testname.h"
 #include "tests/support/xorshift.h"
 
@@ -351,7 +352,7 @@ TEST(SortFilmRowsByRank, GivesTheOrderOfAStableSortByRank) {
                               {"AboveTheRows", 7000, 3000},
                               {"AnyNumber", UINT32_MAX, 3000}};
     XorShift32 next(77);
-    const size_t savedMinRows = parallelSortMinRows();
+    const SortThreadSettingsKept kept;
     // On one thread and on several, each counting its own stretch of places.
     for (const size_t minRows : {SIZE_MAX, size_t(2)})
         for (const RankCase& c : cases) {
@@ -371,7 +372,6 @@ TEST(SortFilmRowsByRank, GivesTheOrderOfAStableSortByRank) {
                              [&](size_t a, size_t b) { return rankOf(a) < rankOf(b); });
             std::vector<FilmRow> sorted = catalogueOrder;
             sortFilmRowsByRank(sorted, ranks);
-            parallelSortMinRows() = savedMinRows;
             ASSERT_EQ(sorted.size(), expected.size());
             size_t wrong = 0;
             for (size_t i = 0; i < sorted.size(); ++i)

@@ -1,5 +1,6 @@
 // The radix sort of list rows against a plain stable sort by the same comparison.
 #include "model/sortkeys.h"
+#include "tests/support/sortthreads.h"
 #include "tests/support/testname.h"
 #include "tests/support/xorshift.h"
 
@@ -82,17 +83,10 @@ const char* textOrNull(const std::string& text) {
 class SortKeysThreaded : public testing::TestWithParam<std::tuple<ThreadedCase, unsigned>> {
 protected:
     void SetUp() override {
-        savedMinRows = parallelSortMinRows();
-        savedThreads = sortThreadCount();
         parallelSortMinRows() = 1000;
         sortThreadCount() = std::get<1>(GetParam());
     }
-    void TearDown() override {
-        parallelSortMinRows() = savedMinRows;
-        sortThreadCount() = savedThreads;
-    }
-    size_t savedMinRows = 0;
-    unsigned savedThreads = 0;
+    SortThreadSettingsKept kept;
 };
 
 // Whatever the number of threads, above and just below the threshold, the order is the plain stable

@@ -3,6 +3,7 @@
 #include "model/czechkey.h"
 #include "model/sortkeys.h"
 #include "platform/cp1250.h"
+#include "tests/support/sortthreads.h"
 #include "tests/support/xorshift.h"
 
 #include <QCollator>
@@ -223,16 +224,7 @@ struct ThreadedRanksCase {
 
 class CzechRanksThreaded : public testing::TestWithParam<std::tuple<ThreadedRanksCase, unsigned>> {
 protected:
-    void SetUp() override {
-        savedMinTexts = czechRanksParallelMinTexts();
-        savedThreads = sortThreadCount();
-    }
-    void TearDown() override {
-        czechRanksParallelMinTexts() = savedMinTexts;
-        sortThreadCount() = savedThreads;
-    }
-    size_t savedMinTexts = 0;
-    unsigned savedThreads = 0;
+    SortThreadSettingsKept kept;
 };
 
 // The keys made on several threads and joined give the very ranks of one thread, and the order of the
