@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -113,8 +113,9 @@ public:
         try {
             for (unsigned i = 0; i < threads; ++i)
                 helpers.emplace_back([this] { fill(); });
-        } catch (const std::system_error&) {
-            // Fewer helpers, or none: the store writes its pages itself.
+        } catch (const std::exception&) {
+            // No thread or no memory for one: fewer helpers, or none, and the store writes its pages
+            // itself. Those started are joined by the destructor.
         }
     }
     ~PageFiller() {
@@ -176,8 +177,8 @@ public:
     PageCollapser(char* begin, size_t regions) : begin(begin), regions(regions) {
         try {
             worker = std::thread([this] { collapse(); });
-        } catch (const std::system_error&) {
-            // No thread: the run keeps its small pages.
+        } catch (const std::exception&) {
+            // No thread or no memory for one: the run keeps its small pages.
         }
     }
     ~PageCollapser() {
@@ -283,8 +284,9 @@ void SmallBlocks::fillAhead(unsigned threads, size_t aheadBytes) {
     endFilling(false);
     if (threads == 0 || reservedCursor == reservedEnd)
         return;
-    filler = new PageFiller(reservedCursor, size_t(reservedEnd - reservedCursor) / kRegionSize,
-                            std::max<size_t>(aheadBytes / kRegionSize, 1), threads);
+    // Without memory for it, the store writes its pages itself.
+    filler = new (std::nothrow) PageFiller(reservedCursor, size_t(reservedEnd - reservedCursor) / kRegionSize,
+                                           std::max<size_t>(aheadBytes / kRegionSize, 1), threads);
     fillStart = reservedCursor;
 }
 
@@ -306,7 +308,9 @@ void SmallBlocks::endFilling(bool handBack) {
     // At 1M films a sorted export took 206-362 ms (median 267) on small pages, 152-260 ms (218) after.
     if (handBack && reservedCursor != fillStart) {
         stopCollapsing();
-        collapser = new PageCollapser(fillStart, size_t(reservedCursor - fillStart) / kRegionSize);
+        // Nothing may throw here: the load stops filling also while an out-of-memory unwinds.
+        collapser =
+            new (std::nothrow) PageCollapser(fillStart, size_t(reservedCursor - fillStart) / kRegionSize);
     }
 }
 

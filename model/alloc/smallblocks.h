@@ -141,8 +141,8 @@ public:
     // block. stopFilling() ends them, gives back the pages they wrote that were not cut yet, and has a
     // thread of its own hand the regions cut meanwhile back to huge pages, which the store's next
     // reservation, abandon() or a region of them going back stops first; a new reservation and abandon()
-    // end the helpers too. Nothing happens without a reservation, or quietly stops
-    // where the system cannot fill pages ahead.
+    // end the helpers too. Nothing happens without a reservation, or quietly stops where the system
+    // cannot fill pages ahead.
     void fillAhead(unsigned threads, size_t aheadBytes);
     void stopFilling();
 

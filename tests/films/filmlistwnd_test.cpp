@@ -85,6 +85,14 @@ protected:
         return hidden;
     }
 
+    // Runs a step on wnd and then on another list, as both hear every message of an edit.
+    auto bothLists(CFilmListWnd* other) {
+        return [this, other](auto&& step) {
+            step(wnd);
+            step(other);
+        };
+    }
+
     std::vector<int> selectedRows() const {
         std::vector<int> result;
         for (int row = 0; row < model()->rowCount(); ++row)
@@ -693,10 +701,7 @@ TEST_F(FilmListTest, AListNotShownDuringChangesEndsAsOneShownAllAlong) {
     CCassette* c = addCassette(catalog, 3, "C", {{"c1", 0, 1}});
     addCassette(catalog, 4, "D", {{"d1", 0, 1}});
     CFilmListWnd* hidden = createWithHiddenTwin();
-    const auto both = [&](auto&& step) {
-        step(wnd);
-        step(hidden);
-    };
+    const auto both = bothLists(hidden);
     // One edit of two cassettes: every "about to change" first, then the edit, then every "changed".
     both([&](CFilmListWnd* w) {
         w->beginChanges();
@@ -729,10 +734,7 @@ TEST_F(FilmListTest, RowsAskedForInsideAnEditOfAListNotShownEndAsOneShownAllAlon
     CCassette* b = addCassette(catalog, 2, "B", {{"b1", 0, 1}});
     addCassette(catalog, 3, "C", {{"c1", 0, 1}});
     CFilmListWnd* hidden = createWithHiddenTwin();
-    const auto both = [&](auto&& step) {
-        step(wnd);
-        step(hidden);
-    };
+    const auto both = bothLists(hidden);
     both([&](CFilmListWnd* w) {
         w->beginChanges();
         w->onCassetteChanged(a, true);
